@@ -1,0 +1,179 @@
+// The one door to the operating system. Everything above src/platform speaks
+// DOS semantics through this interface: case-blind names, attributes, 8.3
+// wildcard searches and DOS error codes. PosixHost is the real implementation;
+// tests wrap it (FaultHost) to make single calls fail or to end the process.
+//
+// Paths are the program's texts: '/' and '\' both separate directories, a
+// leading "X:" names drive X (mapped through ORVANE_DRIVE_X), and a relative
+// path is taken against the host's current directory. Every call that takes a
+// path accepts at most kMaxHostPath characters and fails with
+// kDosPathNotFound for a longer one; a path is never cut.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+// DOS error codes as the host reports them (0 = success).
+using DosError = uint16_t;
+inline constexpr DosError kDosOk = 0;
+inline constexpr DosError kDosFileNotFound = 2;
+inline constexpr DosError kDosPathNotFound = 3;
+inline constexpr DosError kDosTooManyOpenFiles = 4;
+inline constexpr DosError kDosAccessDenied = 5;
+inline constexpr DosError kDosInvalidHandle = 6;
+inline constexpr DosError kDosNotEnoughMemory = 8;
+inline constexpr DosError kDosNotSameDevice = 17;
+inline constexpr DosError kDosReadFault = 100;
+inline constexpr DosError kDosWriteFault = 101;
+inline constexpr DosError kDosWriteProtected = 150;
+
+inline constexpr std::size_t kMaxHostPath = 255;
+
+// DOS file attribute bits.
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrVolume = 0x08;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+inline constexpr uint8_t kAttrAll = 0x3F;
+
+// A file's modification time at full precision; {0, 0} stands for "no file".
+// Stamps are compared only for equality, and equality is exact.
+struct FileStamp {
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+  bool IsZero() const { return seconds == 0 && nanoseconds == 0; }
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// One entry as a directory search or a stat reports it.
+struct DirEntry {
+  std::string name;  // as stored on disk
+  int64_t size = 0;
+  FileStamp stamp;
+  uint8_t attributes = 0;
+};
+
+// The local clock, as DOS's date and time services give it.
+struct LocalTime {
+  int year = 1970;     // full year
+  int month = 1;       // 1..12
+  int day = 1;         // 1..31
+  int day_of_week = 4; // 0 = Sunday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+enum class OpenMode {
+  kRead,          // existing file, reading
+  kReadWrite,     // existing file, reading and writing, positioned at 0
+  kCreate,        // create, or truncate an existing file, for writing
+};
+
+using FileHandle = int;
+inline constexpr FileHandle kNoHandle = -1;
+
+// What RunProgram needs: the interpreter, its arguments, where it runs.
+struct ProgramCall {
+  std::string program;                // host path of the interpreter
+  std::vector<std::string> arguments; // argv[1..]
+  std::string working_dir;            // program text; empty = current directory
+  int timeout_seconds = 300;          // then the child and its children are killed
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // ---- paths --------------------------------------------------------------
+  // The path made absolute against the current directory, '.' and '..'
+  // resolved, '/' as separator, drive prefix replaced by its mapped directory.
+  // Case is kept. Empty text for a path that cannot be mapped (unmapped drive,
+  // too long).
+  virtual std::string AbsolutePath(std::string_view path) = 0;
+  // The host path that names the existing entry for `path` (the case-blind
+  // match), or the absolute path as given when nothing matches. This is what
+  // an outside program must be handed to open the same file.
+  virtual std::string HostPath(std::string_view path) = 0;
+  // The current directory as an absolute path, without trailing separator
+  // (except for the root "/").
+  virtual std::string CurrentDir() = 0;
+  // Makes `path` current. 0, or 3 when it is no directory.
+  virtual DosError ChangeDir(std::string_view path) = 0;
+
+  // ---- queries ------------------------------------------------------------
+  // Attributes, size and stamp of the entry for `path`. 0 on success; 2 when
+  // the entry is missing, 3 when a directory on the way is missing.
+  virtual DosError Stat(std::string_view path, DirEntry* out) = 0;
+  // Entries of the directory part of `pattern` whose names match its last
+  // component as DOS matches 8.3 names (case-blind, '*' and '?'), in byte
+  // order of their names. Entries whose attributes carry a bit outside
+  // `attributes` among hidden, system and directory are left out (DOS search
+  // rules). A snapshot: later changes do not alter the returned list. 0 on
+  // success, also for no match; 3 when the directory is missing.
+  virtual DosError FindFiles(std::string_view pattern, uint8_t attributes,
+                             std::vector<DirEntry>* out) = 0;
+
+  // ---- changing calls -----------------------------------------------------
+  // Creates one directory level. 5 when it exists or cannot be made, 3 when
+  // its parent is missing.
+  virtual DosError MakeDir(std::string_view path) = 0;
+  // Renames or moves within one file system. The target must not exist (5).
+  // 17 across file systems, 2/3 for a missing source.
+  virtual DosError Rename(std::string_view from, std::string_view to) = 0;
+  // Like Rename, but atomically replaces an existing target (host extension
+  // for rewriting a file in place without a moment when it is missing).
+  virtual DosError RenameReplacing(std::string_view from, std::string_view to) = 0;
+  // Deletes a file. A read-only file is refused (5), as DOS does.
+  virtual DosError Delete(std::string_view path) = 0;
+  // Sets or clears the read-only attribute.
+  virtual DosError SetReadOnly(std::string_view path, bool read_only) = 0;
+  // Gives a file the stamp exactly.
+  virtual DosError SetStamp(std::string_view path, const FileStamp& stamp) = 0;
+
+  // ---- open files ---------------------------------------------------------
+  virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
+  // Reads up to `size` bytes; *got = 0 at the end of the file.
+  virtual DosError Read(FileHandle file, void* buffer, std::size_t size,
+                        std::size_t* got) = 0;
+  // Writes all bytes; a short write is 101.
+  virtual DosError Write(FileHandle file, const void* buffer, std::size_t size) = 0;
+  // Moves to an absolute position, or to the end when position < 0.
+  virtual DosError Seek(FileHandle file, int64_t position) = 0;
+  virtual DosError FileSize(FileHandle file, int64_t* size) = 0;
+  // Cuts the file at `size` bytes.
+  virtual DosError Truncate(FileHandle file, int64_t size) = 0;
+  // Exclusive advisory lock (flock). With wait off, a lock held elsewhere
+  // gives 5 at once. Released by Close or when the process ends.
+  virtual DosError Lock(FileHandle file, bool wait) = 0;
+  virtual DosError Close(FileHandle file) = 0;
+
+  // ---- processes and environment -----------------------------------------
+  // Starts the program with stdin, stdout and stderr on /dev/null and waits
+  // for it (and kills it with its children after the timeout). 0 when it was
+  // started, 2 when the program file is missing, 8 when no process could be
+  // made, 5 when it cannot be executed. The child's exit code is not reported.
+  virtual DosError RunProgram(const ProgramCall& call) = 0;
+  // Value of an environment variable; `found` tells an empty from a missing one.
+  virtual std::string GetEnv(std::string_view name, bool* found = nullptr) = 0;
+
+  // ---- time, memory, console ----------------------------------------------
+  virtual LocalTime Now() = 0;
+  virtual void SleepMs(int milliseconds) = 0;
+  // Free memory in bytes: the memory available at start-up minus what the heap
+  // now holds, so that differences measure the program's own allocations.
+  virtual int64_t FreeMemory() = 0;
+  // Writes text to the console (standard output). 0 or the mapped error.
+  virtual DosError ConsoleWrite(std::string_view text) = 0;
+  virtual DosError ConsoleFlush() = 0;
+};
+
+}  // namespace orvane

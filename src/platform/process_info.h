@@ -1,0 +1,27 @@
+// Facts about the running program that only the host can tell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+// argv[0] made absolute (searched in PATH when it holds no '/'), without
+// resolving symbolic links, so that a station directory holding a link to the
+// binary is the program's directory.
+std::string ProgramFilePath(const char* argv0);
+
+// The arguments joined by single spaces, with the leading blank that DOS's
+// command tail carries (empty when there are none).
+std::string JoinCommandTail(int argc, char** argv);
+
+// Offset of a code address from the load base of the module that holds it
+// (0 when it cannot be found).
+uint32_t CodeOffsetFromLoadBase(const void* address);
+
+// Makes sure descriptors 0, 1 and 2 are open (on /dev/null when they are
+// not), so that no file the program opens can take the console's place, and
+// ignores SIGPIPE so that a closed console is a write error, not a kill.
+void PrepareProcess();
+
+}  // namespace orvane

@@ -1,0 +1,57 @@
+// The activity log: one line per event, "C DD Mon HH:MM:SS TAG text" with
+// CR LF, collected in a buffer and appended in batches. The file is open only
+// inside Flush, under an exclusive advisory lock; other programs may use it
+// between batches. A class filter picks the classes written, and a text equal
+// to the previous accepted one is dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+class LogFile {
+ public:
+  // Null when the file can be neither appended to nor created. `requested`
+  // is the 16 bits of logbufsize read as unsigned.
+  static std::unique_ptr<LogFile> Create(Host& host, std::string_view tag,
+                                         std::string_view class_filter,
+                                         std::string_view file_name, uint16_t requested);
+  virtual ~LogFile();
+
+  // Flushes what is buffered and deletes the log when it is empty. Runs once;
+  // the destructor does not flush (lines of a failed run are not written).
+  virtual void Close();
+  // Logs one line, subject to the class filter and the repeat rule.
+  virtual void WriteLog(char log_class, std::string_view text);
+  // Appends the buffered lines (20 tries 500 ms apart while the file is held
+  // elsewhere, then runtime error 5; other errors raise their code).
+  void Flush();
+  // Size of the log file on disk, -1 when there is none.
+  int64_t LogSize();
+
+  std::size_t buffered() const { return buffer_.size(); }
+  std::size_t buffer_size() const { return buffer_size_; }
+  std::size_t threshold() const { return threshold_; }
+
+ protected:
+  LogFile(Host& host, std::string tag, std::string filter, std::string file_name,
+          uint16_t requested);
+
+ private:
+  Host& host_;
+  std::string tag_;
+  std::string filter_;
+  std::string last_text_;
+  std::string file_name_;
+  std::string buffer_;
+  std::size_t buffer_size_;
+  std::size_t threshold_;
+  bool closed_ = false;
+};
+
+}  // namespace orvane

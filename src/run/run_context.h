@@ -1,0 +1,69 @@
+// The state of one run, owned by the run sequence and handed down by
+// reference: settings, counters, flags, the log, the announcement text and
+// the area and packer tables. Nothing of it outlives the run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "areas/area_table.h"
+#include "config/settings.h"
+#include "packers/packer_table.h"
+#include "platform/host.h"
+#include "report/announce_file.h"
+#include "report/log_file.h"
+#include "util/console.h"
+
+namespace orvane {
+
+inline constexpr const char* kProductName = "Orvane v1.4";
+
+enum class OsType : uint8_t { kDos = 0, kW32 = 1, kOs2 = 2 };
+const char* OsName(OsType type);
+
+struct RunStats {
+  int32_t tics_found = 0;
+  int32_t files_done = 0;
+  int32_t new_areas = 0;
+  int32_t total_size = 0;
+  uint32_t start_time = 0;
+  uint32_t end_time = 0;
+  int64_t free_memory = 0;
+};
+
+struct RunFlags {
+  bool use_binary_config = false;   // /BC
+  bool use_binary_packers = false;  // /BP
+  bool blank_line_pending = false;
+};
+
+struct RunContext {
+  RunContext(Host& h, Console& c) : host(h), console(c) {}
+
+  Host& host;
+  Console& console;
+  OsType os_type = OsType::kDos;
+  std::string command_line;  // upper-cased command tail
+  RunFlags flags;
+  std::string program_dir;   // ends with a separator
+  std::string program_name;  // base name, at most 8 characters
+  std::string program_path;  // the full path of the program file
+  Settings settings;
+  RunStats stats;
+  std::unique_ptr<LogFile> log;
+  std::unique_ptr<AnnounceFile> announce;
+  AreaTable areas;
+  PackerTable packers;
+  std::minstd_rand random;
+
+  // Logs through the run's log; nothing before the log exists.
+  void WriteLog(char log_class, std::string_view text) {
+    if (log) log->WriteLog(log_class, text);
+  }
+  // The local time now.
+  LocalTime Now() { return host.Now(); }
+};
+
+}  // namespace orvane

@@ -1,0 +1,63 @@
+// File, directory and path routines with DOS's meanings, over the host layer.
+// Each reports failure by its result and prints nothing; only FatalError ends
+// the run. Directory paths that the program keeps end with a separator; this
+// build writes '/' where DOS wrote '\', and reads both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+inline constexpr char kPathSeparator = '/';
+inline constexpr std::size_t kMaxPathSetting = 79;
+
+bool IsPathSeparator(char c);
+// True when the text holds a colon, a backslash or a slash: a name with a
+// drive or directory part.
+bool HasDirectoryPart(std::string_view name);
+
+// Appends a separator unless the path ends with one; cut to `max_length`.
+// An empty path becomes a single separator.
+void AddBackslash(std::string& path, std::size_t max_length = 255);
+// Removes one trailing separator.
+void StripBackslash(std::string& path);
+
+bool DirExists(Host& host, std::string_view path);
+// True for an existing entry that is no directory (hidden files count).
+bool FileExists(Host& host, std::string_view path);
+// Creates the directory and every missing parent. True when every missing
+// level was created; levels made before a failure stay.
+bool MakeDirTree(Host& host, std::string_view path);
+// Deletes a file; a read-only file is not deleted.
+bool EraseFile(Host& host, std::string_view path);
+// Clears read-only first, then deletes.
+bool ForceDelete(Host& host, std::string_view path);
+// Renames or moves within one file system; the target must not exist.
+bool RenameFile(Host& host, std::string_view from, std::string_view to);
+// Size of the entry, -1 when there is none.
+int64_t FileSizeOf(Host& host, std::string_view path);
+// Stamp of the entry, zero when there is none.
+FileStamp FileTimeOf(Host& host, std::string_view path);
+// Creates (or empties) a file and closes it; failure is ignored.
+void CreateEmptyFile(Host& host, std::string_view path);
+
+// The path made absolute and upper-cased (DOS's expansion), whole.
+std::string ExpandPath(Host& host, std::string_view path);
+// The directory part of ExpandPath, ending with a separator.
+std::string DirOfExpanded(Host& host, std::string_view path);
+// From the last period of the last component to the end, period included
+// (at most four characters); empty without a period.
+std::string ExtensionOf(std::string_view path);
+
+// A value in double quotes loses them (see the configuration rules).
+std::string StripQuotes(std::string_view value);
+
+// Writes "Error: " + text to the console and stops the run with exit code 1.
+class Console;
+[[noreturn]] void FatalError(Console& console, std::string_view text);
+
+}  // namespace orvane

@@ -1,0 +1,64 @@
+// DOS text files: lines read up to CR LF, a lone CR or a lone LF, a Ctrl-Z
+// ending the text; lines written with CR LF. Opening reports failure by
+// result; a read or write error after opening raises a runtime error with the
+// mapped code, as DOS's checked text I/O does.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+class TextReader {
+ public:
+  explicit TextReader(Host& host) : host_(host) {}
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens an existing file. False when it cannot be opened.
+  bool Open(std::string_view path);
+  // The next line without its line end, cut to `capacity` characters (the
+  // rest of a longer line is skipped). False at the end of the text.
+  bool ReadLine(std::string* line, std::size_t capacity = 255);
+  void Close();
+  bool is_open() const { return file_ != kNoHandle; }
+
+ private:
+  bool Fill();
+  Host& host_;
+  FileHandle file_ = kNoHandle;
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+class TextWriter {
+ public:
+  explicit TextWriter(Host& host) : host_(host) {}
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates the file or empties an existing one.
+  bool Create(std::string_view path);
+  // Opens an existing file at its end; a Ctrl-Z among its last 128 bytes is
+  // cut off first, with everything after it.
+  bool Append(std::string_view path);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  // Writes what is buffered and closes; raises on a write error.
+  void Close();
+  bool is_open() const { return file_ != kNoHandle; }
+
+ private:
+  void FlushBuffer();
+  Host& host_;
+  FileHandle file_ = kNoHandle;
+  std::string buffer_;
+};
+
+}  // namespace orvane
