@@ -1,0 +1,28 @@
+// AREAS.CFG and AREAS.BIN beside the program, area lookup with autocreation,
+// and the saving of new areas at the end of a run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "areas/area_table.h"
+#include "platform/host.h"
+
+namespace orvane {
+
+struct RunContext;
+
+// Fills run.areas from AREAS.BIN (with /BC, stamps equal) or AREAS.CFG and
+// prints and logs the load report.
+void LoadAreas(RunContext& run);
+// Reads AREAS.CFG lines into the table; false when it cannot be opened.
+bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
+// The directory of an upper-cased tag (at most 50 characters), creating the
+// area under filebase when it is unknown (counted, printed and logged).
+std::string FindOrCreateArea(RunContext& run, std::string_view tag);
+// Dots removed, 11 characters kept, a period after the eighth.
+std::string AreaDirName(std::string_view tag);
+// Appends the new areas to AREAS.CFG; false when it cannot be opened.
+bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path);
+
+}  // namespace orvane

@@ -1,0 +1,36 @@
+// A fresh directory under the system's temporary directory for one test,
+// removed with everything in it when the object goes. Test code may use the
+// standard library's filesystem calls directly; the program may not.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orvane::testing {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // path() + "/" + relative, as a string.
+  std::string Sub(std::string_view relative) const;
+  // Writes a file (parents created); returns its full path.
+  std::string Write(std::string_view relative, std::string_view content) const;
+  // The whole content of a file, or an empty string when it cannot be read.
+  std::string Read(std::string_view relative) const;
+  bool Exists(std::string_view relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole content of a file by absolute path ("" when unreadable).
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace orvane::testing
