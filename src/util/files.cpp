@@ -1,0 +1,153 @@
+#include "util/files.h"
+
+#include "util/console.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+bool HasWildcard(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsPathSeparator(path[i])) start = i + 1;
+  }
+  return path.find_first_of("*?", start) != std::string_view::npos;
+}
+
+// The entry for `path`, through a search when its name holds wildcards.
+bool FirstEntry(Host& host, std::string_view path, DirEntry* entry) {
+  if (HasWildcard(path)) {
+    std::vector<DirEntry> found;
+    if (host.FindFiles(path, kAttrAll, &found) != kDosOk || found.empty()) return false;
+    *entry = found.front();
+    return true;
+  }
+  return host.Stat(path, entry) == kDosOk;
+}
+
+}  // namespace
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool HasDirectoryPart(std::string_view name) {
+  return name.find_first_of(":\\/") != std::string_view::npos;
+}
+
+void AddBackslash(std::string& path, std::size_t max_length) {
+  if (!path.empty() && IsPathSeparator(path.back())) return;
+  path.push_back(kPathSeparator);
+  CutTo(path, max_length);
+}
+
+void StripBackslash(std::string& path) {
+  if (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
+}
+
+bool DirExists(Host& host, std::string_view path) {
+  std::string probe(path);
+  StripBackslash(probe);
+  if (probe.empty() && !path.empty()) probe = "/";  // the root itself
+  DirEntry entry;
+  if (host.Stat(probe, &entry) != kDosOk) return false;
+  return (entry.attributes & (kAttrDirectory | kAttrVolume)) != 0;
+}
+
+bool FileExists(Host& host, std::string_view path) {
+  DirEntry entry;
+  if (host.Stat(path, &entry) != kDosOk) return false;
+  return (entry.attributes & (kAttrDirectory | kAttrVolume)) == 0;
+}
+
+bool MakeDirTree(Host& host, std::string_view path) {
+  // A drive letter names a mapped directory; a drive whose directory is not
+  // there does not exist, and nothing is created for it.
+  if (path.size() >= 2 && path[1] == ':') {
+    std::string root(path.substr(0, 2));
+    root.push_back(kPathSeparator);
+    if (!DirExists(host, root)) return false;
+  }
+  std::string full = host.AbsolutePath(path);
+  if (full.empty()) return false;
+  AddBackslash(full, kMaxHostPath + 1);
+  std::size_t next = 1;  // past the root separator
+  while (next < full.size()) {
+    std::size_t end = full.find('/', next);
+    if (end == std::string::npos) end = full.size();
+    std::string level = full.substr(0, end);
+    if (end > next && !DirExists(host, level)) {
+      if (host.MakeDir(level) != kDosOk) return false;
+    }
+    next = end + 1;
+  }
+  return true;
+}
+
+bool EraseFile(Host& host, std::string_view path) { return host.Delete(path) == kDosOk; }
+
+bool ForceDelete(Host& host, std::string_view path) {
+  host.SetReadOnly(path, false);
+  return host.Delete(path) == kDosOk;
+}
+
+bool RenameFile(Host& host, std::string_view from, std::string_view to) {
+  return host.Rename(from, to) == kDosOk;
+}
+
+int64_t FileSizeOf(Host& host, std::string_view path) {
+  DirEntry entry;
+  return FirstEntry(host, path, &entry) ? entry.size : -1;
+}
+
+FileStamp FileTimeOf(Host& host, std::string_view path) {
+  DirEntry entry;
+  return FirstEntry(host, path, &entry) ? entry.stamp : FileStamp{};
+}
+
+void CreateEmptyFile(Host& host, std::string_view path) {
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kCreate, &file) == kDosOk) host.Close(file);
+}
+
+std::string ExpandPath(Host& host, std::string_view path) {
+  std::string full = host.AbsolutePath(path.empty() ? std::string_view(".") : path);
+  UpCaseInPlace(full);
+  return full;
+}
+
+std::string DirOfExpanded(Host& host, std::string_view path) {
+  std::string full = ExpandPath(host, path);
+  std::size_t cut = full.find_last_of('/');
+  if (cut == std::string::npos) return std::string(1, kPathSeparator);
+  return full.substr(0, cut + 1);
+}
+
+std::string ExtensionOf(std::string_view path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsPathSeparator(path[i])) start = i + 1;
+  }
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < start) return {};
+  return std::string(path.substr(dot, 4));
+}
+
+std::string StripQuotes(std::string_view value) {
+  std::size_t first = value.find('"');
+  if (first == std::string_view::npos) return std::string(value);
+  std::string_view rest = value.substr(first + 1);
+  std::size_t last = rest.rfind('"');
+  if (last == std::string_view::npos) return std::string(rest);
+  return std::string(rest.substr(0, last));
+}
+
+void FatalError(Console& console, std::string_view text) {
+  std::string line = "Error: ";
+  line.append(text);
+  console.Line(line);
+  console.FlushQuietly();
+  throw FatalStop::Exit(1);
+}
+
+}  // namespace orvane

@@ -1,0 +1,159 @@
+#include "util/text_file.h"
+
+#include "util/runtime_error.h"
+
+namespace orvane {
+
+namespace {
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteChunk = 64 * 1024;
+constexpr char kCtrlZ = 26;
+// DOS's "file not open": what a write to a text that was never created meets.
+constexpr uint16_t kFileNotOpen = 103;
+}  // namespace
+
+TextReader::~TextReader() { Close(); }
+
+bool TextReader::Open(std::string_view path) {
+  Close();
+  FileHandle file = kNoHandle;
+  if (host_.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+  file_ = file;
+  buffer_.clear();
+  pos_ = 0;
+  eof_ = false;
+  return true;
+}
+
+bool TextReader::Fill() {
+  if (eof_ || file_ == kNoHandle) return false;
+  buffer_.resize(kReadChunk);
+  std::size_t got = 0;
+  DosError error = host_.Read(file_, buffer_.data(), buffer_.size(), &got);
+  if (error != kDosOk) {
+    buffer_.clear();
+    pos_ = 0;
+    RaiseRuntimeError(error);
+  }
+  buffer_.resize(got);
+  pos_ = 0;
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
+  line->clear();
+  if (file_ == kNoHandle) return false;
+  bool any = false;
+  for (;;) {
+    if (pos_ >= buffer_.size() && !Fill()) return any;
+    char c = buffer_[pos_];
+    if (c == kCtrlZ) {
+      // Ctrl-Z ends the text for good; nothing after it is read.
+      eof_ = true;
+      buffer_.clear();
+      pos_ = 0;
+      return any;
+    }
+    ++pos_;
+    if (c == '\r') {
+      if (pos_ >= buffer_.size()) Fill();
+      if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+      return true;
+    }
+    if (c == '\n') return true;
+    any = true;
+    if (line->size() < capacity) line->push_back(c);
+  }
+}
+
+void TextReader::Close() {
+  if (file_ != kNoHandle) host_.Close(file_);
+  file_ = kNoHandle;
+  buffer_.clear();
+  pos_ = 0;
+}
+
+TextWriter::~TextWriter() {
+  if (file_ != kNoHandle) host_.Close(file_);
+}
+
+bool TextWriter::Create(std::string_view path) {
+  if (file_ != kNoHandle) Close();
+  FileHandle file = kNoHandle;
+  if (host_.Open(path, OpenMode::kCreate, &file) != kDosOk) return false;
+  file_ = file;
+  buffer_.clear();
+  return true;
+}
+
+bool TextWriter::Append(std::string_view path) {
+  if (file_ != kNoHandle) Close();
+  FileHandle file = kNoHandle;
+  if (host_.Open(path, OpenMode::kReadWrite, &file) != kDosOk) return false;
+  int64_t size = 0;
+  if (host_.FileSize(file, &size) != kDosOk) {
+    host_.Close(file);
+    return false;
+  }
+  // A DOS text may end in Ctrl-Z; appended text replaces it.
+  int64_t tail_start = size > 128 ? size - 128 : 0;
+  std::string tail(static_cast<std::size_t>(size - tail_start), '\0');
+  std::size_t got = 0;
+  if (!tail.empty() &&
+      (host_.Seek(file, tail_start) != kDosOk ||
+       host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
+    host_.Close(file);
+    return false;
+  }
+  tail.resize(got);
+  std::size_t ctrl_z = tail.find(kCtrlZ);
+  if (ctrl_z != std::string::npos) {
+    size = tail_start + static_cast<int64_t>(ctrl_z);
+    if (host_.Truncate(file, size) != kDosOk) {
+      host_.Close(file);
+      return false;
+    }
+  }
+  if (host_.Seek(file, size) != kDosOk) {
+    host_.Close(file);
+    return false;
+  }
+  file_ = file;
+  buffer_.clear();
+  return true;
+}
+
+void TextWriter::Write(std::string_view text) {
+  if (file_ == kNoHandle) RaiseRuntimeError(kFileNotOpen);
+  buffer_.append(text);
+  if (buffer_.size() >= kWriteChunk) FlushBuffer();
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  if (file_ == kNoHandle) RaiseRuntimeError(kFileNotOpen);
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kWriteChunk) FlushBuffer();
+}
+
+void TextWriter::FlushBuffer() {
+  if (buffer_.empty()) return;
+  DosError error = host_.Write(file_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (error != kDosOk) {
+    host_.Close(file_);
+    file_ = kNoHandle;
+    RaiseRuntimeError(error);
+  }
+}
+
+void TextWriter::Close() {
+  if (file_ == kNoHandle) return;
+  FlushBuffer();
+  DosError error = host_.Close(file_);
+  file_ = kNoHandle;
+  if (error != kDosOk) RaiseRuntimeError(error);
+}
+
+}  // namespace orvane
