@@ -1,0 +1,161 @@
+#include "run/run_sequence.h"
+
+#include <new>
+#include <string>
+
+#include "areas/area_files.h"
+#include "config/main_config.h"
+#include "packers/packer_loader.h"
+#include "platform/posix_host.h"
+#include "platform/process_info.h"
+#include "report/announce_file.h"
+#include "report/log_file.h"
+#include "run/command_line.h"
+#include "run/error_report.h"
+#include "run/os_type.h"
+#include "run/run_context.h"
+#include "run/statistics.h"
+#include "tic/tic_pipeline.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kLogTag = "ORVAN";
+constexpr uint16_t kHeapOverflow = 203;
+
+[[noreturn]] void OutOfMemory() { RaiseRuntimeError(kHeapOverflow); }
+
+void SplitProgramPath(RunContext& run) {
+  const std::string& path = run.program_path;
+  std::size_t cut = path.find_last_of('/');
+  run.program_dir = cut == std::string::npos ? std::string("./") : path.substr(0, cut + 1);
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  // The configuration, log and error names are made from an 8.3 base name.
+  CutTo(name, 8);
+  run.program_name = name;
+}
+
+void PrintBanner(Console& console) {
+  console.Line();
+  console.Line(std::string("<<< ") + kProductName + " >>>");
+  console.Line();
+}
+
+void MakeWorkingDirectories(RunContext& run) {
+  for (const std::string* dir :
+       {&run.settings.inbound, &run.settings.filebase, &run.settings.badfiles}) {
+    if (dir->empty()) continue;
+    if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
+  }
+}
+
+void ReportFreeMemory(RunContext& run) {
+  run.stats.free_memory = run.host.FreeMemory();
+  std::string amount = DecimalText(run.stats.free_memory);
+  run.console.Line("Memory available: " + amount + " bytes");
+  run.WriteLog('-', "Memory: " + amount + " bytes");
+}
+
+void SaveAreas(RunContext& run) {
+  if (run.stats.new_areas > 0) {
+    SaveNewAreas(run.host, run.areas, run.program_dir + "AREAS.CFG");
+    EraseFile(run.host, run.program_dir + "AREAS.BIN");
+  }
+  run.areas.Clear();
+}
+
+int Run(RunContext& run, const std::string& command_tail) {
+  Console& console = run.console;
+  run.stats = RunStats{};
+  run.stats.start_time = NowSeconds(run.Now());
+  PrintBanner(console);
+  run.os_type = DetectOsType();
+  LocalTime now = run.Now();
+  run.random.seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
+                                        now.second * 100 + now.hundredths + 1));
+  run.command_line = UpCaseCopy(command_tail);
+  Switches switches = ParseSwitches(run.command_line);
+  if (switches.help) {
+    for (const char* line : kHelpLines) console.Line(line);
+    return 0;
+  }
+  run.flags.use_binary_config = switches.binary_config;
+  run.flags.use_binary_packers = switches.binary_packers;
+  if (switches.set_os) run.os_type = switches.os;
+
+  LoadMainConfig(run);
+  if (run.settings.extractdiz) {
+    LoadPackers(run);
+  } else {
+    run.packers.Clear();
+  }
+  if (run.flags.blank_line_pending) console.Line();
+  if (switches.list_packers) {
+    console.Line(std::string("Running under OS type: ") + OsName(run.os_type));
+    console.Line();
+    console.Line("Currently loaded packers:");
+    console.Line();
+    ListPackers(run);
+    return 0;
+  }
+
+  MakeWorkingDirectories(run);
+  run.log = LogFile::Create(run.host, kLogTag, run.settings.prefixtolog, run.settings.logname,
+                            static_cast<uint16_t>(run.settings.logbufsize));
+  if (!run.log) {
+    console.Line("Fatal: Can not initialize file log");
+    return 1;
+  }
+  if (run.log->LogSize() != 0) run.WriteLog('@', "");
+  StartAnnouncement(run);
+  run.WriteLog('+', std::string("Begin, ") + kProductName);
+  ReportFreeMemory(run);
+  LoadAreas(run);
+  ScanInbound(run, run.settings.inbound);
+  SaveAreas(run);
+  ReportStatistics(run);
+  FinishAnnouncement(run);
+  run.packers.Clear();
+  run.WriteLog('+', std::string("End, ") + kProductName);
+  run.log->Close();
+  run.log.reset();
+  console.Flush();
+  return 0;
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  PrepareProcess();
+  std::unique_ptr<Host> host = MakePosixHost();
+  Console console(*host);
+  RunContext run(*host, console);
+  run.program_path = ProgramFilePath(argc > 0 ? argv[0] : "pelmark");
+  SplitProgramPath(run);
+  std::set_new_handler(OutOfMemory);
+  try {
+    return Run(run, JoinCommandTail(argc, argv));
+  } catch (const FatalStop& stop) {
+    if (stop.kind() == FatalStop::Kind::kExit) {
+      console.FlushQuietly();
+      return stop.code();
+    }
+    console.FlushQuietly();
+    ReportRuntimeError(*host, console, run.program_path, stop.code(),
+                       CodeOffsetFromLoadBase(stop.address()));
+    return 1;
+  } catch (const std::bad_alloc&) {
+    console.FlushQuietly();
+    ReportRuntimeError(*host, console, run.program_path, kHeapOverflow, 0);
+    return 1;
+  }
+}
+
+}  // namespace orvane
