@@ -1,0 +1,28 @@
+// How the TIC keywords the pipeline uses are taken from a TIC's list: widths,
+// case, and what an absent keyword gives.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/keyword_list.h"
+
+namespace orvane {
+
+// AREA, cut to 50, upper case.
+std::string TicAreaTag(const KeywordList& tic);
+// ORIGIN + " via " + FROM, cut to 60; absent parts are empty.
+std::string TicSender(const KeywordList& tic);
+// FILE, cut to 12, upper case; empty when absent.
+std::string TicFileName(const KeywordList& tic);
+// REPLACES, cut to 12, upper case; empty when absent or empty.
+std::string TicReplaces(const KeywordList& tic);
+// CRC, cut to 255, upper case; empty when absent or empty.
+std::string TicCrcText(const KeywordList& tic);
+
+// True when a FILE value cannot name a file of the inbound directory: it has
+// a drive or directory part, or it is the name of an area's list or of its
+// companions, which filing would overwrite.
+bool NamesNoInboundFile(std::string_view file_name);
+
+}  // namespace orvane

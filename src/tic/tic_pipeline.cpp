@@ -1,0 +1,239 @@
+#include "tic/tic_pipeline.h"
+
+#include <string>
+#include <vector>
+
+#include "areas/area_files.h"
+#include "config/keyword_list.h"
+#include "run/run_context.h"
+#include "tic/crc32.h"
+#include "tic/descriptions.h"
+#include "tic/file_list.h"
+#include "tic/tic_fields.h"
+#include "tic/tic_reader.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+// What one TIC says, taken before its keyword list is released.
+struct TicFacts {
+  std::string area;
+  std::string sender;
+  std::string file;
+  std::string replaces;
+  std::string description;
+  bool description_from_file = false;
+  bool crc_usable = false;
+  uint32_t expected_crc = 0;
+};
+
+void Show(RunContext& run, std::string_view label, std::string_view value) {
+  std::string line(label);
+  line.append(value);
+  run.console.Line(line);
+}
+
+// An error line on the console (followed by an empty line) and in the log.
+void ReportError(RunContext& run, const std::string& text) {
+  run.console.Line(text);
+  run.console.Line();
+  run.WriteLog('!', text);
+}
+
+// A TIC whose file is missing goes alone to badfiles, or is deleted.
+void RejectTicAlone(RunContext& run, const std::string& inbound, std::string_view tic_name) {
+  Host& host = run.host;
+  const std::string tic_path = inbound + std::string(tic_name);
+  const std::string& bad = run.settings.badfiles;
+  if (bad.empty()) {
+    EraseFile(host, tic_path);
+    return;
+  }
+  EraseFile(host, bad + std::string(tic_name));
+  RenameFile(host, tic_path, bad + std::string(tic_name));
+}
+
+// A TIC whose file is damaged goes with its file to badfiles, or both are
+// deleted.
+void RejectTicAndFile(RunContext& run, const std::string& inbound, std::string_view tic_name,
+                      const std::string& file_name) {
+  Host& host = run.host;
+  const std::string& bad = run.settings.badfiles;
+  const std::string tic_path = inbound + std::string(tic_name);
+  const std::string file_path = inbound + file_name;
+  if (bad.empty()) {
+    EraseFile(host, tic_path);
+    EraseFile(host, file_path);
+    return;
+  }
+  EraseFile(host, bad + std::string(tic_name));
+  RenameFile(host, tic_path, bad + std::string(tic_name));
+  EraseFile(host, bad + file_name);
+  RenameFile(host, file_path, bad + file_name);
+}
+
+// Moves the file into its area, replacing a file of the same name. The old
+// file is replaced in one step, so that no moment leaves the area without
+// either; a read-only file of that name is not replaced, as DOS would refuse
+// to delete it.
+bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
+  DirEntry existing;
+  if (host.Stat(to, &existing) == kDosOk) {
+    if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
+    return host.RenameReplacing(from, to) == kDosOk;
+  }
+  return host.Rename(from, to) == kDosOk;
+}
+
+TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound,
+                   std::string_view tic_name) {
+  TicFacts facts;
+  tic.SetDefault("AREA", "unknown");
+
+  run.WriteLog('@', "");
+  Show(run, "Tic ...... ", tic_name);
+  run.WriteLog('%', "Processing " + std::string(tic_name));
+
+  facts.area = TicAreaTag(tic);
+  Show(run, "Area ..... ", facts.area);
+  run.WriteLog('#', "Area: " + facts.area);
+
+  facts.sender = TicSender(tic);
+  Show(run, "From ..... ", facts.sender);
+  run.WriteLog(':', "From: " + facts.sender);
+
+  facts.file = TicFileName(tic);
+  Show(run, "File ..... ", facts.file);
+  run.WriteLog('&', "File: " + facts.file);
+
+  if (run.settings.replaces) {
+    facts.replaces = TicReplaces(tic);
+    if (!facts.replaces.empty()) {
+      Show(run, "Repl ..... ", facts.replaces);
+      run.WriteLog('*', "Repl: " + facts.replaces);
+    }
+  }
+
+  if (tic.CountOf("LDESC") > 0) {
+    WriteLongDescription(run, tic);
+  } else if (run.settings.extractdiz && !NamesNoInboundFile(facts.file) &&
+             FileExists(run.host, inbound + facts.file)) {
+    ExtractDescription(run, inbound + facts.file);
+  }
+  facts.description_from_file = FileExists(run.host, DescFilePath(run));
+  if (!facts.description_from_file) facts.description = TicDescription(run, tic);
+
+  if (run.settings.checkcrc) {
+    std::string crc = TicCrcText(tic);
+    if (!crc.empty()) {
+      Show(run, "Crc ...... ", crc);
+      run.WriteLog('$', "Crc32: " + crc);
+      HexResult parsed = ParseHexLong(crc);
+      facts.expected_crc = parsed.value;
+      facts.crc_usable = !parsed.error;
+    }
+  }
+  return facts;
+}
+
+void UpdateFileList(RunContext& run, const TicFacts& facts, const std::string& area_dir) {
+  const std::string list_path = area_dir + kFileListName;
+  if (FileExists(run.host, list_path)) {
+    RemoveListEntry(run, facts.file, list_path);
+  } else {
+    CreateEmptyFile(run.host, list_path);
+  }
+  if (facts.description_from_file) {
+    AddListEntryFromFile(run, facts.file, DescFilePath(run), list_path);
+  } else {
+    AddListEntry(run, facts.file, facts.description, list_path);
+  }
+}
+
+void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& area_dir) {
+  AnnounceFile& text = *run.announce;
+  text.WriteLine();
+  text.WriteLine("Area ..... " + facts.area);
+  text.WriteLine("From ..... " + facts.sender);
+  text.WriteLine("File ..... " + facts.file);
+  if (!facts.replaces.empty()) text.WriteLine("Repl ..... " + facts.replaces);
+  int64_t size = FileSizeOf(run.host, area_dir + facts.file);
+  text.WriteLine("Size ..... " + DecimalText(size) + " bytes");
+  run.stats.total_size += static_cast<int32_t>(size);
+  if (facts.description_from_file) {
+    AnnounceDescFile(run, DescFilePath(run));
+  } else {
+    AnnounceDescText(run, facts.description);
+  }
+}
+
+}  // namespace
+
+void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view tic_name) {
+  Host& host = run.host;
+  const std::string inbound(inbound_dir);
+  const std::string tic_path = inbound + std::string(tic_name);
+
+  TicFacts facts;
+  {
+    KeywordList tic;
+    if (!ReadTic(host, tic, tic_path)) return;
+    ++run.stats.tics_found;
+    ForceDelete(host, DescFilePath(run));
+    facts = ReadFacts(run, tic, inbound, tic_name);
+  }
+
+  std::string area_dir = CutCopy(FindOrCreateArea(run, facts.area), kMaxPathSetting);
+  AddBackslash(area_dir, kMaxPathSetting);
+  if (!DirExists(host, area_dir)) MakeDirTree(host, area_dir);
+
+  const std::string file_path = inbound + facts.file;
+  if (NamesNoInboundFile(facts.file) || !FileExists(host, file_path)) {
+    ReportError(run, "File not found...");
+    RejectTicAlone(run, inbound, tic_name);
+    return;
+  }
+
+  if (run.settings.checkcrc && facts.crc_usable) {
+    CrcResult crc = FileCrc32(host, file_path);
+    if (!crc.ok || crc.value != facts.expected_crc) {
+      ReportError(run, "Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) +
+                           ")...");
+      RejectTicAndFile(run, inbound, tic_name, facts.file);
+      return;
+    }
+  }
+
+  if (!MoveIntoArea(host, file_path, area_dir + facts.file)) {
+    ReportError(run, "Error moving file...");
+    return;
+  }
+  EraseFile(host, tic_path);
+
+  UpdateFileList(run, facts, area_dir);
+  if (!facts.replaces.empty() && run.settings.replaces) {
+    ReplaceFiles(run, area_dir, facts.file, facts.replaces);
+  }
+  ++run.stats.files_done;
+  if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir);
+
+  ForceDelete(host, DescFilePath(run));
+  run.console.Line();
+}
+
+void ScanInbound(RunContext& run, std::string_view inbound_dir) {
+  std::string inbound = CutCopy(inbound_dir, kMaxPathSetting);
+  AddBackslash(inbound, kMaxPathSetting);
+  std::vector<DirEntry> tics;
+  run.host.FindFiles(inbound + "*.tic", kAttrArchive, &tics);
+  for (const DirEntry& entry : tics) {
+    ProcessTic(run, inbound, entry.name);
+    run.console.Flush();
+  }
+}
+
+}  // namespace orvane
