@@ -24,12 +24,15 @@ class LogFile {
   virtual ~LogFile();
 
   // Flushes what is buffered and deletes the log when it is empty. Runs once;
-  // the destructor does not flush (lines of a failed run are not written).
+  // later lines are ignored. The destructor does not flush (lines of a
+  // failed run are not written).
   virtual void Close();
-  // Logs one line, subject to the class filter and the repeat rule.
+  // Logs one line, subject to the class filter and the repeat rule. A text
+  // is cut so that its line, CR LF included, keeps 255 characters.
   virtual void WriteLog(char log_class, std::string_view text);
   // Appends the buffered lines (20 tries 500 ms apart while the file is held
-  // elsewhere, then runtime error 5; other errors raise their code).
+  // elsewhere, then runtime error 5; other errors raise their code). Also
+  // opens and closes the file when nothing is buffered.
   void Flush();
   // Size of the log file on disk, -1 when there is none.
   int64_t LogSize();
@@ -43,6 +46,11 @@ class LogFile {
           uint16_t requested);
 
  private:
+  // The log opened for writing under an exclusive lock, positioned at 0.
+  FileHandle OpenLocked();
+  // Closes the file and raises runtime error `error`.
+  [[noreturn]] void Fail(FileHandle file, DosError error);
+
   Host& host_;
   std::string tag_;
   std::string filter_;

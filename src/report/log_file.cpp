@@ -1,0 +1,149 @@
+#include "report/log_file.h"
+
+#include <algorithm>
+
+#include "util/files.h"
+#include "util/format.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace orvane {
+
+namespace {
+constexpr std::size_t kMinBufferSize = 300;
+// A log line, CR LF included, never passes the length of a DOS text line.
+constexpr std::size_t kMaxLine = 255;
+constexpr int kOpenTries = 20;
+constexpr int kRetryWaitMs = 500;
+constexpr char kCtrlZ = 26;
+// A DOS text may end in Ctrl-Z; appended lines replace it. Only the last
+// 128 bytes are searched, as DOS's Append does.
+constexpr int64_t kCtrlZWindow = 128;
+}  // namespace
+
+std::unique_ptr<LogFile> LogFile::Create(Host& host, std::string_view tag,
+                                         std::string_view class_filter,
+                                         std::string_view file_name, uint16_t requested) {
+  // The file must exist and be writable from the start: try appending, then
+  // creating, and close again at once.
+  TextWriter probe(host);
+  if (!probe.Append(file_name) && !probe.Create(file_name)) return nullptr;
+  probe.Close();
+  return std::unique_ptr<LogFile>(new LogFile(host, CutCopy(tag), CutCopy(class_filter),
+                                              CutCopy(file_name), requested));
+}
+
+LogFile::LogFile(Host& host, std::string tag, std::string filter, std::string file_name,
+                 uint16_t requested)
+    : host_(host),
+      tag_(std::move(tag)),
+      filter_(std::move(filter)),
+      last_text_(1, '\0'),  // no text equals it, so any first text is written
+      file_name_(std::move(file_name)),
+      buffer_size_(std::max<std::size_t>(requested, kMinBufferSize)),
+      // Taken from the requested size, not the buffer size: a small request
+      // flushes early even though the buffer has room.
+      threshold_(requested == 0 ? 0 : requested - 1u) {
+  // Allocated once; flushes empty it without giving the room back.
+  buffer_.reserve(buffer_size_);
+}
+
+LogFile::~LogFile() = default;
+
+void LogFile::WriteLog(char log_class, std::string_view text) {
+  if (closed_) return;
+  if (!filter_.empty() && filter_.find(log_class) == std::string::npos) return;
+  std::string_view cut = text.substr(0, std::min(text.size(), kTextCapacity));
+  if (cut == last_text_) return;
+  last_text_.assign(cut);
+
+  std::string line;
+  line.reserve(kMaxLine);
+  line.push_back(log_class);
+  line.push_back(' ');
+  line.append(LogStamp(host_.Now()));
+  line.push_back(' ');
+  line.append(tag_);
+  line.push_back(' ');
+  line.append(cut);
+  CutTo(line, kMaxLine - 2);
+  line.append("\r\n");
+
+  if (buffer_.size() + line.size() > threshold_) Flush();
+  std::size_t room = buffer_size_ - 1 - buffer_.size();
+  buffer_.append(line, 0, std::min(room, line.size()));
+  if (threshold_ == 0) Flush();
+}
+
+FileHandle LogFile::OpenLocked() {
+  for (int attempt = 1;; ++attempt) {
+    FileHandle file = kNoHandle;
+    DosError error = host_.Open(file_name_, OpenMode::kReadWrite, &file);
+    if (error == kDosOk) {
+      error = host_.Lock(file, /*wait=*/false);
+      // Only a lock held elsewhere stops us; a file system that cannot lock
+      // at all is written without one, as DOS always did.
+      if (error != kDosAccessDenied) return file;
+      host_.Close(file);
+    }
+    if (error != kDosAccessDenied) RaiseRuntimeError(error);
+    host_.SleepMs(kRetryWaitMs);
+    if (attempt == kOpenTries) RaiseRuntimeError(kDosAccessDenied);
+  }
+}
+
+void LogFile::Fail(FileHandle file, DosError error) {
+  host_.Close(file);
+  RaiseRuntimeError(error);
+}
+
+void LogFile::Flush() {
+  FileHandle file = OpenLocked();
+  int64_t size = 0;
+  DosError error = host_.FileSize(file, &size);
+  if (error != kDosOk) Fail(file, error);
+
+  int64_t tail_start = std::max<int64_t>(0, size - kCtrlZWindow);
+  char tail[kCtrlZWindow];
+  std::size_t tail_length = static_cast<std::size_t>(size - tail_start);
+  std::size_t have = 0;
+  if (tail_length > 0) {
+    error = host_.Seek(file, tail_start);
+    if (error != kDosOk) Fail(file, error);
+    while (have < tail_length) {
+      std::size_t got = 0;
+      error = host_.Read(file, tail + have, tail_length - have, &got);
+      if (error != kDosOk) Fail(file, error);
+      if (got == 0) break;
+      have += got;
+    }
+  }
+  const char* ctrl_z = std::find(tail, tail + have, kCtrlZ);
+  if (ctrl_z != tail + have) {
+    size = tail_start + (ctrl_z - tail);
+    error = host_.Truncate(file, size);
+    if (error != kDosOk) Fail(file, error);
+  }
+  error = host_.Seek(file, size);
+  if (error != kDosOk) Fail(file, error);
+
+  if (!buffer_.empty()) {
+    error = host_.Write(file, buffer_.data(), buffer_.size());
+    if (error != kDosOk) Fail(file, error);
+  }
+  error = host_.Close(file);
+  if (error != kDosOk) RaiseRuntimeError(error);
+  buffer_.clear();
+}
+
+int64_t LogFile::LogSize() { return FileSizeOf(host_, file_name_); }
+
+void LogFile::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (!buffer_.empty()) Flush();
+  if (LogSize() == 0) EraseFile(host_, file_name_);
+}
+
+}  // namespace orvane
