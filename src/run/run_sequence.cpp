@@ -141,7 +141,9 @@ int RunMain(int argc, char** argv) {
   SplitProgramPath(run);
   std::set_new_handler(OutOfMemory);
   try {
-    return Run(run, JoinCommandTail(argc, argv));
+    int exit_code = Run(run, JoinCommandTail(argc, argv));
+    console.Flush();
+    return exit_code;
   } catch (const FatalStop& stop) {
     if (stop.kind() == FatalStop::Kind::kExit) {
       console.FlushQuietly();

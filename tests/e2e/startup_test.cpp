@@ -1,0 +1,126 @@
+// The program's start: banner, help, the /D listing, a missing
+// configuration and the report of a runtime error.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "support/station.h"
+
+namespace orvane::testing {
+namespace {
+
+const char kBanner[] = "\n<<< Orvane v1.4 >>>\n\n";
+const char kHelp[] =
+    "Command line switches:\n"
+    "\n"
+    " /DOS, /W32, /OS2 - Set OS type manually\n"
+    "\n"
+    " /BC - use binary areas.cfg & pelmark.cfg\n"
+    " /BP - use binary packers.cfg\n";
+
+TEST(StartupTest, HelpNeedsNoConfigurationAndWinsOverOtherSwitches) {
+  for (const char* args : {"/?", "/d /? /bc", "/dos/?"}) {
+    SCOPED_TRACE(args);
+    Station station;
+    RunResult run = station.Run(args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, std::string(kBanner) + kHelp);
+    EXPECT_EQ(station.Tree(), std::vector<std::string>{"pelmark"});
+  }
+}
+
+TEST(StartupTest, ListingInLowerCaseStopsBeforeAnyDirectoryIsMade) {
+  Station station;
+  station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\n");
+  for (const char* args : {"/d", "/DOS"}) {
+    SCOPED_TRACE(args);
+    RunResult run = station.Run(args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, std::string(kBanner) +
+                              "Running under OS type: DOS\n"
+                              "\n"
+                              "Currently loaded packers:\n"
+                              "\n");
+    EXPECT_EQ(station.Tree(), (std::vector<std::string>{"pelmark", "pelmark.cfg"}));
+  }
+}
+
+TEST(StartupTest, OsSwitchesHaveTheirOrderOfPriority) {
+  Station station;
+  station.WriteDos("pelmark.cfg", "inbound in\n");
+  struct Case {
+    const char* args;
+    const char* os;
+  } cases[] = {{"/W32 /D", "W32"}, {"/OS2 /D", "OS2"}, {"/OS2 /W32 /D", "W32"},
+               {"/W32 /OS2 /DOS", "DOS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult run = station.Run(c.args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.output.find(std::string("Running under OS type: ") + c.os + "\n"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
+TEST(StartupTest, MissingConfigurationStopsWithItsPath) {
+  Station station;
+  RunResult run = station.Run();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output,
+            std::string(kBanner) + "Error: Can not open file " + station.Path("pelmark.CFG") + "\n");
+  EXPECT_FALSE(station.Exists("pelmark.err"));
+}
+
+// A text that cannot be created fails at its first write; each failed run
+// appends one report of four lines and an empty line.
+TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
+  Station station;
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\nannounce yes\naddmsgid yes\n"
+                   "msgtxtfile nodir/announce.txt\n");
+  for (int failed_runs = 1; failed_runs <= 2; ++failed_runs) {
+    RunResult run = station.Run();
+    EXPECT_EQ(run.exit_code, 1);
+    std::vector<std::string> console = Lines(run.output);
+    ASSERT_GE(console.size(), 4u) << run.output;
+    std::size_t n = console.size();
+    EXPECT_EQ(console[n - 4], "");
+    EXPECT_EQ(console[n - 3], "Runtime error 103 (File not open)");
+    EXPECT_EQ(console[n - 2], "In file: " + station.Path("pelmark"));
+    EXPECT_TRUE(::testing::Matches(::testing::MatchesRegex(
+        "Error address: [0-9A-F]{4}:[0-9A-F]{4} \\([0-9A-F]{8}\\)"))(console[n - 1]))
+        << console[n - 1];
+
+    std::string report = station.Read("pelmark.err");
+    std::vector<std::string> lines = Lines(report);
+    ASSERT_EQ(lines.size(), 5u * failed_runs) << report;
+    for (int k = 0; k < failed_runs; ++k) {
+      EXPECT_TRUE(::testing::Matches(::testing::MatchesRegex(
+          "\\*\\* [0-9]{2}\\.[0-9]{2}\\.[0-9]{4} \\([A-Za-z]+day\\) at "
+          "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2}"))(lines[5 * k]))
+          << lines[5 * k];
+      EXPECT_EQ(lines[5 * k + 1], "Runtime error 103 (File not open)");
+      EXPECT_EQ(lines[5 * k + 2], "In file: " + station.Path("pelmark"));
+      EXPECT_EQ(lines[5 * k + 3], console[n - 1]);
+      EXPECT_EQ(lines[5 * k + 4], "");
+    }
+    EXPECT_NE(report.find("\r\n"), std::string::npos);
+  }
+}
+
+TEST(StartupTest, ConsoleWriteErrorIsReportedInTheErrorFile) {
+  Station station;
+  station.WriteDos("pelmark.cfg", "inbound in\n");
+  int status = std::system(("cd '" + station.Path() + "' && ./pelmark /? > /dev/full 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::vector<std::string> lines = Lines(station.Read("pelmark.err"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "Runtime error 101 (Disk write error)");
+}
+
+}  // namespace
+}  // namespace orvane::testing

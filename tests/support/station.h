@@ -1,0 +1,49 @@
+// A scratch station for end-to-end runs: a directory holding a link to the
+// real pelmark binary beside its configuration files. Run() starts the
+// program there and collects its console output and exit code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace orvane::testing {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string output;  // standard output and standard error together
+};
+
+class Station {
+ public:
+  // Links the binary into the scratch directory as "pelmark".
+  Station();
+
+  ScratchDir& dir() { return dir_; }
+  std::string Path(std::string_view relative = {}) const;
+  // Writes a file, turning each "\n" into CR LF (DOS text).
+  std::string WriteDos(std::string_view relative, std::string_view lines);
+  void Write(std::string_view relative, std::string_view content) { dir_.Write(relative, content); }
+  std::string Read(std::string_view relative) const { return dir_.Read(relative); }
+  bool Exists(std::string_view relative) const { return dir_.Exists(relative); }
+
+  // Runs "./pelmark <args>" in the station directory; `env` holds extra
+  // NAME=value assignments.
+  RunResult Run(std::string_view args = {}, const std::vector<std::string>& env = {}) const;
+
+  // Every path under the station (files and directories), sorted, relative.
+  std::vector<std::string> Tree() const;
+
+ private:
+  ScratchDir dir_;
+};
+
+// "a\nb\n" with CR LF line ends.
+std::string Dos(std::string_view lines);
+
+// The lines of a text with CR LF or LF line ends.
+std::vector<std::string> Lines(std::string_view text);
+
+}  // namespace orvane::testing
