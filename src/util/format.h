@@ -42,9 +42,10 @@ struct HexResult {
 HexResult ParseHexLong(std::string_view text);
 // The low 8 bits of ParseHexLong.
 HexResult ParseHexByte(std::string_view text);
-// Converts pairs of hex digits into `out` (a last odd digit is ignored).
-// Stops at the first bad pair, which holds 0. `converted` is the number of
-// pairs tried; error tells whether one failed (false when none was tried).
+// Converts pairs of hex digits into `bytes` (a last odd digit is ignored).
+// Stops at the first bad pair, whose byte (0) ends `bytes`. `converted_any`
+// tells whether a pair was tried; `error` whether one failed (false when
+// none was tried: a text under 2 characters leaves the caller's flag alone).
 struct HexBytesResult {
   std::string bytes;
   bool error = false;
