@@ -6,12 +6,19 @@
 #include "util/console.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/text.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr std::size_t kIdentReadSize = 9;
+// The quoted paths make a command longer than the 255-character template; a
+// command is never cut, since a cut one would hand the archiver a wrong path.
+// One beyond this limit (only templates full of placeholders reach it) is
+// not run.
+constexpr std::size_t kMaxCommandLength = 32768;
+constexpr const char* kDefaultInterpreter = "/bin/sh";
 
 // Reads the 9 bytes at the record's place and compares its signature.
 bool PassesTest(Host& host, FileHandle file, int64_t size, const PackerRecord& record) {
@@ -63,14 +70,71 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
   return found;
 }
 
-bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir) {
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted.push_back('\'');
+  return quoted;
+}
+
+std::string BuildExtractCommand(std::string_view extract_template, std::string_view archive_value,
+                                std::string_view target_value) {
+  std::string filled(extract_template);
+  ReplaceAll(filled, kTextCapacity, "%f", "file_id.diz");
+  // Both values come from outside the template (the archive's name is chosen
+  // by the sending node): a "%p" inside an archive name must stay text.
+  std::string command;
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    if (filled[i] == '%' && i + 1 < filled.size() && (filled[i + 1] == 'a' || filled[i + 1] == 'p')) {
+      command += filled[i + 1] == 'a' ? archive_value : target_value;
+      ++i;
+    } else {
+      command.push_back(filled[i]);
+    }
+  }
+  return command;
+}
+
+bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
+                int timeout_seconds) {
+  Host& host = run.host;
   std::string diz(target_dir);
   diz += "file_id.diz";
-  ForceDelete(run.host, diz);
-  const PackerRecord* record = IdentifyArchive(run.host, run.packers, archive_path);
+  ForceDelete(host, diz);
+  const PackerRecord* record = IdentifyArchive(host, run.packers, archive_path);
   if (record == nullptr) return false;
-  // The archiver call follows.
-  return FileExists(run.host, diz);
+  run.WriteLog('=', "Arch: " + record->name);
+  run.console.Line("Arch ..... " + record->name);
+
+  // The archiver is handed the names under which the host finds the files.
+  std::string target_host = host.HostPath(target_dir);
+  if (target_host.empty() || target_host.back() != '/') target_host.push_back('/');
+  std::string command = BuildExtractCommand(record->extract_command,
+                                            ShellQuote(host.HostPath(archive_path)),
+                                            ShellQuote(target_host));
+  if (command.size() > kMaxCommandLength) return FileExists(host, diz);
+
+  ProgramCall call;
+  // An empty COMSPEC counts as unset: POSIX systems rarely set it at all.
+  std::string interpreter = host.GetEnv("COMSPEC");
+  call.program = interpreter.empty() ? kDefaultInterpreter : host.HostPath(interpreter);
+  call.arguments = {"-c", command};
+  // A template without "%p" extracts into the directory it runs in. The
+  // child is started there; the program's own current directory stays.
+  if (record->extract_command.find("%p") == std::string::npos) {
+    call.working_dir = std::string(target_dir);
+  }
+  call.timeout_seconds = timeout_seconds;
+  run.console.Flush();
+  DosError code = host.RunProgram(call);
+  if (code != kDosOk) run.console.Line("Exec error! Code: " + DecimalText(code));
+  return FileExists(host, diz);
 }
 
 }  // namespace orvane

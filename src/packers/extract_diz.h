@@ -2,6 +2,7 @@
 // file_id.diz into a target directory.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "packers/packer_table.h"
@@ -15,7 +16,21 @@ struct RunContext;
 // extension first), or null.
 const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
                                     std::string_view archive_path);
-// True when file_id.diz exists in `target_dir` after the archiver ran.
-bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir);
+// Deletes file_id.diz in `target_dir`, identifies the archive and runs its
+// extract template through the command interpreter (COMSPEC, else /bin/sh),
+// "%f", "%a" and "%p" replaced, the paths quoted as shell words. True when
+// file_id.diz (in any case) exists in `target_dir` afterwards. An archiver
+// still running after `timeout_seconds` is killed with its children.
+inline constexpr int kArchiverTimeoutSeconds = 300;
+bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
+                int timeout_seconds = kArchiverTimeoutSeconds);
+
+// The extract template with its placeholders filled: "%f" by "file_id.diz",
+// then "%a" and "%p" in one pass by the given values, which are inserted as
+// they are and never searched again.
+std::string BuildExtractCommand(std::string_view extract_template, std::string_view archive_value,
+                                std::string_view target_value);
+// `text` as one single-quoted shell word: nothing in it is expanded.
+std::string ShellQuote(std::string_view text);
 
 }  // namespace orvane
