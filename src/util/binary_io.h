@@ -1,0 +1,101 @@
+// Fixed binary layouts of the program's stored files (the binary forms of the
+// configuration files). A BinaryWriter builds the whole image in memory; a
+// BinaryReader walks an image read into memory and checks every length
+// against what remains, so that a file cut short or damaged anywhere is
+// reported as unusable instead of being read past its end. Numbers are least
+// significant byte first. Texts are one length byte followed by the bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+class BinaryWriter {
+ public:
+  void U8(uint8_t value);
+  void U16(uint16_t value);
+  void I16(int16_t value);
+  void U32(uint32_t value);
+  void I32(int32_t value);
+  void Bool(bool value) { U8(value ? 1 : 0); }
+  // The bytes as they are, no length.
+  void Bytes(std::string_view bytes);
+  // A length byte and the text, cut to `capacity` (at most 255) first.
+  void Text(std::string_view text, std::size_t capacity = 255);
+  // A field of 1 + `capacity` bytes: the length byte, the text cut to
+  // `capacity`, zero bytes behind it.
+  void FixedText(std::string_view text, std::size_t capacity);
+  // The head of a stored table: Count, Capacity (the larger of Count and 1)
+  // and Step 1, each 16 bits.
+  void WriteTableHead(uint16_t count);
+  // The tail of a stored table: the AllowDuplicates byte 0.
+  void WriteTableTail() { U8(0); }
+
+  const std::string& data() const { return data_; }
+  std::size_t size() const { return data_.size(); }
+
+ private:
+  std::string data_;
+};
+
+// Count, Capacity and Step as a stored table holds them. Capacity and Step
+// are the writer's sizing hints; only Count says how many records follow.
+struct TableHead {
+  uint16_t count = 0;
+  uint16_t capacity = 0;
+  uint16_t step = 0;
+};
+
+// Every read returns false, and leaves its output and the position
+// unchanged, when the data ends before the item does. The reader never
+// looks past the end of the image it was given.
+class BinaryReader {
+ public:
+  explicit BinaryReader(std::string_view data) : data_(data) {}
+
+  bool U8(uint8_t* value);
+  bool U16(uint16_t* value);
+  bool I16(int16_t* value);
+  bool U32(uint32_t* value);
+  bool I32(int32_t* value);
+  // One byte that must be 0 or 1; false for any other value.
+  bool Bool(bool* value);
+  // Exactly `count` bytes.
+  bool Bytes(std::size_t count, std::string* out);
+  // True when the next bytes equal `expected`; they are consumed then.
+  bool Expect(std::string_view expected);
+  bool Skip(std::size_t count);
+  // A length byte and that many bytes; false also when the length exceeds
+  // `capacity`.
+  bool Text(std::string* out, std::size_t capacity = 255);
+  // A field of 1 + `capacity` bytes written by FixedText; false also when its
+  // length byte exceeds `capacity`. The bytes behind the length are skipped.
+  bool FixedText(std::string* out, std::size_t capacity);
+  bool ReadTableHead(TableHead* head);
+  // The AllowDuplicates byte; false when it is missing or not 0.
+  bool ReadTableTail();
+
+  std::size_t remaining() const { return data_.size() - pos_; }
+  bool AtEnd() const { return pos_ == data_.size(); }
+  std::size_t position() const { return pos_; }
+
+ private:
+  std::string_view data_;
+  std::size_t pos_ = 0;
+};
+
+// Reads the whole file into `out`. False when it cannot be opened or read,
+// or when it holds more than `max_size` bytes (nothing of it is then kept).
+bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std::string* out);
+
+// Creates (or truncates) the file and writes `bytes` into it. 0, or the DOS
+// error of the first call that failed; a file that failed while written is
+// left as far as it got.
+DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes);
+
+}  // namespace orvane
