@@ -6,11 +6,6 @@
 
 namespace orvane {
 
-namespace {
-// The collection limit of the DOS heap: 65,520 bytes of 4-byte pointers.
-constexpr std::size_t kMaxPackerRecords = 16380;
-}  // namespace
-
 bool PackerTable::Add(PackerRecord record) {
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned values with a prefix first: the table's order.

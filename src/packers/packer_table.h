@@ -3,12 +3,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvane {
+
+// The collection limit of the DOS heap: 65,520 bytes of 4-byte pointers.
+inline constexpr std::size_t kMaxPackerRecords = 16380;
+inline constexpr std::size_t kMaxIdentLength = 9;
+inline constexpr std::size_t kMaxExtensionLength = 3;
 
 struct PackerRecord {
   std::string name;                  // upper case, with its OS suffix

@@ -1,0 +1,172 @@
+#include "packers/packer_loader.h"
+
+#include <string>
+
+#include "config/config_reader.h"
+#include "packers/packer_bin.h"
+#include "run/run_context.h"
+#include "util/binary_io.h"
+#include "util/console.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kDefinitionKeywords[] = {"IDENT", "EXTENSION", "ADD", "EXTRACT", "VIEW"};
+
+// Magic, OS byte, table head and tail, and every record at its largest.
+constexpr std::size_t kMaxBinSize =
+    12 + 1 + 6 + 1 + kMaxPackerRecords * (256 + 4 + 1 + 9 + 4 + 3 * 256);
+
+// Position (from 1) of the first `name` value equal to `wanted`, 0 for none.
+int FindDefinition(const KeywordList& list, const std::string& wanted) {
+  int count = list.CountOf("NAME");
+  for (int i = 1; i <= count; ++i) {
+    if (UpCaseCopy(list.GetNthValue("NAME", i)) == wanted) return i;
+  }
+  return 0;
+}
+
+// The signature offset: hexadecimal digits, a leading '-' negating them.
+bool ParseIdentOffset(std::string_view text, int32_t* offset) {
+  bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  HexResult value = ParseHexLong(text);
+  if (value.error) return false;
+  // Eight digits fill all 32 bits; they wrap into the signed value.
+  *offset = static_cast<int32_t>(negative ? 0u - value.value : value.value);
+  return true;
+}
+
+bool ParseIdent(std::string_view ident, PackerRecord* record) {
+  std::size_t comma = ident.find(',');
+  if (comma == std::string_view::npos) return false;
+  std::string offset_text = TrimCopy(ident.substr(0, comma));
+  std::string byte_text = TrimCopy(ident.substr(comma + 1));
+  if (!ParseIdentOffset(offset_text, &record->ident_offset)) return false;
+  std::size_t length = byte_text.size() / 2;
+  // A signature of no bytes could never identify an archive; it is left out
+  // rather than listed as loaded.
+  if (length == 0 || length > kMaxIdentLength) return false;
+  HexBytesResult bytes = ParseHexBytes(byte_text);
+  if (bytes.error || bytes.bytes.size() != length) return false;
+  record->ident_length = static_cast<uint8_t>(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    record->ident_bytes[i] = static_cast<uint8_t>(bytes.bytes[i]);
+  }
+  return true;
+}
+
+void WritePackersBin(RunContext& run, const std::string& bin_path, const FileStamp& stamp) {
+  Host& host = run.host;
+  FileHandle file = kNoHandle;
+  if (host.Open(bin_path, OpenMode::kCreate, &file) != kDosOk) {
+    FatalError(run.console, "Can not create file " + bin_path);
+  }
+  std::string image = PackersBinImage(run.packers, run.os_type);
+  DosError written = host.Write(file, image.data(), image.size());
+  DosError closed = host.Close(file);
+  if (written != kDosOk) RaiseRuntimeError(written);
+  if (closed != kDosOk) RaiseRuntimeError(closed);
+  // The stamp ties the file to this PACKERS.CFG; a failure only costs the
+  // next run a parse.
+  host.SetStamp(bin_path, stamp);
+}
+
+}  // namespace
+
+void AddPackerDefinition(RunContext& run, PackerTable& table, const KeywordList& list,
+                         std::string_view archiver) {
+  std::string wanted = UpCaseCopy(std::string(archiver) + "." + OsName(run.os_type));
+  int i = FindDefinition(list, wanted);
+  if (i == 0) {
+    wanted = UpCaseCopy(std::string(archiver) + ".DOS");
+    i = FindDefinition(list, wanted);
+  }
+  if (i == 0) return;
+
+  PackerRecord record;
+  record.name = CutCopy(wanted);
+  record.extension = CutCopy(list.GetNthValue("EXTENSION", i), kMaxExtensionLength);
+  record.add_command = CutCopy(list.GetNthValue("ADD", i));
+  record.extract_command = CutCopy(list.GetNthValue("EXTRACT", i));
+  record.view_command = CutCopy(list.GetNthValue("VIEW", i));
+  if (!ParseIdent(list.GetNthValue("IDENT", i), &record)) return;
+  table.Add(std::move(record));
+}
+
+bool ReadPackersCfg(RunContext& run, PackerTable& table, std::string_view path) {
+  KeywordList list;
+  if (!ReadConfigFile(run.host, list, path)) return false;
+  int definitions = list.CountOf("NAME");
+  for (const char* keyword : kDefinitionKeywords) {
+    if (list.CountOf(keyword) != definitions) return false;
+  }
+  int exports = list.CountOf("EXPORT");
+  for (int n = 1; n <= exports; ++n) {
+    std::string rest = list.GetNthValue("EXPORT", n);
+    if (IsAbsent(rest)) continue;
+    UpCaseInPlace(rest);
+    Trim(rest);
+    while (!rest.empty()) {
+      std::size_t comma = rest.find(',');
+      std::string name = rest.substr(0, comma);
+      rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+      Trim(rest);
+      Trim(name);
+      AddPackerDefinition(run, table, list, name);
+    }
+  }
+  return true;
+}
+
+void LoadPackers(RunContext& run) {
+  Host& host = run.host;
+  const std::string cfg_path = run.program_dir + "PACKERS.CFG";
+  const std::string bin_path = run.program_dir + "PACKERS.BIN";
+  if (!FileExists(host, cfg_path)) FatalError(run.console, "Can not find file " + cfg_path);
+
+  const bool use_binary = run.flags.use_binary_packers;
+  FileStamp cfg_stamp;
+  FileStamp bin_stamp;
+  if (use_binary) {
+    cfg_stamp = FileTimeOf(host, cfg_path);
+    bin_stamp = FileTimeOf(host, bin_path);
+  }
+  if (use_binary && cfg_stamp == bin_stamp) {
+    std::string image;
+    PackersBinCheck check;
+    // A file too large to be a table of ours is damaged, not unreadable.
+    if (FileSizeOf(host, bin_path) <= static_cast<int64_t>(kMaxBinSize)) {
+      if (!ReadFileBytes(host, bin_path, kMaxBinSize, &image)) {
+        FatalError(run.console, "Can not open file " + bin_path);
+      }
+      check = ReadPackersBin(image, run.os_type, &run.packers);
+      if (check.Usable()) return;
+    }
+    if (check.other_os) {
+      run.console.Line("Warning: Binary config for another OS");
+      run.flags.blank_line_pending = true;
+    }
+    if (check.Invalid()) {
+      run.console.Line("Warning: Invalid binary config file");
+      run.flags.blank_line_pending = true;
+    }
+    bin_stamp = FileStamp{};
+  }
+  run.packers.Clear();
+  // Unreadable or inconsistent definitions leave the table empty, silently:
+  // no archive is identified then.
+  ReadPackersCfg(run, run.packers, cfg_path);
+  if (use_binary && !(cfg_stamp == bin_stamp)) WritePackersBin(run, bin_path, cfg_stamp);
+}
+
+void ListPackers(RunContext& run) {
+  for (const PackerRecord& record : run.packers.records()) run.console.Line(record.name);
+}
+
+}  // namespace orvane
