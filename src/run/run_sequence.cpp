@@ -14,6 +14,7 @@
 #include "run/error_report.h"
 #include "run/os_type.h"
 #include "run/run_context.h"
+#include "run/run_lock.h"
 #include "run/statistics.h"
 #include "tic/tic_pipeline.h"
 #include "util/files.h"
@@ -106,6 +107,12 @@ int Run(RunContext& run, const std::string& command_tail) {
     return 0;
   }
 
+  RunLock lock(run.host);
+  std::string reason;
+  if (!lock.Acquire(run.program_dir + run.program_name + ".LCK", RunLockWaitSeconds(run.host),
+                    &reason)) {
+    FatalError(console, reason);
+  }
   MakeWorkingDirectories(run);
   run.log = LogFile::Create(run.host, kLogTag, run.settings.prefixtolog, run.settings.logname,
                             static_cast<uint16_t>(run.settings.logbufsize));
