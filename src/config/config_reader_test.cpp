@@ -1,0 +1,134 @@
+#include "config/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries EntriesOf(const KeywordList& list) {
+  Entries out;
+  for (const KeywordEntry& e : list.entries()) out.emplace_back(e.keyword, e.value);
+  return out;
+}
+
+class ConfigReaderTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Host> host_ = MakePosixHost();
+  testing::ScratchDir dir_;
+
+  Entries Read(std::string_view content) {
+    std::string path = dir_.Write("main.cfg", content);
+    KeywordList list;
+    EXPECT_TRUE(ReadConfigFile(*host_, list, path));
+    return EntriesOf(list);
+  }
+};
+
+TEST_F(ConfigReaderTest, LineRules) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Entries expected;
+  };
+  const std::string long_value(300, 'v');
+  const Case cases[] = {
+      {"comment after value", "inbound  C:\\FIDO\\IN ;incoming files\r\n",
+       {{"INBOUND", "C:\\FIDO\\IN"}}},
+      {"inner spacing kept", "Origin   My   Station  \r\n", {{"ORIGIN", "My   Station"}}},
+      {"tabs are blanks", "\tlogname\t\tx.log\t\r\n", {{"LOGNAME", "x.log"}}},
+      {"keyword only", "announce\r\n", {{"ANNOUNCE", ""}}},
+      {"keyword and comment", "announce;yes\r\n", {{"ANNOUNCE", ""}}},
+      {"comment line", ";inbound x\r\n", {}},
+      {"blank lines", "\r\n   \r\n\t \t\r\n", {}},
+      {"no semicolon in a value", "origin Hub ; Node\r\n", {{"ORIGIN", "Hub"}}},
+      {"keyword cut to 25", std::string(30, 'k') + " v\r\n", {{std::string(25, 'K'), "v"}}},
+      {"line cut to 255", "x " + long_value + "\r\ny 2\r\n",
+       {{"X", std::string(253, 'v')}, {"Y", "2"}}},
+      {"last line without end", "a 1\r\nb 2", {{"A", "1"}, {"B", "2"}}},
+      {"lone CR and lone LF end lines", "a 1\rb 2\nc 3\r\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
+      {"Ctrl-Z ends the text", "a 1\r\nb 2\x1A\r\nc 3\r\n", {{"A", "1"}, {"B", "2"}}},
+      {"repeated keyword in file order", "cutlines b\r\ncutlines a\r\n",
+       {{"CUTLINES", "b"}, {"CUTLINES", "a"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Read(c.text), c.expected);
+  }
+}
+
+TEST_F(ConfigReaderTest, MissingFileIsFalseAndAddsNothing) {
+  KeywordList list;
+  list.AddLine("kept", "1");
+  EXPECT_FALSE(ReadConfigFile(*host_, list, dir_.Sub("absent.cfg")));
+  EXPECT_FALSE(ReadConfigFile(*host_, list, ""));
+  EXPECT_EQ(EntriesOf(list), (Entries{{"KEPT", "1"}}));
+}
+
+TEST_F(ConfigReaderTest, IncludeReadsInPlace) {
+  std::string sub = dir_.Write("sub.cfg", "cutlines two\r\nextra yes\r\n");
+  Entries got = Read("cutlines one\r\nInClUdE " + sub + " ; more\r\ncutlines three\r\n");
+  EXPECT_EQ(got, (Entries{{"CUTLINES", "one"},
+                          {"CUTLINES", "two"},
+                          {"CUTLINES", "three"},
+                          {"EXTRA", "yes"}}));
+}
+
+TEST_F(ConfigReaderTest, IncludeThatCannotBeReadAddsNothing) {
+  Entries got = Read("a 1\r\ninclude " + dir_.Sub("nowhere.cfg") +
+                     "\r\nINCLUDE\r\ninclude ;empty\r\ninclude " + dir_.Sub("") + "\r\na 2\r\n");
+  EXPECT_EQ(got, (Entries{{"A", "1"}, {"A", "2"}}));
+}
+
+TEST_F(ConfigReaderTest, IncludeCircleEndsAtDepthLimit) {
+  std::string a = dir_.Sub("a.cfg");
+  std::string b = dir_.Sub("b.cfg");
+  dir_.Write("a.cfg", "fromA x\r\ninclude " + b + "\r\n");
+  dir_.Write("b.cfg", "fromB y\r\ninclude " + a + "\r\n");
+  KeywordList list;
+  ASSERT_TRUE(ReadConfigFile(*host_, list, a));
+  // a.cfg at depths 0, 2, ..., 16 and b.cfg at 1, 3, ..., 15.
+  EXPECT_EQ(list.CountOf("FROMA"), 9);
+  EXPECT_EQ(list.CountOf("FROMB"), 8);
+}
+
+TEST_F(ConfigReaderTest, DeepChainStopsBelowSixteenIncludes) {
+  for (int level = 0; level <= 20; ++level) {
+    dir_.Write("level" + std::to_string(level) + ".cfg",
+               "before " + std::to_string(level) + "\r\ninclude " +
+                   dir_.Sub("level" + std::to_string(level + 1) + ".cfg") + "\r\nafter " +
+                   std::to_string(level) + "\r\n");
+  }
+  KeywordList list;
+  ASSERT_TRUE(ReadConfigFile(*host_, list, dir_.Sub("level0.cfg")));
+  ASSERT_EQ(list.CountOf("before"), 17);
+  ASSERT_EQ(list.CountOf("after"), 17);
+  for (int level = 0; level <= 16; ++level) {
+    EXPECT_EQ(list.GetNthValue("before", level + 1), std::to_string(level));
+    // The innermost file closes first.
+    EXPECT_EQ(list.GetNthValue("after", level + 1), std::to_string(16 - level));
+  }
+}
+
+TEST_F(ConfigReaderTest, RelativeIncludeUsesCurrentDirectory) {
+  dir_.Write("inc.cfg", "where current\r\n");
+  dir_.Write("conf/inc.cfg", "where beside\r\n");
+  std::string main = dir_.Write("conf/main.cfg", "include inc.cfg\r\n");
+  std::string before = host_->CurrentDir();
+  ASSERT_EQ(host_->ChangeDir(dir_.path().string()), kDosOk);
+  KeywordList list;
+  bool read = ReadConfigFile(*host_, list, main);
+  host_->ChangeDir(before);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(EntriesOf(list), (Entries{{"WHERE", "current"}}));
+}
+
+}  // namespace
+}  // namespace orvane
