@@ -1,0 +1,169 @@
+#include "config/main_config.h"
+
+#include <string_view>
+
+#include "config/config_reader.h"
+#include "config/keyword_list.h"
+#include "config/settings_binary.h"
+#include "run/run_context.h"
+#include "util/binary_io.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int16_t kDefaultLogBufSize = 2000;
+constexpr std::string_view kDefaultPrefixToLog = ">@%#&$!-+=*:";
+
+struct MainConfigPaths {
+  std::string text;    // the .CFG
+  std::string binary;  // the .BIN
+  std::string log;     // default of logname
+};
+
+MainConfigPaths PathsOf(const RunContext& run) {
+  std::string base = run.program_dir + run.program_name;
+  return {CutCopy(base + ".CFG", kMaxPathSetting), CutCopy(base + ".BIN", kMaxPathSetting),
+          CutCopy(base + ".LOG", kMaxPathSetting)};
+}
+
+// A keyword that is missing reads as empty, like one given without a value.
+std::string ValueOf(const KeywordList& list, std::string_view keyword, std::size_t capacity) {
+  const std::string& value = list.GetValue(keyword);
+  if (IsAbsent(value)) return {};
+  return CutCopy(value, capacity);
+}
+
+bool SwitchOf(const KeywordList& list, std::string_view keyword) {
+  return IsTrue(list.GetValue(keyword));
+}
+
+std::string TempDirOf(Host& host, const std::string& value) {
+  std::string expanded = ExpandPath(host, value);
+  // A path the host cannot map (an unknown drive) stays as written, so that
+  // it fails where it is used instead of naming some other directory.
+  if (expanded.empty()) expanded = value;
+  CutTo(expanded, kMaxPathSetting);
+  AddBackslash(expanded, kMaxPathSetting);
+  return expanded;
+}
+
+CutGraph CutGraphOf(std::string value) {
+  UpCaseInPlace(value);
+  CutGraph flags;
+  flags.desc = value.find("DESC") != std::string::npos;
+  flags.diz = value.find("DIZ") != std::string::npos;
+  flags.spc = value.find("SPC") != std::string::npos;
+  flags.notxt = value.find("NOTXT") != std::string::npos;
+  return flags;
+}
+
+Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths) {
+  list.SetDefault("inbound", "inbound");
+  list.SetDefault("filebase", "filebase");
+  list.SetDefault("logname", paths.log);
+  list.SetDefault("logbufsize", "2000");
+  list.SetDefault("msgtxtfile", "announce.txt");
+  list.SetDefault("headerfile", "");
+  list.SetDefault("footerfile", "");
+  list.SetDefault("origin", "No Origin");
+  list.SetDefault("address", "2:2/2.2");
+  list.SetDefault("prefixtolog", kDefaultPrefixToLog);
+  list.SetDefault("tempdir", host.GetEnv("TEMP"));
+  list.SetDefault("cutgraph", "");
+  list.SetDefault("longdescstr", Spaces(13));
+
+  Settings s;
+  s.inbound = ValueOf(list, "inbound", kMaxPathSetting);
+  s.filebase = ValueOf(list, "filebase", kMaxPathSetting);
+  s.badfiles = ValueOf(list, "badfiles", kMaxPathSetting);
+  s.logname = ValueOf(list, "logname", kMaxPathSetting);
+  s.logbufsize = ParseInteger(list.GetValue("logbufsize")).value_or(kDefaultLogBufSize);
+  s.announce = SwitchOf(list, "announce");
+  // The announcement settings mean nothing without an announcement.
+  if (s.announce) {
+    s.addmsgid = SwitchOf(list, "addmsgid");
+    s.msgtxtfile = ValueOf(list, "msgtxtfile", kMaxPathSetting);
+    s.headerfile = ValueOf(list, "headerfile", kMaxPathSetting);
+    s.footerfile = ValueOf(list, "footerfile", kMaxPathSetting);
+    s.origin = StripQuotes(ValueOf(list, "origin", kTextCapacity));
+    s.address = ValueOf(list, "address", kTextCapacity);
+  }
+  s.prefixtolog = StripQuotes(ValueOf(list, "prefixtolog", kTextCapacity));
+  s.checkcrc = SwitchOf(list, "checkcrc");
+  s.replaces = SwitchOf(list, "replaces");
+  s.extractdiz = SwitchOf(list, "extractdiz");
+  s.tempdir = TempDirOf(host, ValueOf(list, "tempdir", kMaxPathSetting));
+  s.cutgraph = CutGraphOf(ValueOf(list, "cutgraph", kTextCapacity));
+  s.longdescstr = StripQuotes(ValueOf(list, "longdescstr", kTextCapacity));
+
+  int count = list.CountOf("cutlines");
+  for (int n = 1; n <= count; ++n) {
+    const std::string& value = list.GetNthValue("cutlines", n);
+    if (IsAbsent(value) || value.empty()) continue;
+    std::string text = StripQuotes(value);
+    if (!text.empty()) s.cutlines.insert(std::move(text));
+  }
+
+  AddBackslash(s.inbound, kMaxPathSetting);
+  AddBackslash(s.filebase, kMaxPathSetting);
+  if (!s.badfiles.empty()) AddBackslash(s.badfiles, kMaxPathSetting);
+  UpCaseInPlace(s.inbound);
+  UpCaseInPlace(s.filebase);
+  return s;
+}
+
+bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
+  std::string image;
+  if (!ReadFileBytes(host, path, kMaxSettingsImage, &image)) return false;
+  return DecodeSettings(image, settings);
+}
+
+// The file gets the stamp the text had before it was parsed: a text changed
+// while it was read then differs from the binary, and is parsed again.
+bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& settings,
+                       const FileStamp& text_stamp) {
+  std::string image;
+  if (!EncodeSettings(settings, &image)) return false;
+  if (WriteFileBytes(host, path, image) != kDosOk) return false;
+  return host.SetStamp(path, text_stamp) == kDosOk;
+}
+
+void ParseMainConfig(RunContext& run, const MainConfigPaths& paths) {
+  // Taken before the text is read; see WriteBinaryConfig.
+  FileStamp text_stamp;
+  if (run.flags.use_binary_config) text_stamp = FileTimeOf(run.host, paths.text);
+  KeywordList list;
+  if (!ReadConfigFile(run.host, list, paths.text)) {
+    FatalError(run.console, "Can not open file " + paths.text);
+  }
+  run.settings = SettingsOf(run.host, list, paths);
+  if (!run.flags.use_binary_config) return;
+  if (!WriteBinaryConfig(run.host, paths.binary, run.settings, text_stamp)) {
+    run.console.Line("Warning: can not save binary configuration");
+    run.flags.blank_line_pending = true;
+  }
+}
+
+}  // namespace
+
+void LoadMainConfig(RunContext& run) {
+  MainConfigPaths paths = PathsOf(run);
+  run.settings.logname = paths.log;
+  if (run.flags.use_binary_config) {
+    FileStamp text_stamp = FileTimeOf(run.host, paths.text);
+    FileStamp binary_stamp = FileTimeOf(run.host, paths.binary);
+    // Without the text file there is nothing the binary could be current
+    // with, even when both stamps read as zero.
+    if (!text_stamp.IsZero() && text_stamp == binary_stamp &&
+        ReadBinaryConfig(run.host, paths.binary, &run.settings)) {
+      return;
+    }
+  }
+  ParseMainConfig(run, paths);
+}
+
+}  // namespace orvane

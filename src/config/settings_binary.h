@@ -1,0 +1,30 @@
+// The binary image of Settings kept beside the main configuration: a 12-byte
+// magic, the fixed 1675-byte settings block (every field but cutlines, texts
+// as a length byte and room for the field's characters), then the cutlines
+// set as a stored table of length-prefixed texts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+
+namespace orvane {
+
+inline constexpr std::string_view kSettingsMagic{"Pelmark.Bin\x1A", 12};
+inline constexpr std::size_t kSettingsBlockSize = 1675;
+// The largest image: every one of 65535 cutlines texts at 255 characters.
+inline constexpr std::size_t kMaxSettingsImage =
+    kSettingsMagic.size() + kSettingsBlockSize + 6 + 65535 * 256 + 1;
+
+// The whole file image of `settings`; texts longer than their fields are cut.
+// False when the cutlines set holds more texts than a stored table can count.
+bool EncodeSettings(const Settings& settings, std::string* image);
+
+// Fills `settings` from a file image. False, with `settings` unchanged, when
+// the magic differs, the image ends early, a length or a switch byte is out of
+// range, the table's capacity is below its count, or bytes follow the image.
+bool DecodeSettings(std::string_view image, Settings* settings);
+
+}  // namespace orvane
