@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -14,6 +15,13 @@ struct CutGraph {
   bool spc = false;
   bool notxt = false;
   friend bool operator==(const CutGraph&, const CutGraph&) = default;
+};
+
+// A node whose TICs are accepted, with its TIC password (empty: none).
+struct Link {
+  std::string address;
+  std::string password;
+  friend bool operator==(const Link&, const Link&) = default;
 };
 
 struct Settings {
@@ -37,6 +45,7 @@ struct Settings {
   CutGraph cutgraph;
   std::string longdescstr;
   std::set<std::string> cutlines;  // byte order, distinct
+  std::vector<Link> links;         // empty: senders are not checked
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -92,6 +92,10 @@ int Run(RunContext& run, const std::string& command_tail) {
   if (switches.set_os) run.os_type = switches.os;
 
   LoadMainConfig(run);
+  if (run.settings.links.empty()) {
+    console.Line("Warning: no links configured, senders are not checked");
+    run.flags.blank_line_pending = true;
+  }
   if (run.settings.extractdiz) {
     LoadPackers(run);
   } else {

@@ -9,6 +9,7 @@
 #include "tic/crc32.h"
 #include "tic/descriptions.h"
 #include "tic/file_list.h"
+#include "tic/sender_check.h"
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
 #include "util/files.h"
@@ -27,6 +28,7 @@ struct TicFacts {
   std::string replaces;
   std::string description;
   bool description_from_file = false;
+  SenderVerdict sender_verdict = SenderVerdict::kAccepted;
   bool crc_usable = false;
   uint32_t expected_crc = 0;
 };
@@ -118,6 +120,11 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
     }
   }
 
+  // An untrusted sender gets nothing done for it: no archiver runs on its
+  // file and no area is created for it.
+  facts.sender_verdict = CheckSender(run.settings, tic);
+  if (facts.sender_verdict != SenderVerdict::kAccepted) return facts;
+
   if (tic.CountOf("LDESC") > 0) {
     WriteLongDescription(run, tic);
   } else if (run.settings.extractdiz && !NamesNoInboundFile(facts.file) &&
@@ -185,6 +192,17 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     ++run.stats.tics_found;
     ForceDelete(host, DescFilePath(run));
     facts = ReadFacts(run, tic, inbound, tic_name);
+  }
+
+  if (facts.sender_verdict != SenderVerdict::kAccepted) {
+    ReportError(run, facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
+                                                                          : "Bad password...");
+    if (NamesNoInboundFile(facts.file) || !FileExists(host, inbound + facts.file)) {
+      RejectTicAlone(run, inbound, tic_name);
+    } else {
+      RejectTicAndFile(run, inbound, tic_name, facts.file);
+    }
+    return;
   }
 
   std::string area_dir = CutCopy(FindOrCreateArea(run, facts.area), kMaxPathSetting);

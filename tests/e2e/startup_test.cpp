@@ -39,6 +39,8 @@ TEST(StartupTest, ListingInLowerCaseStopsBeforeAnyDirectoryIsMade) {
     RunResult run = station.Run(args);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, std::string(kBanner) +
+                              "Warning: no links configured, senders are not checked\n"
+                              "\n"
                               "Running under OS type: DOS\n"
                               "\n"
                               "Currently loaded packers:\n"
