@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Writes a benchmark station: N TICs with 10 KiB files spread over 10 areas.
+
+   make_station.py <dir> <n> [ldesc_lines] [areas]
+"""
+import os
+import sys
+import zlib
+
+def main():
+    root, n = sys.argv[1], int(sys.argv[2])
+    ldesc = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+    areas = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+    inbound = os.path.join(root, "inbound")
+    os.makedirs(inbound, exist_ok=True)
+    os.makedirs(os.path.join(root, "temp"), exist_ok=True)
+    def dos(text):
+        return text.replace("\n", "\r\n").encode("latin-1")
+    with open(os.path.join(root, "pelmark.cfg"), "wb") as f:
+        f.write(dos("inbound inbound\nfilebase files\nbadfiles bad\ntempdir temp\n"
+                    "checkcrc yes\nannounce yes\naddmsgid yes\nreplaces yes\n"
+                    "logname pelmark.log\n"))
+    with open(os.path.join(root, "AREAS.CFG"), "wb") as f:
+        f.write(dos("".join("AREA%02d files/area%02d\n" % (a, a) for a in range(areas))))
+    block = os.urandom(10240)
+    for i in range(n):
+        data = block[:10232] + ("%08d" % i).encode()
+        name = "F%07d.ZIP" % i
+        with open(os.path.join(inbound, name), "wb") as f:
+            f.write(data)
+        tic = ("Area AREA%02d\nOrigin 2:5020/1\nFrom 2:5020/1\nFile %s\n"
+               "Desc Benchmark file number %d\nCrc %08X\n"
+               % (i % areas, name, i, zlib.crc32(data) & 0xFFFFFFFF))
+        tic += "".join("LDesc line %d of the long description of file %d\n" % (k, i)
+                       for k in range(ldesc))
+        with open(os.path.join(inbound, "T%07d.TIC" % i), "wb") as f:
+            f.write(dos(tic))
+
+if __name__ == "__main__":
+    main()
