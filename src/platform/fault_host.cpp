@@ -1,0 +1,186 @@
+#include "platform/fault_host.h"
+
+#include <unistd.h>
+
+namespace orvane {
+
+FaultHost::FaultHost(Host& inner, ConsoleMode mode) : inner_(inner), console_mode_(mode) {}
+
+void FaultHost::FailNth(Operation op, int n, DosError code) {
+  faults_[op] = Fault{n > 0 ? n : 0, code};
+}
+
+void FaultHost::CrashAtChangingCall(int k) { crash_countdown_ = k > 0 ? k : 0; }
+
+bool FaultHost::Injected(Operation op, DosError* code) {
+  ++counts_[op];
+  Fault& fault = faults_[op];
+  if (fault.remaining == 0) return false;
+  if (--fault.remaining != 0) return false;
+  *code = fault.code;
+  return true;
+}
+
+void FaultHost::Changing() {
+  ++changing_calls_;
+  if (crash_countdown_ > 0 && --crash_countdown_ == 0) _exit(kCrashExitCode);
+}
+
+std::string FaultHost::AbsolutePath(std::string_view path) { return inner_.AbsolutePath(path); }
+std::string FaultHost::HostPath(std::string_view path) { return inner_.HostPath(path); }
+std::string FaultHost::CurrentDir() { return inner_.CurrentDir(); }
+
+DosError FaultHost::ChangeDir(std::string_view path) {
+  DosError code;
+  if (Injected(kChangeDir, &code)) return code;
+  return inner_.ChangeDir(path);
+}
+
+DosError FaultHost::Stat(std::string_view path, DirEntry* out) {
+  DosError code;
+  if (Injected(kStat, &code)) return code;
+  return inner_.Stat(path, out);
+}
+
+DosError FaultHost::FindFiles(std::string_view pattern, uint8_t attributes,
+                              std::vector<DirEntry>* out) {
+  DosError code;
+  if (Injected(kFindFiles, &code)) {
+    out->clear();
+    return code;
+  }
+  return inner_.FindFiles(pattern, attributes, out);
+}
+
+DosError FaultHost::MakeDir(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kMakeDir, &code)) return code;
+  return inner_.MakeDir(path);
+}
+
+DosError FaultHost::Rename(std::string_view from, std::string_view to) {
+  Changing();
+  DosError code;
+  if (Injected(kRename, &code)) return code;
+  return inner_.Rename(from, to);
+}
+
+DosError FaultHost::RenameReplacing(std::string_view from, std::string_view to) {
+  Changing();
+  DosError code;
+  if (Injected(kRenameReplacing, &code)) return code;
+  return inner_.RenameReplacing(from, to);
+}
+
+DosError FaultHost::Delete(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kDelete, &code)) return code;
+  return inner_.Delete(path);
+}
+
+DosError FaultHost::SetReadOnly(std::string_view path, bool read_only) {
+  Changing();
+  DosError code;
+  if (Injected(kSetReadOnly, &code)) return code;
+  return inner_.SetReadOnly(path, read_only);
+}
+
+DosError FaultHost::SetStamp(std::string_view path, const FileStamp& stamp) {
+  Changing();
+  DosError code;
+  if (Injected(kSetStamp, &code)) return code;
+  return inner_.SetStamp(path, stamp);
+}
+
+DosError FaultHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
+  if (mode != OpenMode::kRead) Changing();
+  DosError code;
+  if (Injected(kOpen, &code)) {
+    *out = kNoHandle;
+    return code;
+  }
+  return inner_.Open(path, mode, out);
+}
+
+DosError FaultHost::Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) {
+  DosError code;
+  if (Injected(kRead, &code)) {
+    *got = 0;
+    return code;
+  }
+  return inner_.Read(file, buffer, size, got);
+}
+
+DosError FaultHost::Write(FileHandle file, const void* buffer, std::size_t size) {
+  Changing();
+  DosError code;
+  if (Injected(kWrite, &code)) return code;
+  return inner_.Write(file, buffer, size);
+}
+
+DosError FaultHost::Seek(FileHandle file, int64_t position) {
+  DosError code;
+  if (Injected(kSeek, &code)) return code;
+  return inner_.Seek(file, position);
+}
+
+DosError FaultHost::FileSize(FileHandle file, int64_t* size) {
+  DosError code;
+  if (Injected(kFileSize, &code)) return code;
+  return inner_.FileSize(file, size);
+}
+
+DosError FaultHost::Truncate(FileHandle file, int64_t size) {
+  Changing();
+  DosError code;
+  if (Injected(kTruncate, &code)) return code;
+  return inner_.Truncate(file, size);
+}
+
+DosError FaultHost::Lock(FileHandle file, bool wait) {
+  DosError code;
+  if (Injected(kLock, &code)) return code;
+  return inner_.Lock(file, wait);
+}
+
+DosError FaultHost::Close(FileHandle file) {
+  DosError code;
+  if (Injected(kClose, &code)) {
+    // The handle is released all the same, as a failed close releases it.
+    inner_.Close(file);
+    return code;
+  }
+  return inner_.Close(file);
+}
+
+DosError FaultHost::RunProgram(const ProgramCall& call) {
+  program_calls_.push_back(call);
+  DosError code;
+  if (Injected(kRunProgram, &code)) return code;
+  return inner_.RunProgram(call);
+}
+
+std::string FaultHost::GetEnv(std::string_view name, bool* found) {
+  return inner_.GetEnv(name, found);
+}
+
+LocalTime FaultHost::Now() { return inner_.Now(); }
+void FaultHost::SleepMs(int milliseconds) { inner_.SleepMs(milliseconds); }
+int64_t FaultHost::FreeMemory() { return inner_.FreeMemory(); }
+
+DosError FaultHost::ConsoleWrite(std::string_view text) {
+  DosError code;
+  if (Injected(kConsoleWrite, &code)) return code;
+  console_.append(text);
+  if (console_mode_ == ConsoleMode::kCaptureAndPrint) return inner_.ConsoleWrite(text);
+  return kDosOk;
+}
+
+DosError FaultHost::ConsoleFlush() {
+  if (console_mode_ == ConsoleMode::kCaptureAndPrint) return inner_.ConsoleFlush();
+  return kDosOk;
+}
+
+}  // namespace orvane

@@ -1,0 +1,445 @@
+#include "platform/posix_host.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dir_cache.h"
+#include "platform/dos_wildcard.h"
+#include "platform/error_mapping.h"
+#include "platform/memory_figure.h"
+#include "platform/path_mapping.h"
+#include "platform/program_runner.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// DOS's read-only bit is the owner's write permission. The host checks it
+// itself because the superuser may write anything, and DOS refuses anyone.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+uint8_t AttributesOf(const struct stat& info, std::string_view name) {
+  uint8_t attributes = 0;
+  // Every file counts as changed since the last backup: Linux keeps no such bit.
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= kAttrDirectory;
+  } else {
+    attributes |= kAttrArchive;
+  }
+  if (IsReadOnly(info)) attributes |= kAttrReadOnly;
+  if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
+  return attributes;
+}
+
+DirEntry EntryOf(const struct stat& info, std::string_view name) {
+  DirEntry entry;
+  entry.name = std::string(name);
+  entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
+  // Full precision: a 2-second DOS stamp would let an edit go unnoticed.
+  entry.stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
+                 static_cast<int64_t>(info.st_mtim.tv_nsec)};
+  entry.attributes = AttributesOf(info, name);
+  return entry;
+}
+
+DosError PathError(int err) { return DosErrorFromErrno(err, HostCall::kPath); }
+
+// A missing entry whose directory vanished under a cached lookup is "path not
+// found"; otherwise "file not found".
+DosError MissingEntryError(const Resolved& entry) {
+  return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
+}
+
+// rename(2) that refuses an existing target, also on file systems without
+// RENAME_NOREPLACE.
+int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+  if (!is_dir) {
+    // link() refuses an existing target atomically.
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      err = errno;
+      unlink(to.c_str());
+      return err;
+    }
+    err = errno;
+    if (err == EEXIST || err == EXDEV || err == ENOENT || err == ENOTDIR) return err;
+  }
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+class PosixHost final : public Host {
+ public:
+  PosixHost() : memory_at_start_(SystemAvailableMemory()) {
+    char buffer[4096];
+    cwd_ = getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string("/");
+  }
+
+  std::string AbsolutePath(std::string_view path) override {
+    MappedPath mapped = Map(path);
+    if (!mapped.ok) return {};
+    if (mapped.trailing_separator && mapped.absolute != "/") mapped.absolute.push_back('/');
+    return mapped.absolute;
+  }
+
+  std::string HostPath(std::string_view path) override {
+    MappedPath mapped = Map(path);
+    if (!mapped.ok) return {};
+    Resolved entry = cache_.Resolve(mapped.absolute);
+    std::string result = entry.error == kDosOk ? entry.path : mapped.absolute;
+    if (mapped.trailing_separator && result != "/") result.push_back('/');
+    return result;
+  }
+
+  std::string CurrentDir() override { return cwd_; }
+
+  DosError ChangeDir(std::string_view path) override {
+    MappedPath mapped = Map(path);
+    std::string actual;
+    if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &actual)) return kDosPathNotFound;
+    cwd_ = actual;
+    return kDosOk;
+  }
+
+  DosError Stat(std::string_view path, DirEntry* out) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    *out = EntryOf(entry.info, entry.name);
+    return kDosOk;
+  }
+
+  DosError FindFiles(std::string_view pattern, uint8_t attributes,
+                     std::vector<DirEntry>* out) override {
+    out->clear();
+    MappedPath mapped = Map(pattern);
+    if (!mapped.ok) return kDosPathNotFound;
+    std::string dir_given = mapped.trailing_separator ? mapped.absolute
+                                                      : std::string(ParentOf(mapped.absolute));
+    std::string mask = mapped.trailing_separator ? std::string()
+                                                 : std::string(LastComponentOf(mapped.absolute));
+    std::string dir;
+    if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
+    std::vector<std::string> names;
+    int err = ReadDirectoryNames(dir, &names);
+    if (err != 0) return err == ENOENT ? kDosPathNotFound : PathError(err);
+    // The search has read the whole directory: the freshest listing there is.
+    cache_.Replace(dir, names);
+    if (mask.empty()) return kDosOk;
+    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
+    for (const std::string& name : names) {
+      if (!DosWildcardMatch(mask, name)) continue;
+      struct stat info {};
+      if (::stat(JoinPath(dir, name).c_str(), &info) != 0) continue;  // gone, or a dead link
+      DirEntry entry = EntryOf(info, name);
+      if ((entry.attributes & hidden_bits & ~attributes) != 0) continue;
+      out->push_back(std::move(entry));
+    }
+    std::sort(out->begin(), out->end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return kDosOk;
+  }
+
+  DosError MakeDir(std::string_view path) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (entry.exists || entry.name.empty()) return kDosAccessDenied;
+    if (mkdir(entry.path.c_str(), 0777) != 0) {
+      return errno == ENOENT ? kDosPathNotFound : PathError(errno);
+    }
+    cache_.Added(entry.dir, entry.name);
+    return kDosOk;
+  }
+
+  DosError Rename(std::string_view from, std::string_view to) override {
+    Resolved source = Find(from);
+    if (source.error != kDosOk) return source.error;
+    if (!source.exists) return kDosFileNotFound;
+    MappedPath mapped_target = Map(to);
+    if (!mapped_target.ok) return kDosPathNotFound;
+    Resolved target = cache_.Resolve(mapped_target.absolute);
+    if (target.error != kDosOk) return target.error;
+    std::string new_name(LastComponentOf(mapped_target.absolute));
+    if (new_name.empty()) return kDosAccessDenied;
+    if (target.exists) {
+      // The only existing target allowed is the source itself under another
+      // case: a change of case of its name.
+      if (target.path != source.path || new_name == source.name) return kDosAccessDenied;
+    }
+    std::string new_path = JoinPath(target.dir, new_name);
+    int err = RenameNoReplace(source.path, new_path, S_ISDIR(source.info.st_mode));
+    if (err != 0) return err == EEXIST ? kDosAccessDenied : RenameError(err, source);
+    NoteMoved(source, target.dir, new_name);
+    return kDosOk;
+  }
+
+  DosError RenameReplacing(std::string_view from, std::string_view to) override {
+    Resolved source = Find(from);
+    if (source.error != kDosOk) return source.error;
+    if (!source.exists) return kDosFileNotFound;
+    Resolved target = Find(to);
+    if (target.error != kDosOk) return target.error;
+    if (target.name.empty()) return kDosAccessDenied;
+    if (target.path == source.path) return kDosOk;
+    if (rename(source.path.c_str(), target.path.c_str()) != 0) {
+      return RenameError(errno, source);
+    }
+    NoteMoved(source, target.dir, target.name);
+    return kDosOk;
+  }
+
+  DosError Delete(std::string_view path) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    if (S_ISDIR(entry.info.st_mode)) return kDosAccessDenied;
+    // DOS refuses to delete a read-only file; ForceDelete clears the bit first.
+    if (IsReadOnly(entry.info)) return kDosAccessDenied;
+    if (unlink(entry.path.c_str()) != 0) {
+      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
+    }
+    cache_.Removed(entry.dir, entry.name);
+    return kDosOk;
+  }
+
+  DosError SetReadOnly(std::string_view path, bool read_only) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    mode_t mode = entry.info.st_mode & 07777;
+    mode = read_only ? (mode & ~kAnyWrite) : (mode | S_IWUSR);
+    if (chmod(entry.path.c_str(), mode) != 0) return PathError(errno);
+    return kDosOk;
+  }
+
+  DosError SetStamp(std::string_view path, const FileStamp& stamp) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    if (stamp.nanoseconds < 0 || stamp.nanoseconds > 999999999) return kDosAccessDenied;
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(stamp.seconds);
+    times[1].tv_nsec = static_cast<long>(stamp.nanoseconds);
+    if (utimensat(AT_FDCWD, entry.path.c_str(), times, 0) != 0) return PathError(errno);
+    return kDosOk;
+  }
+
+  DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override {
+    *out = kNoHandle;
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (entry.name.empty()) return kDosAccessDenied;
+    int flags = O_CLOEXEC | O_NOCTTY;
+    if (entry.exists) {
+      if (S_ISDIR(entry.info.st_mode)) return kDosAccessDenied;
+      if (mode != OpenMode::kRead && IsReadOnly(entry.info)) return kDosAccessDenied;
+    } else if (mode != OpenMode::kCreate) {
+      return kDosFileNotFound;
+    }
+    switch (mode) {
+      case OpenMode::kRead:
+        flags |= O_RDONLY;
+        break;
+      case OpenMode::kReadWrite:
+        flags |= O_RDWR;
+        break;
+      case OpenMode::kCreate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    }
+    int fd = open(entry.path.c_str(), flags, 0666);
+    if (fd < 0) {
+      int err = errno;
+      if (err == ENOENT) return mode == OpenMode::kCreate ? kDosPathNotFound : MissingEntryError(entry);
+      return PathError(err);
+    }
+    if (!entry.exists) cache_.Added(entry.dir, entry.name);
+    *out = fd;
+    return kDosOk;
+  }
+
+  DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    for (;;) {
+      ssize_t n = read(file, buffer, size);
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return kDosOk;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, HostCall::kRead);
+    }
+  }
+
+  DosError Write(FileHandle file, const void* buffer, std::size_t size) override {
+    return WriteAll(file, buffer, size);
+  }
+
+  DosError Seek(FileHandle file, int64_t position) override {
+    off_t at = position < 0 ? lseek(file, 0, SEEK_END)
+                            : lseek(file, static_cast<off_t>(position), SEEK_SET);
+    return at < 0 ? PathError(errno) : kDosOk;
+  }
+
+  DosError FileSize(FileHandle file, int64_t* size) override {
+    struct stat info {};
+    if (fstat(file, &info) != 0) return PathError(errno);
+    *size = static_cast<int64_t>(info.st_size);
+    return kDosOk;
+  }
+
+  DosError Truncate(FileHandle file, int64_t size) override {
+    if (size < 0) return kDosAccessDenied;
+    if (ftruncate(file, static_cast<off_t>(size)) != 0) {
+      return DosErrorFromErrno(errno, HostCall::kWrite);
+    }
+    return kDosOk;
+  }
+
+  DosError Lock(FileHandle file, bool wait) override {
+    for (;;) {
+      if (flock(file, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return kDosOk;
+      if (errno == EINTR) continue;
+      // Held by another process: DOS's sharing violation reads as access denied.
+      if (errno == EWOULDBLOCK) return kDosAccessDenied;
+      return PathError(errno);
+    }
+  }
+
+  DosError Close(FileHandle file) override {
+    if (close(file) == 0) return kDosOk;
+    // After EINTR the descriptor is gone on Linux; retrying could close another.
+    if (errno == EINTR) return kDosOk;
+    if (errno == EBADF) return kDosInvalidHandle;
+    return DosErrorFromErrno(errno, HostCall::kWrite);
+  }
+
+  DosError RunProgram(const ProgramCall& call) override {
+    Resolved program = Find(call.program);
+    if (program.error != kDosOk) return program.error;
+    if (!program.exists) return kDosFileNotFound;
+    if (!S_ISREG(program.info.st_mode) || access(program.path.c_str(), X_OK) != 0) {
+      return kDosAccessDenied;
+    }
+    std::string working_dir = cwd_;
+    if (!call.working_dir.empty()) {
+      MappedPath mapped = Map(call.working_dir);
+      if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &working_dir)) return kDosPathNotFound;
+    }
+    DosError result =
+        RunChildProgram(program.path, call.arguments, working_dir, call.timeout_seconds);
+    // The child may have made or removed anything (an archiver unpacks into
+    // a directory the program then searches): read listings again.
+    cache_.Clear();
+    return result;
+  }
+
+  std::string GetEnv(std::string_view name, bool* found) override {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (found != nullptr) *found = value != nullptr;
+    return value == nullptr ? std::string() : std::string(value);
+  }
+
+  LocalTime Now() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local {};
+    localtime_r(&now.tv_sec, &local);
+    LocalTime result;
+    result.year = local.tm_year + 1900;
+    result.month = local.tm_mon + 1;
+    result.day = local.tm_mday;
+    result.day_of_week = local.tm_wday;
+    result.hour = local.tm_hour;
+    result.minute = local.tm_min;
+    // DOS's clock never reports a leap second.
+    result.second = std::min(local.tm_sec, 59);
+    result.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
+    return result;
+  }
+
+  void SleepMs(int milliseconds) override {
+    if (milliseconds <= 0) return;
+    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+
+  int64_t FreeMemory() override { return std::max<int64_t>(0, memory_at_start_ - HeapInUse()); }
+
+  DosError ConsoleWrite(std::string_view text) override {
+    return WriteAll(STDOUT_FILENO, text.data(), text.size());
+  }
+
+  // Console text goes out with each write; there is nothing held back.
+  DosError ConsoleFlush() override { return kDosOk; }
+
+ private:
+  MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
+
+  Resolved Find(std::string_view path) {
+    MappedPath mapped = Map(path);
+    if (!mapped.ok) {
+      Resolved refused;
+      refused.error = kDosPathNotFound;
+      return refused;
+    }
+    return cache_.Resolve(mapped.absolute);
+  }
+
+  DosError RenameError(int err, const Resolved& source) {
+    if (err == ENOENT) return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound
+                                                                      : MissingEntryError(source);
+    return PathError(err);
+  }
+
+  void NoteMoved(const Resolved& source, const std::string& dir, const std::string& name) {
+    if (S_ISDIR(source.info.st_mode)) {
+      // Every path below the directory has moved with it.
+      cache_.Clear();
+      return;
+    }
+    cache_.Removed(source.dir, source.name);
+    cache_.Added(dir, name);
+  }
+
+  static DosError WriteAll(int fd, const void* buffer, std::size_t size) {
+    const char* next = static_cast<const char*>(buffer);
+    while (size > 0) {
+      ssize_t n = write(fd, next, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return DosErrorFromErrno(errno, HostCall::kWrite);
+      }
+      if (n == 0) return kDosWriteFault;  // a full disk that reports no error
+      next += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return kDosOk;
+  }
+
+  std::string cwd_;
+  DirCache cache_;
+  int64_t memory_at_start_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakePosixHost() { return std::make_unique<PosixHost>(); }
+
+}  // namespace orvane
