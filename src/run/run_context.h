@@ -18,6 +18,8 @@
 
 namespace orvane {
 
+struct FileListMemory;  // tic/file_list.h
+
 inline constexpr const char* kProductName = "Orvane v1.4";
 
 enum class OsType : uint8_t { kDos = 0, kW32 = 1, kOs2 = 2 };
@@ -57,6 +59,8 @@ struct RunContext {
   AreaTable areas;
   PackerTable packers;
   std::minstd_rand random;
+  // What the file list routines know of the lists they checked or wrote.
+  std::shared_ptr<FileListMemory> list_memory;
 
   // Logs through the run's log; nothing before the log exists.
   void WriteLog(char log_class, std::string_view text) {

@@ -1,10 +1,16 @@
 // The FILES.BBS list of an area: removing an entry with its continuation
 // lines, appending a new entry, and deleting replaced files with their
-// entries. A rewritten list replaces the old one only once it is complete.
+// entries. A rewritten list replaces the old one only once it is complete,
+// and a list that holds nothing to change is not rewritten at all.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "platform/host.h"
 
 namespace orvane {
 
@@ -12,13 +18,70 @@ struct RunContext;
 
 // The list's name in an area directory.
 inline constexpr const char* kFileListName = "FILES.BBS";
+// Names the list shares a directory with that a replacement never deletes.
+bool IsProtectedListName(std::string_view upper_name);
 
+// Removes every entry whose name is `file_name` (upper case, compared
+// exactly) with the continuation lines right after it. The rewrite goes
+// through "$nnnnnn$.$$$" in tempdir and replaces the list only once it is
+// complete; a failed rewrite leaves the old list whole. A list without such
+// an entry, whose lines all end in CR LF and fit 255 characters, is left
+// untouched, since the rewrite would give the same bytes.
 void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path);
+// Appends the entry line: the name padded to 13, then the description text
+// unless cutgraph's SPC (blank) or NOTXT (no letter) drops it.
 void AddListEntry(RunContext& run, std::string_view file_name, std::string_view description,
                   std::string_view list_path);
+// Appends an entry whose description lines are those of the description
+// file, longdescstr before each line after the first. Nothing when either
+// file cannot be opened.
 void AddListEntryFromFile(RunContext& run, std::string_view file_name,
                           std::string_view desc_file_path, std::string_view list_path);
+// Deletes the files of the area directory that match `pattern` (DOS
+// wildcards; ordinary files only; a pattern with a drive or directory part
+// replaces nothing), except the protected names and the new file itself,
+// and removes their entries. A read-only match stays; its entry goes.
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,
                   std::string_view pattern);
+
+// ---- temporary files of rewrites ------------------------------------------
+inline constexpr std::string_view kListTempSuffix = "$.$$$";
+inline constexpr std::string_view kDescTempSuffix = "$.$$d";
+// dir + "$" + six digits of a random number 0..65534 + suffix, drawn again
+// while a file of that name exists.
+std::string TempFileName(RunContext& run, std::string_view dir, std::string_view suffix);
+
+// Deletes its file when it goes, unless released: a temporary file does not
+// outlive a failed rewrite, also one ended by a runtime error.
+class TemporaryFile {
+ public:
+  TemporaryFile(Host& host, std::string path) : host_(host), path_(std::move(path)) {}
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+  // The file has become something else (renamed into place): keep it.
+  void Release() { released_ = true; }
+
+ private:
+  Host& host_;
+  std::string path_;
+  bool released_ = false;
+};
+
+// ---- what the run knows of the lists it has checked or written -------------
+// A list is read only when its size or stamp differ from what the run saw
+// last; appends made by this module keep the record true.
+struct KnownList {
+  int64_t size = 0;
+  FileStamp stamp;
+  // Every line ends in CR LF and fits 255 characters.
+  bool plain = true;
+  // Keys of the lines that are not continuation lines.
+  std::set<std::string> entry_keys;
+};
+struct FileListMemory {
+  std::map<std::string, KnownList> lists;  // by expanded, upper-cased path
+};
 
 }  // namespace orvane

@@ -1,0 +1,39 @@
+// Cleaning of descriptions: the DOS code page's character sets, the text
+// steps (runs of marker characters, spaces), and the cleaning of a
+// description file according to cutgraph and cutlines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "util/text.h"
+
+namespace orvane {
+
+struct RunContext;
+struct Settings;
+
+// Control characters, '|', the box-drawing block 176..223 and 242..255.
+const CharSet& GraphicChars();
+// A..Z, a..z, the accented letters 128..175 and the Greek letters 224..239.
+const CharSet& LetterChars();
+// The characters whose runs CutRuns removes, in the order of its passes.
+inline constexpr std::string_view kRunChars = "-=*>_<+#%~!@$^&:";
+
+// For each run character in turn, drops every occurrence that has the same
+// character as a neighbour: a single one stays, a run of two or more goes.
+std::string CutRuns(std::string_view text);
+// Spaces (code 32 only) removed at both ends and squeezed to one inside.
+std::string SqueezeSpaces(std::string_view text);
+// True when a character of the text is a letter.
+bool HasLetter(std::string_view text);
+// True when the text contains one of the cutlines texts, case exact.
+bool MatchesCutLine(const Settings& settings, std::string_view text);
+
+// Cleans the description file in place: cut lines, NOTXT, DIZ cleaning, SPC
+// and the blank-line rules. Goes through a temporary "$nnnnnn$.$$d" in
+// tempdir; when that cannot be made the file stays as it was. The cleaned
+// copy replaces the file only once complete.
+void CleanDescFile(RunContext& run, std::string_view path);
+
+}  // namespace orvane

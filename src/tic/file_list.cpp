@@ -1,0 +1,372 @@
+#include "tic/file_list.h"
+
+#include <vector>
+#include <random>
+
+#include "run/run_context.h"
+#include "tic/desc_clean.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kNameWidth = 13;
+constexpr std::size_t kShortKeyLength = 12;
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// A handle closed when it goes, also when a runtime error passes through.
+struct OpenFile {
+  explicit OpenFile(Host& h) : host(h) {}
+  ~OpenFile() { Close(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  DosError Close() {
+    if (handle == kNoHandle) return kDosOk;
+    DosError error = host.Close(handle);
+    handle = kNoHandle;
+    return error;
+  }
+  Host& host;
+  FileHandle handle = kNoHandle;
+};
+
+// How the lines of a list are told apart, fixed by longdescstr.
+struct LineRule {
+  std::string marker;         // Trim of longdescstr
+  std::size_t prefix_length;  // length of longdescstr as configured
+};
+
+LineRule RuleOf(const Settings& settings) {
+  return LineRule{TrimCopy(settings.longdescstr), settings.longdescstr.size()};
+}
+
+std::string_view TrimView(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// The key of a line as read (at most 255 characters). A line continues an
+// entry when its key is the marker (or empty, for an empty marker).
+std::string_view KeyOf(const LineRule& rule, std::string_view line) {
+  if (rule.marker.empty()) return TrimView(line.substr(0, rule.prefix_length));
+  std::string_view left = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+  std::string_view key = left.substr(0, rule.marker.size());
+  if (key != rule.marker) key = line.substr(0, kShortKeyLength);
+  return TrimView(key);
+}
+
+bool Continues(const LineRule& rule, std::string_view key) { return key == rule.marker; }
+
+std::string MemoryKey(Host& host, std::string_view list_path) {
+  return UpCaseCopy(host.AbsolutePath(list_path));
+}
+
+FileListMemory& MemoryOf(RunContext& run) {
+  if (!run.list_memory) run.list_memory = std::make_shared<FileListMemory>();
+  return *run.list_memory;
+}
+
+// The record of the list when it still describes the file on disk.
+KnownList* ValidRecord(RunContext& run, const std::string& key, const DirEntry& entry) {
+  FileListMemory& memory = MemoryOf(run);
+  auto it = memory.lists.find(key);
+  if (it == memory.lists.end()) return nullptr;
+  if (it->second.size != entry.size || !(it->second.stamp == entry.stamp)) {
+    memory.lists.erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void Remember(RunContext& run, const std::string& key, std::string_view list_path,
+              KnownList record) {
+  DirEntry entry;
+  if (run.host.Stat(list_path, &entry) != kDosOk) {
+    MemoryOf(run).lists.erase(key);
+    return;
+  }
+  record.size = entry.size;
+  record.stamp = entry.stamp;
+  MemoryOf(run).lists[key] = std::move(record);
+}
+
+// Notes one line as it will be read back (cut to 255) in a record.
+void NoteLine(const LineRule& rule, std::string_view line, KnownList* record) {
+  if (line.size() > kTextCapacity) record->plain = false;
+  std::string_view key = KeyOf(rule, line.substr(0, kTextCapacity));
+  if (!Continues(rule, key)) record->entry_keys.emplace(key);
+}
+
+// What one sequential read of a list finds out.
+struct ScanResult {
+  bool needs_rewrite = false;  // an entry of the name, or a line the rewrite changes
+  KnownList record;            // complete only when no rewrite is needed
+};
+
+// Reads the list line by line as TextReader does (CR LF, lone CR, lone LF,
+// Ctrl-Z ends the text) and stops at the first line the rewrite would drop
+// or change.
+ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
+                    std::string_view name) {
+  ScanResult result;
+  std::vector<char> buffer(kCopyBlock);
+  std::string line;
+  std::size_t line_length = 0;  // the whole length, line holds at most 255
+  bool in_line = false;         // characters seen since the last line end
+  bool after_cr = false;
+  auto end_line = [&]() {
+    if (line_length > kTextCapacity) return false;
+    std::string_view key = KeyOf(rule, line);
+    if (Continues(rule, key)) return true;
+    if (key == name) return false;
+    result.record.entry_keys.emplace(key);
+    return true;
+  };
+  for (;;) {
+    std::size_t got = 0;
+    DosError error = run.host.Read(file, buffer.data(), buffer.size(), &got);
+    if (error != kDosOk) RaiseRuntimeError(error);
+    if (got == 0) break;
+    for (std::size_t i = 0; i < got; ++i) {
+      char c = buffer[i];
+      if (after_cr) {
+        after_cr = false;
+        if (c == '\n') continue;
+        result.needs_rewrite = true;  // a lone CR
+        return result;
+      }
+      if (c == '\r' || c == '\n' || c == kCtrlZ) {
+        if (c != '\r' || !end_line()) {
+          result.needs_rewrite = true;
+          return result;
+        }
+        after_cr = true;
+        line.clear();
+        line_length = 0;
+        in_line = false;
+        continue;
+      }
+      in_line = true;
+      if (++line_length <= kTextCapacity) line.push_back(c);
+    }
+  }
+  // A last line without its line end, or a CR at the very end, gains CR LF.
+  if (in_line || after_cr) result.needs_rewrite = true;
+  return result;
+}
+
+// Puts the finished temporary file in the list's place. Where tempdir lies
+// on another file system, the file is first copied beside the list, so that
+// the list is replaced by a rename in every case and never goes missing.
+bool ReplaceList(RunContext& run, TemporaryFile& temp, std::string_view list_path) {
+  Host& host = run.host;
+  DosError error = host.RenameReplacing(temp.path(), list_path);
+  if (error == kDosOk) {
+    temp.Release();
+    return true;
+  }
+  if (error != kDosNotSameDevice) return false;
+
+  std::size_t cut = list_path.find_last_of("/\\");
+  std::string_view dir = cut == std::string_view::npos ? std::string_view() : list_path.substr(0, cut + 1);
+  TemporaryFile near(host, TempFileName(run, dir, kListTempSuffix));
+  OpenFile from(host);
+  if (host.Open(temp.path(), OpenMode::kRead, &from.handle) != kDosOk) return false;
+  OpenFile to(host);
+  if (host.Open(near.path(), OpenMode::kCreate, &to.handle) != kDosOk) return false;
+  std::vector<char> buffer(kCopyBlock);
+  for (;;) {
+    std::size_t got = 0;
+    error = host.Read(from.handle, buffer.data(), buffer.size(), &got);
+    if (error == kDosOk && got > 0) error = host.Write(to.handle, buffer.data(), got);
+    if (error != kDosOk) RaiseRuntimeError(error);
+    if (got == 0) break;
+  }
+  from.Close();
+  error = to.Close();
+  if (error != kDosOk) RaiseRuntimeError(error);
+  if (host.RenameReplacing(near.path(), list_path) != kDosOk) return false;
+  near.Release();
+  return true;
+}
+
+// The procedure itself: every line copied to the temporary file except the
+// entry lines of the name and the continuation lines right after them.
+void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
+                 std::string_view list_path, const std::string& memory_key) {
+  Host& host = run.host;
+  TextReader in(host);
+  if (!in.Open(list_path)) return;
+  TemporaryFile temp(host, TempFileName(run, run.settings.tempdir, kListTempSuffix));
+  TextWriter out(host);
+  if (!out.Create(temp.path())) return;
+
+  KnownList record;
+  bool dropping = false;
+  std::string line;
+  while (in.ReadLine(&line)) {
+    std::string_view key = KeyOf(rule, line);
+    bool continues = Continues(rule, key);
+    if (continues && !dropping) {
+      out.WriteLine(line);
+    } else if (key == name) {
+      dropping = true;
+    } else if (!continues) {
+      dropping = false;
+      out.WriteLine(line);
+      record.entry_keys.emplace(key);
+    }
+  }
+  in.Close();
+  out.Close();
+  if (ReplaceList(run, temp, list_path)) {
+    Remember(run, memory_key, list_path, std::move(record));
+  } else {
+    MemoryOf(run).lists.erase(memory_key);
+  }
+}
+
+// Before an append: the record of the list if it is still true.
+KnownList* RecordBeforeAppend(RunContext& run, const std::string& key, std::string_view list_path) {
+  DirEntry entry;
+  if (run.host.Stat(list_path, &entry) != kDosOk) {
+    MemoryOf(run).lists.erase(key);
+    return nullptr;
+  }
+  return ValidRecord(run, key, entry);
+}
+
+// After an append: the record brought up to the new size and stamp.
+void RecordAfterAppend(RunContext& run, const std::string& key, std::string_view list_path,
+                       KnownList* record) {
+  if (record == nullptr) return;
+  KnownList updated = std::move(*record);
+  Remember(run, key, list_path, std::move(updated));
+}
+
+}  // namespace
+
+bool IsProtectedListName(std::string_view upper_name) {
+  return upper_name == "FILES.DAT" || upper_name == "FILES.IDX" || upper_name == "FILES.BAK" ||
+         upper_name == kFileListName;
+}
+
+std::string TempFileName(RunContext& run, std::string_view dir, std::string_view suffix) {
+  std::uniform_int_distribution<int32_t> draw(0, 65534);
+  for (;;) {
+    std::string name(dir);
+    name.push_back('$');
+    name += ZeroPadded(draw(run.random), 6);
+    name.append(suffix);
+    if (!FileExists(run.host, name)) return name;
+  }
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!released_ && !path_.empty()) host_.Delete(path_);
+}
+
+void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path) {
+  Host& host = run.host;
+  const LineRule rule = RuleOf(run.settings);
+  const std::string name = UpCaseCopy(file_name);
+  const std::string memory_key = MemoryKey(host, list_path);
+
+  DirEntry entry;
+  if (host.Stat(list_path, &entry) != kDosOk) {
+    MemoryOf(run).lists.erase(memory_key);
+    return;
+  }
+  // DOS can neither delete nor replace a read-only list: it stays as it is.
+  if ((entry.attributes & kAttrReadOnly) != 0) return;
+
+  if (const KnownList* known = ValidRecord(run, memory_key, entry)) {
+    if (known->plain && known->entry_keys.count(name) == 0) return;
+    RewriteList(run, rule, name, list_path, memory_key);
+    return;
+  }
+
+  OpenFile file(host);
+  if (host.Open(list_path, OpenMode::kRead, &file.handle) != kDosOk) return;
+  ScanResult scan = ScanList(run, file.handle, rule, name);
+  file.Close();
+  if (scan.needs_rewrite) {
+    RewriteList(run, rule, name, list_path, memory_key);
+    return;
+  }
+  scan.record.size = entry.size;
+  scan.record.stamp = entry.stamp;
+  MemoryOf(run).lists[memory_key] = std::move(scan.record);
+}
+
+void AddListEntry(RunContext& run, std::string_view file_name, std::string_view description,
+                  std::string_view list_path) {
+  const CutGraph& cutgraph = run.settings.cutgraph;
+  const std::string memory_key = MemoryKey(run.host, list_path);
+  KnownList* record = RecordBeforeAppend(run, memory_key, list_path);
+  TextWriter list(run.host);
+  if (!list.Append(list_path)) return;
+  bool dropped = (cutgraph.spc && TrimCopy(description).empty()) ||
+                 (cutgraph.notxt && !HasLetter(description));
+  std::string line = PadRight(file_name, kNameWidth);
+  if (!dropped) line.append(description);
+  list.WriteLine(line);
+  list.Close();
+  if (record != nullptr) NoteLine(RuleOf(run.settings), line, record);
+  RecordAfterAppend(run, memory_key, list_path, record);
+}
+
+void AddListEntryFromFile(RunContext& run, std::string_view file_name,
+                          std::string_view desc_file_path, std::string_view list_path) {
+  TextReader desc(run.host);
+  if (!desc.Open(desc_file_path)) return;
+  const std::string memory_key = MemoryKey(run.host, list_path);
+  KnownList* record = RecordBeforeAppend(run, memory_key, list_path);
+  TextWriter list(run.host);
+  if (!list.Append(list_path)) return;
+  const LineRule rule = RuleOf(run.settings);
+  std::string line = PadRight(file_name, kNameWidth);
+  std::string desc_line;
+  bool first = true;
+  while (desc.ReadLine(&desc_line)) {
+    if (!first) line = run.settings.longdescstr;
+    line.append(desc_line);
+    list.WriteLine(line);
+    if (record != nullptr) NoteLine(rule, line, record);
+    first = false;
+  }
+  if (first) {
+    list.WriteLine(line);
+    if (record != nullptr) NoteLine(rule, line, record);
+  }
+  desc.Close();
+  list.Close();
+  RecordAfterAppend(run, memory_key, list_path, record);
+}
+
+void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,
+                  std::string_view pattern) {
+  if (HasDirectoryPart(pattern)) return;
+  std::string dir(area_dir);
+  AddBackslash(dir);
+  const std::string new_name = UpCaseCopy(new_file_name);
+  std::vector<DirEntry> found;
+  if (run.host.FindFiles(dir + std::string(pattern), kAttrArchive, &found) != kDosOk) return;
+  const std::string list_path = dir + kFileListName;
+  for (const DirEntry& entry : found) {
+    std::string name = UpCaseCopy(entry.name);
+    if (IsProtectedListName(name) || name == new_name) continue;
+    EraseFile(run.host, dir + entry.name);
+    RemoveListEntry(run, name, list_path);
+  }
+}
+
+}  // namespace orvane
