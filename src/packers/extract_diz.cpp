@@ -127,13 +127,23 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
   call.arguments = {"-c", command};
   // A template without "%p" extracts into the directory it runs in. The
   // child is started there; the program's own current directory stays.
-  if (record->extract_command.find("%p") == std::string::npos) {
+  // A target directory that is missing leaves the child where the program
+  // is, as a failed change of directory would.
+  if (record->extract_command.find("%p") == std::string::npos && DirExists(host, target_dir)) {
     call.working_dir = std::string(target_dir);
   }
   call.timeout_seconds = timeout_seconds;
   run.console.Flush();
+  const uint32_t started = NowSeconds(host.Now());
   DosError code = host.RunProgram(call);
   if (code != kDosOk) run.console.Line("Exec error! Code: " + DecimalText(code));
+  // An archiver stopped at the time limit may have left half a file behind;
+  // it is no description.
+  const int32_t elapsed = static_cast<int32_t>(NowSeconds(host.Now()) - started);
+  if (code == kDosOk && timeout_seconds > 0 && elapsed >= timeout_seconds) {
+    ForceDelete(host, diz);
+    return false;
+  }
   return FileExists(host, diz);
 }
 

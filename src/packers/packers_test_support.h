@@ -1,0 +1,72 @@
+// Test scaffolding for the packer tests: a run over the real host in a
+// scratch directory, with console text captured and log lines recorded.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/fault_host.h"
+#include "platform/posix_host.h"
+#include "report/log_file.h"
+#include "run/run_context.h"
+#include "support/scratch_dir.h"
+#include "util/console.h"
+
+namespace orvane::testing {
+
+// Keeps every accepted log line instead of writing a file.
+class RecordingLog : public LogFile {
+ public:
+  explicit RecordingLog(Host& host) : LogFile(host, "ORVAN", "", "/dev/null", 2000) {}
+  void WriteLog(char log_class, std::string_view text) override {
+    lines.emplace_back(log_class, std::string(text));
+  }
+  void Close() override {}
+  std::vector<std::pair<char, std::string>> lines;
+};
+
+struct PackerWorld {
+  PackerWorld() : posix(MakePosixHost()), host(*posix), console(host), run(host, console) {
+    run.program_dir = dir.Sub("") ;
+    if (run.program_dir.empty() || run.program_dir.back() != '/') run.program_dir += '/';
+    auto recording = std::make_unique<RecordingLog>(host);
+    log = recording.get();
+    run.log = std::move(recording);
+  }
+  // Console text so far (the buffer flushed first).
+  std::string ConsoleText() {
+    console.Flush();
+    return host.console();
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<Host> posix;
+  FaultHost host;
+  Console console;
+  RunContext run;
+  RecordingLog* log = nullptr;
+};
+
+// A missing tool is a skip on a developer's machine and a failure in CI,
+// where the archivers are installed.
+inline bool ToolMissing(const char* tool) {
+  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+    if (std::filesystem::exists(std::string(dir) + tool)) return false;
+  }
+  return true;
+}
+
+#define ORVANE_REQUIRE_TOOL(tool)                                              \
+  do {                                                                         \
+    if (::orvane::testing::ToolMissing(tool)) {                                \
+      if (std::getenv("CI") != nullptr) FAIL() << tool << " is not installed"; \
+      GTEST_SKIP() << tool << " is not installed";                             \
+    }                                                                          \
+  } while (0)
+
+}  // namespace orvane::testing
