@@ -5,8 +5,10 @@
 #include <memory>
 #include <utility>
 
+#include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
+#include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
@@ -128,6 +130,24 @@ TEST_F(ConfigReaderTest, RelativeIncludeUsesCurrentDirectory) {
   host_->ChangeDir(before);
   ASSERT_TRUE(read);
   EXPECT_EQ(EntriesOf(list), (Entries{{"WHERE", "current"}}));
+}
+
+TEST_F(ConfigReaderTest, ReadErrorIsRuntimeError) {
+  std::string sub = dir_.Write("sub.cfg", "b 2\r\n");
+  std::string main = dir_.Write("main.cfg", "a 1\r\ninclude " + sub + "\r\n");
+  FaultHost host(*host_);
+  // The second read is the included file's first.
+  host.FailNth(FaultHost::kRead, 2, kDosReadFault);
+  KeywordList list;
+  try {
+    ReadConfigFile(host, list, main);
+    ADD_FAILURE() << "no stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
+    EXPECT_EQ(stop.code(), kDosReadFault);
+  }
+  // Both files were closed on the way out.
+  EXPECT_EQ(host.calls(FaultHost::kClose), host.calls(FaultHost::kOpen));
 }
 
 }  // namespace

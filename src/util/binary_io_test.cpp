@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+#include "platform/fault_host.h"
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
 
 namespace orvane {
 namespace {
@@ -128,6 +133,38 @@ TEST(BinaryIoTest, ShortOrBadDataFailsWithoutMoving) {
     EXPECT_FALSE(c.read(r));
     EXPECT_EQ(r.position(), 0u);
   }
+}
+
+TEST(BinaryIoTest, WholeFiles) {
+  testing::ScratchDir dir;
+  std::unique_ptr<Host> posix = MakePosixHost();
+  FaultHost host(*posix);
+  const std::string big(200000, 'b');  // more than one read
+  const std::string path = dir.Sub("data.bin");
+  ASSERT_EQ(WriteFileBytes(host, path, big), kDosOk);
+  EXPECT_EQ(dir.Read("data.bin"), big);
+
+  std::string out = "old";
+  ASSERT_TRUE(ReadFileBytes(host, path, big.size(), &out));
+  EXPECT_EQ(out, big);
+  out = "old";
+  EXPECT_FALSE(ReadFileBytes(host, path, big.size() - 1, &out));
+  EXPECT_EQ(out, "old");
+  EXPECT_FALSE(ReadFileBytes(host, dir.Sub("missing.bin"), 10, &out));
+
+  ASSERT_EQ(WriteFileBytes(host, path, ""), kDosOk);
+  ASSERT_TRUE(ReadFileBytes(host, path, 0, &out));
+  EXPECT_EQ(out, "");
+
+  ASSERT_EQ(WriteFileBytes(host, path, "abc"), kDosOk);
+  host.FailNth(FaultHost::kRead, 1, kDosReadFault);
+  out = "old";
+  EXPECT_FALSE(ReadFileBytes(host, path, 10, &out));
+  EXPECT_EQ(out, "old");
+  host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
+  EXPECT_EQ(WriteFileBytes(host, path, "abc"), kDosWriteFault);
+  // Every file that was opened was closed; only the missing one was not opened.
+  EXPECT_EQ(host.calls(FaultHost::kClose), host.calls(FaultHost::kOpen) - 1);
 }
 
 }  // namespace

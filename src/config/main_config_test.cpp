@@ -1,0 +1,395 @@
+#include "config/main_config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "config/settings_binary.h"
+#include "platform/fault_host.h"
+#include "platform/posix_host.h"
+#include "run/run_context.h"
+#include "support/scratch_dir.h"
+#include "util/files.h"
+#include "util/runtime_error.h"
+
+namespace orvane {
+namespace {
+
+// A fault host whose environment is the test's own.
+class EnvHost : public FaultHost {
+ public:
+  explicit EnvHost(Host& inner) : FaultHost(inner) {}
+  std::map<std::string, std::string> env;
+  std::string GetEnv(std::string_view name, bool* found) override {
+    auto it = env.find(std::string(name));
+    if (found) *found = it != env.end();
+    return it == env.end() ? std::string() : it->second;
+  }
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+struct Loaded {
+  Settings settings;
+  std::string console;
+  bool blank_line_pending = false;
+};
+
+constexpr FileStamp kTextStamp{1700000000, 123456789};
+constexpr FileStamp kTouchedStamp{1700000100, 5};
+
+class MainConfigTest : public ::testing::Test {
+ protected:
+  MainConfigTest() : inner_(MakePosixHost()), host_(*inner_), console_(host_) {}
+
+  std::string Dir() const { return dir_.path().string() + "/"; }
+  std::string TextPath() const { return Dir() + "PELMARK.CFG"; }
+  std::string BinaryPath() const { return Dir() + "PELMARK.BIN"; }
+
+  // Writes the configuration (lines with CR LF) and gives it a fixed stamp.
+  void WriteConfig(std::string_view lines, FileStamp stamp = kTextStamp) {
+    std::string text;
+    for (char c : lines) {
+      if (c == '\n') text += "\r\n";
+      else text.push_back(c);
+    }
+    dir_.Write("PELMARK.CFG", text);
+    ASSERT_EQ(host_.SetStamp(TextPath(), stamp), kDosOk);
+  }
+
+  Loaded Load(bool binary) {
+    host_.console().clear();
+    RunContext run(host_, console_);
+    run.program_dir = Dir();
+    run.program_name = "PELMARK";
+    run.flags.use_binary_config = binary;
+    LoadMainConfig(run);
+    console_.Flush();
+    return {run.settings, host_.console(), run.flags.blank_line_pending};
+  }
+
+  Settings LoadText(std::string_view lines) {
+    WriteConfig(lines);
+    return Load(false).settings;
+  }
+
+  // What a configuration of only "announce yes" gives.
+  Settings AnnounceDefaults() const {
+    Settings s;
+    s.inbound = "INBOUND/";
+    s.filebase = "FILEBASE/";
+    s.badfiles = "";
+    s.logname = Dir() + "PELMARK.LOG";
+    s.logbufsize = 2000;
+    s.announce = true;
+    s.addmsgid = false;
+    s.msgtxtfile = "announce.txt";
+    s.headerfile = "";
+    s.footerfile = "";
+    s.origin = "No Origin";
+    s.address = "2:2/2.2";
+    s.prefixtolog = ">@%#&$!-+=*:";
+    s.checkcrc = false;
+    s.replaces = false;
+    s.extractdiz = false;
+    s.tempdir = Upper(std::filesystem::current_path().string()) + "/";
+    s.cutgraph = {};
+    s.longdescstr = std::string(13, ' ');
+    s.cutlines = {};
+    return s;
+  }
+
+  testing::ScratchDir dir_;
+  std::unique_ptr<Host> inner_;
+  EnvHost host_;
+  Console console_;
+};
+
+TEST_F(MainConfigTest, AnnounceOnlyGivesEveryDefault) {
+  EXPECT_EQ(LoadText("announce yes\n"), AnnounceDefaults());
+}
+
+TEST_F(MainConfigTest, TempDirComesFromTemp) {
+  struct Case {
+    const char* temp;
+    std::string expected;
+  };
+  const std::string cwd = Upper(std::filesystem::current_path().string());
+  const Case cases[] = {
+      {"/var/tmp", "/VAR/TMP/"},
+      {"/var/tmp/", "/VAR/TMP/"},
+      {"/var/./x/../tmp", "/VAR/TMP/"},
+      {"scratch", cwd + "/SCRATCH/"},
+      {"", cwd + "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.temp);
+    host_.env["TEMP"] = c.temp;
+    EXPECT_EQ(LoadText("announce yes\n").tempdir, c.expected);
+  }
+  host_.env["TEMP"] = "/var/tmp";
+  EXPECT_EQ(LoadText("tempdir /opt/work\n").tempdir, "/OPT/WORK/");
+}
+
+TEST_F(MainConfigTest, AnnounceOffClearsAnnouncementSettings) {
+  Settings s = LoadText(
+      "announce off\naddmsgid yes\nmsgtxtfile out.txt\nheaderfile h.tpl\nfooterfile f.tpl\n"
+      "origin My Station\naddress 2:5020/1\n");
+  EXPECT_FALSE(s.announce);
+  EXPECT_FALSE(s.addmsgid);
+  EXPECT_EQ(s.msgtxtfile, "");
+  EXPECT_EQ(s.headerfile, "");
+  EXPECT_EQ(s.footerfile, "");
+  EXPECT_EQ(s.origin, "");
+  EXPECT_EQ(s.address, "");
+
+  Settings on = LoadText(
+      "announce on\naddmsgid yes\nmsgtxtfile out.txt\nheaderfile h.tpl\nfooterfile f.tpl\n"
+      "origin My Station\naddress 2:5020/1\n");
+  EXPECT_TRUE(on.addmsgid);
+  EXPECT_EQ(on.msgtxtfile, "out.txt");
+  EXPECT_EQ(on.headerfile, "h.tpl");
+  EXPECT_EQ(on.footerfile, "f.tpl");
+  EXPECT_EQ(on.origin, "My Station");
+  EXPECT_EQ(on.address, "2:5020/1");
+}
+
+TEST_F(MainConfigTest, ValueRules) {
+  struct Case {
+    std::string lines;
+    std::function<std::string(const Settings&)> field;
+    std::string expected;
+  };
+  auto inbound = [](const Settings& s) { return s.inbound; };
+  auto filebase = [](const Settings& s) { return s.filebase; };
+  auto badfiles = [](const Settings& s) { return s.badfiles; };
+  auto logname = [](const Settings& s) { return s.logname; };
+  auto logbufsize = [](const Settings& s) { return std::to_string(s.logbufsize); };
+  auto origin = [](const Settings& s) { return s.origin; };
+  auto prefix = [](const Settings& s) { return s.prefixtolog; };
+  auto longdesc = [](const Settings& s) { return s.longdescstr; };
+  auto switches = [](const Settings& s) {
+    return std::string() + (s.checkcrc ? 'C' : '-') + (s.replaces ? 'R' : '-') +
+           (s.extractdiz ? 'X' : '-');
+  };
+  auto cutgraph = [](const Settings& s) {
+    return std::string() + (s.cutgraph.desc ? "DESC " : "") + (s.cutgraph.diz ? "DIZ " : "") +
+           (s.cutgraph.spc ? "SPC " : "") + (s.cutgraph.notxt ? "NOTXT " : "");
+  };
+  const std::string p79(79, 'p');
+  const Case cases[] = {
+      {"INBOUND c:/fido/in", inbound, "C:/FIDO/IN/"},
+      {"inbound /fido/in/", inbound, "/FIDO/IN/"},
+      {"inbound x:\\in\\", inbound, "X:\\IN\\"},
+      {"inbound first\ninbound second", inbound, "FIRST/"},
+      {"filebase files", filebase, "FILES/"},
+      {"inbound " + std::string(78, 'p'), inbound, std::string(78, 'P') + "/"},
+      {"inbound " + p79, inbound, Upper(p79)},
+      {"inbound " + std::string(90, 'p'), inbound, Upper(p79)},
+      {"filebase " + std::string(90, 'f'), filebase, std::string(79, 'F')},
+      {"badfiles bad", badfiles, "bad/"},
+      {"badfiles", badfiles, ""},
+      {"badfiles " + std::string(90, 'b'), badfiles, std::string(79, 'b')},
+      {"logname /fido/Run.log", logname, "/fido/Run.log"},
+      {"logname " + std::string(90, 'l'), logname, std::string(79, 'l')},
+      {"logbufsize abc", logbufsize, "2000"},
+      {"logbufsize", logbufsize, "2000"},
+      {"logbufsize 1000H", logbufsize, "4096"},
+      {"logbufsize 0x800", logbufsize, "2048"},
+      {"logbufsize 0", logbufsize, "0"},
+      {"logbufsize -5", logbufsize, "-5"},
+      {"logbufsize 70000", logbufsize, "4464"},
+      {"announce yes\norigin   My Station  ", origin, "My Station"},
+      {"announce yes\norigin \"  My Station  \"", origin, "  My Station  "},
+      {"announce yes\norigin", origin, ""},
+      {"prefixtolog \"+-!\"", prefix, "+-!"},
+      {"prefixtolog", prefix, ""},
+      {"longdescstr \"  |  \"", longdesc, "  |  "},
+      {"longdescstr", longdesc, ""},
+      {"checkcrc yes\nreplaces 1\nextractdiz On", switches, "CRX"},
+      {"checkcrc no\nreplaces true\nextractdiz", switches, "---"},
+      {"cutgraph desc diz", cutgraph, "DESC DIZ "},
+      {"cutgraph nodiz", cutgraph, "DIZ "},
+      {"cutgraph Spc,NoTxt", cutgraph, "SPC NOTXT "},
+      {"cutgraph", cutgraph, ""},
+      {"include " + dir_.Sub("more.cfg"), inbound, "FROM/INCLUDE/"},
+  };
+  dir_.Write("more.cfg", "inbound from/include\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    EXPECT_EQ(c.field(LoadText(c.lines + "\n")), c.expected);
+  }
+}
+
+TEST_F(MainConfigTest, CutlinesSet) {
+  Settings s = LoadText(
+      "cutlines --\ncutlines zz\ncutlines --\ncutlines \"\"\ncutlines\ncutlines \" x \"\n"
+      "CUTLINES Abc\ncutlines abc ; comment\n");
+  EXPECT_EQ(s.cutlines, (std::set<std::string>{" x ", "--", "Abc", "abc", "zz"}));
+  EXPECT_TRUE(LoadText("announce yes\n").cutlines.empty());
+}
+
+TEST_F(MainConfigTest, MissingTextEndsTheRun) {
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary);
+    if (binary) {
+      // A binary file alone is not enough, whatever its stamp.
+      Settings s = AnnounceDefaults();
+      std::string image;
+      ASSERT_TRUE(EncodeSettings(s, &image));
+      dir_.Write("PELMARK.BIN", image);
+      ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
+    }
+    try {
+      Load(binary);
+      ADD_FAILURE() << "no stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
+      EXPECT_EQ(stop.code(), 1);
+    }
+    EXPECT_EQ(host_.console(), "Error: Can not open file " + TextPath() + "\n");
+  }
+}
+
+TEST_F(MainConfigTest, ReadErrorInTextIsRuntimeError) {
+  WriteConfig("announce yes\n");
+  host_.FailNth(FaultHost::kRead, 1, kDosReadFault);
+  try {
+    Load(false);
+    ADD_FAILURE() << "no stop";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
+    EXPECT_EQ(stop.code(), kDosReadFault);
+  }
+}
+
+TEST_F(MainConfigTest, WithoutSwitchBinaryIsNeitherReadNorWritten) {
+  WriteConfig("inbound in\n");
+  Load(false);
+  EXPECT_FALSE(dir_.Exists("PELMARK.BIN"));
+
+  Settings other = AnnounceDefaults();
+  std::string image;
+  ASSERT_TRUE(EncodeSettings(other, &image));
+  dir_.Write("PELMARK.BIN", image);
+  ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
+  EXPECT_EQ(Load(false).settings.inbound, "IN/");
+  EXPECT_EQ(dir_.Read("PELMARK.BIN"), image);
+}
+
+TEST_F(MainConfigTest, BinaryRoundTrip) {
+  WriteConfig("inbound /fido/in\nannounce yes\norigin \"A Station\"\ncutlines --\ncutlines ==\n"
+              "cutgraph diz\nlogbufsize 100\n");
+  Loaded first = Load(true);
+  EXPECT_EQ(first.console, "");
+  EXPECT_FALSE(first.blank_line_pending);
+  EXPECT_EQ(first.settings.inbound, "/FIDO/IN/");
+  ASSERT_TRUE(dir_.Exists("PELMARK.BIN"));
+  EXPECT_EQ(FileTimeOf(host_, BinaryPath()), kTextStamp);
+  Settings stored;
+  ASSERT_TRUE(DecodeSettings(dir_.Read("PELMARK.BIN"), &stored));
+  EXPECT_EQ(stored, first.settings);
+
+  // A changed text under its old stamp is not read: the binary is.
+  WriteConfig("inbound /elsewhere\n", kTextStamp);
+  EXPECT_EQ(Load(true).settings, first.settings);
+
+  // Without the switch the text counts.
+  EXPECT_EQ(Load(false).settings.inbound, "/ELSEWHERE/");
+
+  // A new stamp on the text makes the next load parse it and rewrite the
+  // binary with that stamp.
+  ASSERT_EQ(host_.SetStamp(TextPath(), kTouchedStamp), kDosOk);
+  Loaded touched = Load(true);
+  EXPECT_EQ(touched.settings.inbound, "/ELSEWHERE/");
+  EXPECT_EQ(FileTimeOf(host_, BinaryPath()), kTouchedStamp);
+  ASSERT_TRUE(DecodeSettings(dir_.Read("PELMARK.BIN"), &stored));
+  EXPECT_EQ(stored, touched.settings);
+}
+
+TEST_F(MainConfigTest, WrongMagicIsIgnoredAndOverwritten) {
+  WriteConfig("inbound text\n");
+  Settings other = AnnounceDefaults();
+  std::string image;
+  ASSERT_TRUE(EncodeSettings(other, &image));
+  image[0] = 'p';
+  dir_.Write("PELMARK.BIN", image);
+  ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
+  Loaded loaded = Load(true);
+  EXPECT_EQ(loaded.settings.inbound, "TEXT/");
+  EXPECT_EQ(loaded.console, "");
+  EXPECT_EQ(dir_.Read("PELMARK.BIN").substr(0, 12), std::string("Pelmark.Bin\x1A"));
+}
+
+TEST_F(MainConfigTest, BinaryCutAtEveryLengthGivesTheTextSettings) {
+  WriteConfig("inbound old\ncutlines one\ncutlines two\n");
+  const Settings old_settings = Load(true).settings;
+  const std::string image = dir_.Read("PELMARK.BIN");
+  ASSERT_GT(image.size(), 1700u);
+
+  WriteConfig("inbound new\ncutlines three\n");
+  host_.console().clear();
+  const Settings new_settings = Load(false).settings;
+  ASSERT_NE(old_settings, new_settings);
+  std::string new_image;
+  ASSERT_TRUE(EncodeSettings(new_settings, &new_image));
+
+  for (std::size_t length = 0; length <= image.size(); ++length) {
+    dir_.Write("PELMARK.BIN", image.substr(0, length));
+    ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
+    Loaded loaded = Load(true);
+    if (length == image.size()) {
+      ASSERT_EQ(loaded.settings, old_settings);
+    } else {
+      ASSERT_EQ(loaded.settings, new_settings) << "length " << length;
+      ASSERT_EQ(dir_.Read("PELMARK.BIN"), new_image) << "length " << length;
+    }
+    ASSERT_EQ(loaded.console, "") << "length " << length;
+  }
+}
+
+TEST_F(MainConfigTest, UnreadableBinaryGivesTheTextSettings) {
+  WriteConfig("inbound old\n");
+  Load(true);
+  WriteConfig("inbound new\n", kTextStamp);
+  // The first read of the run is the binary's.
+  host_.FailNth(FaultHost::kRead, 1, kDosReadFault);
+  EXPECT_EQ(Load(true).settings.inbound, "NEW/");
+}
+
+TEST_F(MainConfigTest, BinaryThatCannotBeSavedWarns) {
+  struct Case {
+    const char* name;
+    FaultHost::Operation op;
+  };
+  const Case cases[] = {
+      {"create", FaultHost::kOpen},
+      {"write", FaultHost::kWrite},
+      {"stamp", FaultHost::kSetStamp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConfig("inbound in\n");
+    // The text is opened first, the binary second.
+    host_.FailNth(c.op, c.op == FaultHost::kOpen ? 2 : 1, kDosAccessDenied);
+    Loaded loaded = Load(true);
+    EXPECT_EQ(loaded.console, "Warning: can not save binary configuration\n");
+    EXPECT_TRUE(loaded.blank_line_pending);
+    EXPECT_EQ(loaded.settings.inbound, "IN/");
+    // Whatever was left of the binary is not used by the next load.
+    WriteConfig("inbound again\n", kTextStamp);
+    EXPECT_EQ(Load(true).settings.inbound, "AGAIN/");
+    ASSERT_TRUE(host_.Delete(BinaryPath()) == kDosOk);
+  }
+}
+
+}  // namespace
+}  // namespace orvane

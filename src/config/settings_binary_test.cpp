@@ -1,0 +1,174 @@
+#include "config/settings_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+Settings Sample() {
+  Settings s;
+  s.inbound = "/FIDO/IN/";
+  s.filebase = "/FIDO/FILES/";
+  s.msgtxtfile = "announce.txt";
+  s.logname = "/fido/pelmark.log";
+  s.tempdir = "/TMP/";
+  s.headerfile = "head.tpl";
+  s.footerfile = "foot.tpl";
+  s.badfiles = "/fido/bad/";
+  s.origin = "My Station";
+  s.address = "2:2/2.2";
+  s.prefixtolog = ">@%#&$!-+=*:";
+  s.checkcrc = true;
+  s.announce = true;
+  s.addmsgid = false;
+  s.extractdiz = true;
+  s.cutgraph = {true, false, true, false};
+  s.replaces = true;
+  s.longdescstr = std::string(13, ' ');
+  s.logbufsize = -300;
+  s.cutlines = {"-----", "Call us", "zz"};
+  return s;
+}
+
+std::string Encode(const Settings& s) {
+  std::string image;
+  EXPECT_TRUE(EncodeSettings(s, &image));
+  return image;
+}
+
+uint8_t At(const std::string& image, std::size_t offset) {
+  return static_cast<uint8_t>(image.at(offset));
+}
+
+TEST(SettingsBinaryTest, Layout) {
+  Settings s = Sample();
+  std::string image = Encode(s);
+  EXPECT_EQ(image.substr(0, 12), std::string("Pelmark.Bin\x1A"));
+  const std::size_t block = 12;
+  struct Field {
+    std::size_t offset;
+    const std::string* text;
+  };
+  const Field fields[] = {
+      {0, &s.inbound},      {80, &s.filebase},    {160, &s.msgtxtfile}, {240, &s.logname},
+      {320, &s.tempdir},    {400, &s.headerfile}, {480, &s.footerfile}, {560, &s.badfiles},
+      {640, &s.origin},     {896, &s.address},    {1152, &s.prefixtolog},
+      {1417, &s.longdescstr},
+  };
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.offset);
+    EXPECT_EQ(At(image, block + f.offset), f.text->size());
+    EXPECT_EQ(image.substr(block + f.offset + 1, f.text->size()), *f.text);
+  }
+  const uint8_t switches[] = {1, 1, 0, 1, 1, 0, 1, 0, 1};  // 1408..1416
+  for (std::size_t i = 0; i < std::size(switches); ++i) {
+    EXPECT_EQ(At(image, block + 1408 + i), switches[i]) << "offset " << 1408 + i;
+  }
+  EXPECT_EQ(At(image, block + 1673), 0xD4);  // -300
+  EXPECT_EQ(At(image, block + 1674), 0xFE);
+  const std::string table("\x03\x00\x03\x00\x01\x00", 6);
+  EXPECT_EQ(image.substr(1687, 6), table);
+  EXPECT_EQ(image.substr(1693), std::string("\x05-----\x07" "Call us\x02zz\x00", 18));
+}
+
+TEST(SettingsBinaryTest, EmptyCutlinesTable) {
+  Settings s = Sample();
+  s.cutlines.clear();
+  std::string image = Encode(s);
+  EXPECT_EQ(image.size(), 1694u);
+  EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00", 7));
+}
+
+TEST(SettingsBinaryTest, RoundTrip) {
+  Settings s = Sample();
+  s.origin = std::string(255, 'o');
+  s.inbound = std::string(78, 'I') + "/";
+  s.cutlines.insert(std::string(255, 'c'));
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(Encode(s), &read));
+  EXPECT_EQ(read, s);
+
+  Settings plain;
+  ASSERT_TRUE(DecodeSettings(Encode(plain), &read));
+  EXPECT_EQ(read, plain);
+}
+
+TEST(SettingsBinaryTest, EveryCutImageIsRefused) {
+  const std::string image = Encode(Sample());
+  const Settings untouched;
+  for (std::size_t length = 0; length < image.size(); ++length) {
+    Settings read;
+    ASSERT_FALSE(DecodeSettings(std::string_view(image).substr(0, length), &read))
+        << "length " << length;
+    ASSERT_EQ(read, untouched) << "length " << length;
+  }
+  Settings read;
+  EXPECT_FALSE(DecodeSettings(image + '\0', &read));
+  EXPECT_TRUE(DecodeSettings(image, &read));
+}
+
+TEST(SettingsBinaryTest, DamagedImages) {
+  const std::string good = Encode(Sample());
+  const std::size_t block = 12;
+  const std::size_t texts = 1693;
+  struct Change {
+    std::size_t offset;
+    uint8_t byte;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    bool usable;
+  };
+  const std::vector<Case> cases = {
+      {"magic", {{0, 'p'}}, false},
+      {"magic end", {{11, 0x1B}}, false},
+      {"inbound length 80", {{block + 0, 80}}, false},
+      {"badfiles length 79", {{block + 560, 79}}, true},
+      {"badfiles length 80", {{block + 560, 80}}, false},
+      {"origin length 255", {{block + 640, 255}}, true},
+      {"switch byte 2", {{block + 1408, 2}}, false},
+      {"replaces byte 255", {{block + 1416, 255}}, false},
+      {"count above what follows", {{1687, 4}, {1689, 4}}, false},
+      {"count far above what follows", {{1687, 0xFF}, {1688, 0xFF}, {1689, 0xFF}, {1690, 0xFF}},
+       false},
+      {"count below what follows", {{1687, 2}}, false},
+      {"capacity below count", {{1689, 2}}, false},
+      {"capacity above count", {{1689, 9}}, true},
+      {"step other than 1", {{1691, 7}}, true},
+      {"text length past the table", {{texts, 30}}, false},
+      {"allow duplicates 1", {{good.size() - 1, 1}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string image = good;
+    for (const Change& change : c.changes) image[change.offset] = static_cast<char>(change.byte);
+    Settings read;
+    EXPECT_EQ(DecodeSettings(image, &read), c.usable);
+  }
+}
+
+TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
+  Settings s = Sample();
+  s.cutlines = {"a"};
+  std::string image = Encode(s);
+  // Count 2: an empty text, then "a".
+  std::string damaged = image.substr(0, 1687) + std::string("\x02\x00\x02\x00\x01\x00", 6) +
+                        std::string("\x00\x01" "a\x00", 4);
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(damaged, &read));
+  EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});
+}
+
+TEST(SettingsBinaryTest, TooManyCutlinesCannotBeStored) {
+  Settings s;
+  for (int i = 0; i < 65536; ++i) s.cutlines.insert(std::to_string(i));
+  std::string image;
+  EXPECT_FALSE(EncodeSettings(s, &image));
+}
+
+}  // namespace
+}  // namespace orvane
