@@ -1,0 +1,125 @@
+#include "areas/area_files.h"
+
+#include <algorithm>
+#include <string>
+
+#include "areas/areas_bin.h"
+#include "run/run_context.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/runtime_error.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// The whole of AREAS.BIN. Not opening it is fatal; a read error after
+// opening is a runtime error; a file larger than any valid image is damaged.
+std::string ReadBinFile(RunContext& run, const std::string& path) {
+  Host& host = run.host;
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) {
+    FatalError(run.console, "Can not open file " + path);
+  }
+  std::string image;
+  for (;;) {
+    std::size_t old_size = image.size();
+    image.resize(old_size + kReadChunk);
+    std::size_t got = 0;
+    DosError error = host.Read(file, image.data() + old_size, kReadChunk, &got);
+    if (error != kDosOk) {
+      host.Close(file);
+      RaiseRuntimeError(error);
+    }
+    image.resize(old_size + got);
+    if (got == 0 || image.size() > kMaxAreasBinSize) break;
+  }
+  host.Close(file);
+  if (image.size() > kMaxAreasBinSize) {
+    FatalError(run.console, "Invalid binary config file " + path);
+  }
+  return image;
+}
+
+void LoadBinFile(RunContext& run, const std::string& path) {
+  std::string image = ReadBinFile(run, path);
+  if (ReadAreasBin(image, &run.areas) != AreasBinCheck::kOk) {
+    FatalError(run.console, "Invalid binary config file " + path);
+  }
+}
+
+// Writes the table and gives the file the stamp of the text it was made
+// from, which is what marks it current for the next run.
+void WriteBinFile(RunContext& run, const std::string& path, const FileStamp& cfg_stamp) {
+  Host& host = run.host;
+  std::string image = AreasBinImage(run.areas);
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kCreate, &file) != kDosOk) {
+    FatalError(run.console, "Can not create file " + path);
+  }
+  DosError error = host.Write(file, image.data(), image.size());
+  DosError close_error = host.Close(file);
+  if (error != kDosOk) RaiseRuntimeError(error);
+  if (close_error != kDosOk) RaiseRuntimeError(close_error);
+  // A stamp that does not take only costs the next run a text parse.
+  host.SetStamp(path, cfg_stamp);
+}
+
+void ReportLoad(RunContext& run) {
+  // Under a sanitizer or a heap that hands memory back, the figure can come
+  // out below zero; the load never frees memory of its own.
+  int64_t taken = std::max<int64_t>(0, run.stats.free_memory - run.host.FreeMemory());
+  std::string bytes = DecimalText(taken);
+  run.console.Line("Area definitions: " + bytes + " bytes");
+  run.console.Line();
+  run.WriteLog('-', DecimalText(static_cast<int64_t>(run.areas.records().size())) +
+                        " area(s) loaded (" + bytes + " bytes)");
+}
+
+}  // namespace
+
+bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
+  TextReader reader(host);
+  if (!reader.Open(path)) return false;
+  std::string line;
+  while (reader.ReadLine(&line, kTextCapacity)) {
+    CutComment(line);
+    Trim(line);
+    if (line.empty()) continue;
+    UpCaseInPlace(line);
+    std::string tag = ExtractWord(1, line, Blanks());
+    // Everything after the tag is the directory, blanks inside it included.
+    std::string directory = TrimCopy(std::string_view(line).substr(tag.size()));
+    table.AddArea(tag, directory, false);
+  }
+  reader.Close();
+  return true;
+}
+
+void LoadAreas(RunContext& run) {
+  const std::string cfg_path = run.program_dir + "AREAS.CFG";
+  const std::string bin_path = run.program_dir + "AREAS.BIN";
+  const bool use_binary = run.flags.use_binary_config;
+  FileStamp cfg_stamp;
+  FileStamp bin_stamp;
+  if (use_binary) {
+    cfg_stamp = FileTimeOf(run.host, cfg_path);
+    bin_stamp = FileTimeOf(run.host, bin_path);
+  }
+  run.areas.Clear();
+  // Two missing files have equal stamps too; the stored form is then asked
+  // for and found missing.
+  if (use_binary && cfg_stamp == bin_stamp) {
+    LoadBinFile(run, bin_path);
+  } else {
+    ReadAreasCfg(run.host, run.areas, cfg_path);
+    if (use_binary) WriteBinFile(run, bin_path, cfg_stamp);
+  }
+  ReportLoad(run);
+}
+
+}  // namespace orvane

@@ -1,0 +1,281 @@
+#include "areas/area_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "areas/area_test_run.h"
+#include "areas/areas_bin.h"
+#include "util/files.h"
+#include "util/runtime_error.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::string_literals;
+using testing::AreaTestRun;
+using Records = std::vector<AreaRecord>;
+
+struct CfgCase {
+  const char* name;
+  std::string content;
+  Records expected;
+};
+
+TEST(ReadAreasCfgTest, LineRules) {
+  const std::vector<CfgCase> cases = {
+      {"comments and blank lines", "; areas\r\n\r\n \t \r\n   ; indented\r\n", {}},
+      {"lower case becomes upper, comment cut",
+       "nodelist  c:\\files\\nodes ; weekly\r\n",
+       {{"NODELIST", "C:\\FILES\\NODES", false}}},
+      {"semicolon inside a directory cuts it", "ARC /files/ar;chive\r\n",
+       {{"ARC", "/FILES/AR", false}}},
+      {"tag only", "LONELY\r\nALONE   ; nothing\r\n",
+       {{"ALONE", "", false}, {"LONELY", "", false}}},
+      {"directory with blanks taken whole", "\tSPACES  /my files/  and more \t\r\n",
+       {{"SPACES", "/MY FILES/  AND MORE", false}}},
+      {"tab after the tag", "TAB\t\t/x/\r\n", {{"TAB", "/X/", false}}},
+      {"first of two equal tags wins", "DUP /one/\r\ndup /two/\r\n",
+       {{"DUP", "/ONE/", false}}},
+      {"LF, lone CR and no last line end", "B /b/\nC /c/\rA /a/",
+       {{"A", "/A/", false}, {"B", "/B/", false}, {"C", "/C/", false}}},
+      {"Ctrl-Z ends the file", "A /a/\r\n\x1A" "B /b/\r\n", {{"A", "/A/", false}}},
+      {"line cut to 255", "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
+       {{"LONG", std::string(250, 'D'), false}, {"NEXT", "/N/", false}}},
+      {"letters beyond ASCII keep their case", "\xE4rea /d\xE4t/\r\n",
+       {{"\xE4REA", "/D\xE4T/", false}}},
+  };
+  for (const CfgCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AreaTestRun t;
+    std::string path = t.dir.Write("AREAS.CFG", c.content);
+    AreaTable table;
+    ASSERT_TRUE(ReadAreasCfg(t.host, table, path));
+    EXPECT_EQ(table.records(), c.expected);
+  }
+}
+
+TEST(ReadAreasCfgTest, MissingFileLeavesTheTable) {
+  AreaTestRun t;
+  AreaTable table;
+  table.AddArea("KEPT", "/K/", false);
+  EXPECT_FALSE(ReadAreasCfg(t.host, table, t.Path("AREAS.CFG")));
+  EXPECT_EQ(table.records(), (Records{{"KEPT", "/K/", false}}));
+}
+
+TEST(ReadAreasCfgTest, ReadErrorIsARuntimeError) {
+  AreaTestRun t;
+  std::string path = t.dir.Write("AREAS.CFG", "A /a/\r\n");
+  t.host.FailNth(FaultHost::kRead, 1, kDosReadFault);
+  AreaTable table;
+  try {
+    ReadAreasCfg(t.host, table, path);
+    FAIL() << "no runtime error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
+    EXPECT_EQ(stop.code(), kDosReadFault);
+  }
+}
+
+// The console and log lines of a load, and the figure: free memory recorded
+// before the load minus free memory after it.
+TEST(LoadAreasTest, TextFileAndLoadReport) {
+  AreaTestRun t;
+  t.dir.Write("AREAS.CFG", "NODES /nodes/\r\nTOOLS /tools/\r\n");
+  t.dir.Write("AREAS.BIN", "not read without /BC");
+  t.run.stats.free_memory = 500000;
+  t.host.free_memory = 498766;
+  LoadAreas(t.run);
+  EXPECT_EQ(t.run.areas.records(),
+            (Records{{"NODES", "/NODES/", false}, {"TOOLS", "/TOOLS/", false}}));
+  EXPECT_EQ(t.TakeConsole(), "Area definitions: 1234 bytes\n\n");
+  EXPECT_EQ(t.log, (std::vector<std::string>{"- 2 area(s) loaded (1234 bytes)"}));
+  EXPECT_EQ(t.dir.Read("AREAS.BIN"), "not read without /BC");
+}
+
+TEST(LoadAreasTest, MissingTextFileAndMemoryGivenBackReportZero) {
+  AreaTestRun t;
+  t.run.stats.free_memory = 1000;
+  t.host.free_memory = 1500;
+  LoadAreas(t.run);
+  EXPECT_TRUE(t.run.areas.records().empty());
+  EXPECT_EQ(t.TakeConsole(), "Area definitions: 0 bytes\n\n");
+  EXPECT_EQ(t.log, (std::vector<std::string>{"- 0 area(s) loaded (0 bytes)"}));
+  EXPECT_FALSE(t.dir.Exists("AREAS.BIN"));
+}
+
+// Runs LoadAreas expecting the run to stop with exit code 1; the console text.
+std::string LoadExpectingExit(AreaTestRun& t) {
+  try {
+    LoadAreas(t.run);
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
+    EXPECT_EQ(stop.code(), 1);
+    return t.TakeConsole();
+  }
+  ADD_FAILURE() << "the run did not stop";
+  return t.TakeConsole();
+}
+
+TEST(LoadAreasTest, BinarySwitchWithNeitherFile) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  EXPECT_EQ(LoadExpectingExit(t), "Error: Can not open file " + t.Path("AREAS.BIN") + "\n");
+  EXPECT_TRUE(t.log.empty());
+}
+
+const std::string kTwoAreasImage =
+    "Areas.Bin\x1A"
+    "\x02\x00\x02\x00\x01\x00"
+    "\x01" "A" "\x00" "\x00"
+    "\x01" "B" "\x03" "/B/" "\x00"
+    "\x00"s;
+
+TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.CFG", "b /b/\r\nA\r\n");
+  FileStamp cfg_stamp = FileTimeOf(t.host, t.Path("AREAS.CFG"));
+  LoadAreas(t.run);
+  EXPECT_EQ(t.dir.Read("AREAS.BIN"), kTwoAreasImage);
+  EXPECT_EQ(FileTimeOf(t.host, t.Path("AREAS.BIN")), cfg_stamp);
+  EXPECT_EQ(t.TakeConsole(), "Area definitions: 0 bytes\n\n");
+
+  // The text changes but keeps its stamp: the stored form is used.
+  t.dir.Write("AREAS.CFG", "C /c/\r\n");
+  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.CFG"), cfg_stamp), kDosOk);
+  t.log.clear();
+  LoadAreas(t.run);
+  EXPECT_EQ(t.run.areas.records(), (Records{{"A", "", false}, {"B", "/B/", false}}));
+  EXPECT_EQ(t.log, (std::vector<std::string>{"- 2 area(s) loaded (0 bytes)"}));
+
+  // A new stamp on the text: it is read again and the stored form rewritten.
+  FileStamp newer{cfg_stamp.seconds + 60, cfg_stamp.nanoseconds};
+  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.CFG"), newer), kDosOk);
+  LoadAreas(t.run);
+  EXPECT_EQ(t.run.areas.records(), (Records{{"C", "/C/", false}}));
+  EXPECT_EQ(FileTimeOf(t.host, t.Path("AREAS.BIN")), newer);
+  AreaTable stored;
+  EXPECT_EQ(ReadAreasBin(t.dir.Read("AREAS.BIN"), &stored), AreasBinCheck::kOk);
+  EXPECT_EQ(stored.records(), (Records{{"C", "/C/", false}}));
+}
+
+TEST(LoadAreasTest, BinaryFileWithoutTheTextIsRewrittenEmpty) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.BIN", kTwoAreasImage);
+  LoadAreas(t.run);
+  EXPECT_TRUE(t.run.areas.records().empty());
+  EXPECT_EQ(t.dir.Read("AREAS.BIN"), "Areas.Bin\x1A\0\0\x01\0\x01\0\0"s);
+}
+
+// Writes the image as AREAS.BIN current to the AREAS.CFG beside it.
+void WriteCurrentBin(AreaTestRun& t, const std::string& image) {
+  t.dir.Write("AREAS.BIN", image);
+  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.BIN"), FileTimeOf(t.host, t.Path("AREAS.CFG"))),
+            kDosOk);
+}
+
+TEST(LoadAreasTest, WrongMagic) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.CFG", "X /x/\r\n");
+  std::string image = kTwoAreasImage;
+  image[8] = 'N';
+  WriteCurrentBin(t, image);
+  EXPECT_EQ(LoadExpectingExit(t),
+            "Error: Invalid binary config file " + t.Path("AREAS.BIN") + "\n");
+}
+
+TEST(LoadAreasTest, BinaryFileCutAtAnyLengthIsInvalid) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.CFG", "X /x/\r\n");
+  const std::string expected = "Error: Invalid binary config file " + t.Path("AREAS.BIN") + "\n";
+  for (std::size_t length = 0; length < kTwoAreasImage.size(); ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    WriteCurrentBin(t, kTwoAreasImage.substr(0, length));
+    EXPECT_EQ(LoadExpectingExit(t), expected);
+  }
+  WriteCurrentBin(t, kTwoAreasImage);
+  LoadAreas(t.run);
+  EXPECT_EQ(t.run.areas.records().size(), 2u);
+}
+
+TEST(ReadAreasBinTest, DamagedImages) {
+  struct Damage {
+    const char* name;
+    std::size_t offset;
+    char byte;
+  };
+  const Damage damages[] = {
+      {"tag length past the end", 16, '\x7F'},
+      {"directory length past the end", 22, '\x30'},
+      {"new flag neither 0 nor 1", 19, '\x02'},
+      {"tail byte not 0", 27, '\x01'},
+      {"count more than the records", 10, '\x03'},
+      {"count below zero", 11, '\x80'},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::string image = kTwoAreasImage;
+    image[d.offset] = d.byte;
+    AreaTable table;
+    table.AddArea("OLD", "", false);
+    EXPECT_EQ(ReadAreasBin(image, &table), AreasBinCheck::kDamaged);
+    EXPECT_TRUE(table.records().empty());
+  }
+  AreaTable table;
+  EXPECT_EQ(ReadAreasBin(kTwoAreasImage + "x", &table), AreasBinCheck::kDamaged);
+  EXPECT_EQ(ReadAreasBin(kTwoAreasImage.substr(0, 9), &table), AreasBinCheck::kWrongMagic);
+}
+
+TEST(ReadAreasBinTest, StoredAreasAreNeverNewAndComeBackSorted) {
+  AreaTable table;
+  table.AddArea("ZZ", "/Z/", true);
+  table.AddArea("AA", "", false);
+  std::string image = AreasBinImage(table);
+  // The new flag is written as 0.
+  EXPECT_EQ(image[image.size() - 2], '\0');
+  AreaTable loaded;
+  ASSERT_EQ(ReadAreasBin(image, &loaded), AreasBinCheck::kOk);
+  EXPECT_EQ(loaded.records(), (Records{{"AA", "", false}, {"ZZ", "/Z/", false}}));
+
+  // Records out of order or repeated in a foreign file still give a table
+  // that binary search works on.
+  std::string unsorted =
+      "Areas.Bin\x1A\x03\x00\x03\x00\x01\x00"
+      "\x01" "B" "\x00\x01"
+      "\x01" "A" "\x00\x00"
+      "\x01" "B" "\x01" "x" "\x00"
+      "\x00"s;
+  ASSERT_EQ(ReadAreasBin(unsorted, &loaded), AreasBinCheck::kOk);
+  EXPECT_EQ(loaded.records(), (Records{{"A", "", false}, {"B", "", false}}));
+}
+
+TEST(LoadAreasTest, BinaryFileThatCannotBeCreated) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.CFG", "X /x/\r\n");
+  // The first open reads AREAS.CFG, the second creates AREAS.BIN.
+  t.host.FailNth(FaultHost::kOpen, 2, kDosAccessDenied);
+  EXPECT_EQ(LoadExpectingExit(t), "Error: Can not create file " + t.Path("AREAS.BIN") + "\n");
+}
+
+TEST(LoadAreasTest, WriteErrorOnTheBinaryFileIsARuntimeError) {
+  AreaTestRun t;
+  t.run.flags.use_binary_config = true;
+  t.dir.Write("AREAS.CFG", "X /x/\r\n");
+  t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
+  try {
+    LoadAreas(t.run);
+    FAIL() << "no runtime error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
+    EXPECT_EQ(stop.code(), kDosWriteFault);
+  }
+}
+
+}  // namespace
+}  // namespace orvane

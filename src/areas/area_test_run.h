@@ -1,0 +1,62 @@
+// A run for the area tests: a scratch program directory, a host that
+// collects the console, and a log that keeps its lines in memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fault_host.h"
+#include "platform/posix_host.h"
+#include "report/log_file.h"
+#include "run/run_context.h"
+#include "support/scratch_dir.h"
+#include "util/console.h"
+
+namespace orvane::testing {
+
+class MemoryLog : public LogFile {
+ public:
+  MemoryLog(Host& host, std::vector<std::string>* lines)
+      : LogFile(host, "ORVAN", "", "UNUSED.LOG", 0), lines_(lines) {}
+  void WriteLog(char log_class, std::string_view text) override {
+    lines_->push_back(std::string(1, log_class) + " " + std::string(text));
+  }
+  void Close() override {}
+
+ private:
+  std::vector<std::string>* lines_;
+};
+
+// A host whose free-memory figure the test sets.
+class AreaTestHost : public FaultHost {
+ public:
+  using FaultHost::FaultHost;
+  int64_t FreeMemory() override { return free_memory; }
+  int64_t free_memory = 0;
+};
+
+struct AreaTestRun {
+  AreaTestRun() {
+    run.program_dir = dir.path().string() + "/";
+    run.settings.filebase = dir.Sub("FILES") + "/";
+    run.log = std::make_unique<MemoryLog>(host, &log);
+  }
+  // Console text so far (flushed first), then forgotten.
+  std::string TakeConsole() {
+    console.Flush();
+    std::string text = host.console();
+    host.console().clear();
+    return text;
+  }
+  std::string Path(const std::string& name) const { return dir.Sub(name); }
+
+  ScratchDir dir;
+  std::unique_ptr<Host> posix = MakePosixHost();
+  AreaTestHost host{*posix};
+  Console console{host};
+  RunContext run{host, console};
+  std::vector<std::string> log;
+};
+
+}  // namespace orvane::testing

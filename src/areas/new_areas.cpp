@@ -1,0 +1,91 @@
+#include <string>
+
+#include "areas/area_files.h"
+#include "run/run_context.h"
+#include "util/files.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kTagColumnWidth = 20;
+constexpr std::size_t kDirNameLength = 11;
+constexpr std::size_t kDirBaseLength = 8;
+constexpr char kCtrlZ = 26;
+// The directory is written in proper case; a new word starts after a drive
+// colon, a period, either separator, a hyphen, a digit or a space.
+constexpr std::string_view kProperCaseDelimiters = ":./\\-0123456789 ";
+
+// True when the file's text (up to a Ctrl-Z among its last 128 bytes, which
+// appending removes) is not empty and its last line has no line end.
+bool LastLineIsOpen(Host& host, std::string_view path) {
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+  int64_t size = 0;
+  std::string tail;
+  if (host.FileSize(file, &size) == kDosOk && size > 0) {
+    // One byte more than the Ctrl-Z window, to see what precedes a Ctrl-Z
+    // that sits first in it.
+    int64_t start = size > 129 ? size - 129 : 0;
+    tail.resize(static_cast<std::size_t>(size - start));
+    std::size_t got = 0;
+    if (host.Seek(file, start) != kDosOk ||
+        host.Read(file, tail.data(), tail.size(), &got) != kDosOk) {
+      got = 0;
+    }
+    tail.resize(got);
+    std::size_t window = tail.size() > 128 ? tail.size() - 128 : 0;
+    std::size_t ctrl_z = tail.find(kCtrlZ, window);
+    if (ctrl_z != std::string::npos) tail.resize(ctrl_z);
+  }
+  host.Close(file);
+  if (tail.empty()) return false;
+  char last = tail.back();
+  return last != '\r' && last != '\n';
+}
+
+}  // namespace
+
+std::string AreaDirName(std::string_view tag) {
+  std::string name = RemoveChars(tag, ".");
+  CutTo(name, kDirNameLength);
+  if (name.size() > kDirBaseLength) name.insert(kDirBaseLength, 1, '.');
+  return name;
+}
+
+std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
+  if (auto index = run.areas.FindArea(tag)) {
+    return CutCopy(run.areas.records()[*index].directory, kMaxPathSetting);
+  }
+  ++run.stats.new_areas;
+  run.console.Line("Not found, autocreating...");
+  run.WriteLog('#', "Not found, autocreating...");
+  std::string directory = CutCopy(run.settings.filebase + AreaDirName(tag), kMaxPathSetting);
+  run.areas.AddArea(tag, directory, true);
+  return directory;
+}
+
+bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
+  bool any_new = false;
+  for (const AreaRecord& record : table.records()) any_new = any_new || record.is_new;
+  bool open_last_line = any_new && LastLineIsOpen(host, path);
+  TextWriter out(host);
+  if (!out.Append(path)) return false;
+  // The new lines must not run into a last line written without its end.
+  if (open_last_line) out.Write("\r\n");
+  for (const AreaRecord& record : table.records()) {
+    if (!record.is_new) continue;
+    std::string line = record.tag.size() < kTagColumnWidth
+                           ? PadRight(record.tag, kTagColumnWidth)
+                           : record.tag + " ";
+    std::string directory = record.directory;
+    ProperCase(directory, kProperCaseDelimiters);
+    out.WriteLine(line + directory);
+  }
+  out.Close();
+  return true;
+}
+
+}  // namespace orvane

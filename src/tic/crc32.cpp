@@ -1,0 +1,61 @@
+#include "tic/crc32.h"
+
+#include <memory>
+#include <new>
+
+#include "tic/crc32_portable.h"
+#include "util/runtime_error.h"
+
+#ifdef ORVANE_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
+namespace orvane {
+
+namespace {
+// Large enough that the CRC keeps pace with the read; the buffer lives only
+// for one call.
+constexpr std::size_t kReadBufferSize = 1024 * 1024;
+}  // namespace
+
+uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size) {
+  if (size == 0) return crc_register;
+#ifdef ORVANE_HAVE_LIBDEFLATE
+  // libdeflate works on finished CRCs (complemented in and out); the
+  // register here is the raw one.
+  return ~libdeflate_crc32(~crc_register, bytes, size);
+#else
+  return Crc32SliceBy16(crc_register, bytes, size);
+#endif
+}
+
+CrcResult FileCrc32(Host& host, std::string_view path) {
+  // A refused allocation is a failed check, not the end of the run.
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kReadBufferSize]);
+  if (!buffer) return {};
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return {};
+  uint32_t crc = 0xFFFFFFFFu;
+  for (;;) {
+    std::size_t got = 0;
+    DosError error = host.Read(file, buffer.get(), kReadBufferSize, &got);
+    if (error != kDosOk) {
+      host.Close(file);
+      RaiseRuntimeError(error);
+    }
+    if (got == 0) break;
+    crc = UpdateCrc32(crc, buffer.get(), got);
+  }
+  host.Close(file);
+  return {true, ~crc};
+}
+
+const char* Crc32Backend() {
+#ifdef ORVANE_HAVE_LIBDEFLATE
+  return "libdeflate";
+#else
+  return "slice-by-16";
+#endif
+}
+
+}  // namespace orvane

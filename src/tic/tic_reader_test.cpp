@@ -1,0 +1,111 @@
+#include "tic/tic_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane {
+namespace {
+
+using testing::ScratchDir;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+struct TicCase {
+  const char* name;
+  std::string content;
+  Entries expected;  // in list order: by keyword, then file order
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+std::vector<TicCase> Cases() {
+  return {
+      {"blank lines and comments only", "\r\n   \r\n; comment\r\n\t ; more\r\n", {}},
+      {"comment cuts a description with its blanks", "Desc Fast mailer  ; beta\r\n",
+       {{"DESC", "Fast mailer"}}},
+      {"ldesc keeps all but its separator", "ldesc    word\r\n", {{"LDESC", "   word"}}},
+      {"ldesc loses trailing blanks and comments", "LDesc \t x  ;c\r\n", {{"LDESC", "\t x"}}},
+      {"keyword alone has an empty value", "DESC\r\n", {{"DESC", ""}}},
+      {"keyword case does not matter", "dEsC one\r\nFile A.ZIP\r\nfile b.zip\r\n",
+       {{"DESC", "one"}, {"FILE", "A.ZIP"}, {"FILE", "b.zip"}}},
+      {"tab separates and blanks around the value go", "\t Area\t  NODELIST  \r\n",
+       {{"AREA", "NODELIST"}}},
+      {"long first word cut to 25, value 26 in",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 value\r\n",
+       {{"ABCDEFGHIJKLMNOPQRSTUVWXY", "1234 value"}}},
+      {"long line cut to 255, the rest skipped",
+       "Desc " + Repeat('x', 300) + "\r\nFile A.ZIP\r\n",
+       {{"DESC", Repeat('x', 250)}, {"FILE", "A.ZIP"}}},
+      {"LF only", "Area FOO\nFile A.ZIP\n", {{"AREA", "FOO"}, {"FILE", "A.ZIP"}}},
+      {"CR only", "Area FOO\rFile A.ZIP\r", {{"AREA", "FOO"}, {"FILE", "A.ZIP"}}},
+      {"mixed line ends and no last line end", "Area FOO\r\n\nFile A.ZIP\rCrc 1234",
+       {{"AREA", "FOO"}, {"CRC", "1234"}, {"FILE", "A.ZIP"}}},
+      {"Ctrl-Z ends the file", "Area FOO\r\nFile A.Z\x1AIP\r\nDesc gone\r\n",
+       {{"AREA", "FOO"}, {"FILE", "A.Z"}}},
+      {"keywords nobody uses are kept",
+       "To Sysop, 2:5020/1\r\nPw secret\r\nSize 1024\r\nPath 2:5020/1 1700000000\r\n"
+       "Seenby 2:5020/2\r\nCreated by hand\r\n",
+       {{"CREATED", "by hand"},
+        {"PATH", "2:5020/1 1700000000"},
+        {"PW", "secret"},
+        {"SEENBY", "2:5020/2"},
+        {"SIZE", "1024"},
+        {"TO", "Sysop, 2:5020/1"}}},
+  };
+}
+
+TEST(TicReaderTest, LineRules) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  for (const TicCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("CASE.TIC", c.content);
+    KeywordList list;
+    ASSERT_TRUE(ReadTic(*host, list, path));
+    Entries got;
+    for (const KeywordEntry& e : list.entries()) got.emplace_back(e.keyword, e.value);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(TicReaderTest, RepeatedKeywordsKeepFileOrder) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  std::string path = dir.Write(
+      "A.TIC", "File FIRST.ZIP\r\nLDESC  one\r\nFile SECOND.ZIP\r\nldesc two\r\nLdesc\r\n");
+  KeywordList list;
+  ASSERT_TRUE(ReadTic(*host, list, path));
+  EXPECT_EQ(list.GetValue("FILE"), "FIRST.ZIP");
+  EXPECT_EQ(list.CountOf("FILE"), 2);
+  ASSERT_EQ(list.CountOf("LDESC"), 3);
+  EXPECT_EQ(list.GetNthValue("LDESC", 1), " one");
+  EXPECT_EQ(list.GetNthValue("LDESC", 2), "two");
+  EXPECT_EQ(list.GetNthValue("LDESC", 3), "");
+  EXPECT_TRUE(IsAbsent(list.GetValue("AREA")));
+}
+
+TEST(TicReaderTest, UnreadableFileGivesFalseAndNoEntries) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  KeywordList list;
+  EXPECT_FALSE(ReadTic(*host, list, dir.Sub("MISSING.TIC")));
+  EXPECT_TRUE(list.entries().empty());
+}
+
+TEST(TicReaderTest, NameIsMatchedWithoutCase) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  dir.Write("node0001.tic", "Area NODES\r\n");
+  KeywordList list;
+  ASSERT_TRUE(ReadTic(*host, list, dir.Sub("NODE0001.TIC")));
+  EXPECT_EQ(list.GetValue("AREA"), "NODES");
+}
+
+}  // namespace
+}  // namespace orvane
