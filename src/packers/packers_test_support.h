@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +32,22 @@ class RecordingLog : public LogFile {
   std::vector<std::pair<char, std::string>> lines;
 };
 
+// The real host with COMSPEC under the test's control: unset unless given,
+// whatever the developer's environment holds.
+class EnvHost : public FaultHost {
+ public:
+  explicit EnvHost(Host& inner) : FaultHost(inner) {}
+  std::string GetEnv(std::string_view name, bool* found = nullptr) override {
+    if (name != "COMSPEC") return FaultHost::GetEnv(name, found);
+    if (found != nullptr) *found = comspec.has_value();
+    return comspec.value_or("");
+  }
+  std::optional<std::string> comspec;
+};
+
 struct PackerWorld {
   PackerWorld() : posix(MakePosixHost()), host(*posix), console(host), run(host, console) {
-    run.program_dir = dir.Sub("") ;
+    run.program_dir = dir.path().string();
     if (run.program_dir.empty() || run.program_dir.back() != '/') run.program_dir += '/';
     auto recording = std::make_unique<RecordingLog>(host);
     log = recording.get();
@@ -46,7 +61,7 @@ struct PackerWorld {
 
   ScratchDir dir;
   std::unique_ptr<Host> posix;
-  FaultHost host;
+  EnvHost host;
   Console console;
   RunContext run;
   RecordingLog* log = nullptr;
