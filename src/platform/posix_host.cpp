@@ -1,6 +1,7 @@
 #include "platform/posix_host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -399,7 +400,13 @@ class PosixHost final : public Host {
       refused.error = kDosPathNotFound;
       return refused;
     }
-    return cache_.Resolve(mapped.absolute);
+    Resolved entry = cache_.Resolve(mapped.absolute);
+    // "NAME\" names a directory; on a file it leads nowhere, as on DOS.
+    if (mapped.trailing_separator && entry.exists && !S_ISDIR(entry.info.st_mode)) {
+      entry.error = kDosPathNotFound;
+      entry.exists = false;
+    }
+    return entry;
   }
 
   DosError RenameError(int err, const Resolved& source) {
@@ -424,6 +431,12 @@ class PosixHost final : public Host {
       ssize_t n = write(fd, next, size);
       if (n < 0) {
         if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+          // A console left non-blocking by the caller: wait until it drains.
+          pollfd ready{fd, POLLOUT, 0};
+          poll(&ready, 1, -1);
+          continue;
+        }
         return DosErrorFromErrno(errno, HostCall::kWrite);
       }
       if (n == 0) return kDosWriteFault;  // a full disk that reports no error

@@ -1,0 +1,160 @@
+// Open files, renames and locks of PosixHost.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/host_test_support.h"
+
+namespace orvane::testing {
+namespace {
+
+using PosixHostFiles = HostTest;
+
+TEST_F(PosixHostFiles, ReadsWritesSeeksAndCuts) {
+  std::filesystem::create_directory(dir_.path() / "dir");
+  FileHandle file = kNoHandle;
+  ASSERT_EQ(host_->Open("data.bin", OpenMode::kCreate, &file), kDosOk);
+  ASSERT_EQ(host_->Write(file, "0123456789", 10), kDosOk);
+  int64_t size = 0;
+  ASSERT_EQ(host_->FileSize(file, &size), kDosOk);
+  EXPECT_EQ(size, 10);
+  ASSERT_EQ(host_->Seek(file, 2), kDosOk);
+  char buffer[16] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(host_->Read(file, buffer, 3, &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "234");
+  ASSERT_EQ(host_->Truncate(file, 4), kDosOk);
+  ASSERT_EQ(host_->Seek(file, -1), kDosOk);  // to the end
+  ASSERT_EQ(host_->Write(file, "X", 1), kDosOk);
+  ASSERT_EQ(host_->Close(file), kDosOk);
+  EXPECT_EQ(dir_.Read("data.bin"), "0123X");
+
+  ASSERT_EQ(host_->Open("DATA.BIN", OpenMode::kReadWrite, &file), kDosOk);
+  ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "0123X");
+  ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(got, 0u);  // the end
+  ASSERT_EQ(host_->Close(file), kDosOk);
+
+  EXPECT_EQ(host_->Open("missing.bin", OpenMode::kRead, &file), kDosFileNotFound);
+  EXPECT_EQ(file, kNoHandle);
+  EXPECT_EQ(host_->Open("missing.bin", OpenMode::kReadWrite, &file), kDosFileNotFound);
+  EXPECT_FALSE(dir_.Exists("missing.bin"));
+  EXPECT_EQ(host_->Open("DIR", OpenMode::kRead, &file), kDosAccessDenied);
+  EXPECT_EQ(host_->Open("dir", OpenMode::kCreate, &file), kDosAccessDenied);
+}
+
+TEST_F(PosixHostFiles, ReportsBadHandles) {
+  char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(host_->Read(kNoHandle, &byte, 1, &got), kDosInvalidHandle);
+  EXPECT_EQ(host_->Write(kNoHandle, &byte, 1), kDosInvalidHandle);
+  EXPECT_EQ(host_->Close(kNoHandle), kDosInvalidHandle);
+  int64_t size = 0;
+  EXPECT_EQ(host_->FileSize(kNoHandle, &size), kDosInvalidHandle);
+}
+
+TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
+  dir_.Write("shared.log", "");
+  FileHandle first = kNoHandle;
+  FileHandle second = kNoHandle;
+  ASSERT_EQ(host_->Open("shared.log", OpenMode::kReadWrite, &first), kDosOk);
+  ASSERT_EQ(host_->Open("SHARED.LOG", OpenMode::kReadWrite, &second), kDosOk);
+  ASSERT_EQ(host_->Lock(first, false), kDosOk);
+  EXPECT_EQ(host_->Lock(second, false), kDosAccessDenied);
+  ASSERT_EQ(host_->Close(first), kDosOk);
+  EXPECT_EQ(host_->Lock(second, false), kDosOk);
+  ASSERT_EQ(host_->Close(second), kDosOk);
+}
+
+TEST_F(PosixHostFiles, RenameRefusesAnExistingTargetInAnyCase) {
+  dir_.Write("from.txt", "from");
+  dir_.Write("taken.txt", "taken");
+  EXPECT_EQ(host_->Rename("from.txt", "taken.txt"), kDosAccessDenied);
+  EXPECT_EQ(host_->Rename("from.txt", "TAKEN.TXT"), kDosAccessDenied);
+  EXPECT_EQ(dir_.Read("taken.txt"), "taken");
+  EXPECT_EQ(dir_.Read("from.txt"), "from");
+  EXPECT_EQ(host_->Rename("missing.txt", "new.txt"), kDosFileNotFound);
+  EXPECT_EQ(host_->Rename("nodir/from.txt", "new.txt"), kDosPathNotFound);
+  EXPECT_EQ(host_->Rename("from.txt", "nodir/new.txt"), kDosPathNotFound);
+  EXPECT_EQ(DiskNames(), "from.txt,taken.txt");
+}
+
+TEST_F(PosixHostFiles, RenameMovesBetweenDirectoriesAndChangesCase) {
+  dir_.Write("inbound/file.zip", "zip");
+  std::filesystem::create_directory(dir_.path() / "Area");
+  ASSERT_EQ(host_->Rename("INBOUND\\FILE.ZIP", "AREA\\File.Zip"), kDosOk);
+  EXPECT_EQ(DiskNames("inbound"), "");
+  EXPECT_EQ(DiskNames("Area"), "File.Zip");
+  // The same file under another case of its name is no other target.
+  ASSERT_EQ(host_->Rename("area/file.zip", "area/FILE.ZIP"), kDosOk);
+  EXPECT_EQ(DiskNames("Area"), "FILE.ZIP");
+  EXPECT_EQ(host_->Rename("area/FILE.ZIP", "area/FILE.ZIP"), kDosAccessDenied);
+  EXPECT_EQ(dir_.Read("Area/FILE.ZIP"), "zip");
+}
+
+TEST_F(PosixHostFiles, RenameReplacingOverwritesTheCaseBlindTarget) {
+  dir_.Write("files.bbs", "old list");
+  dir_.Write("$123456$.$$$", "new list");
+  ASSERT_EQ(host_->RenameReplacing("$123456$.$$$", "FILES.BBS"), kDosOk);
+  EXPECT_EQ(DiskNames(), "files.bbs");
+  EXPECT_EQ(dir_.Read("files.bbs"), "new list");
+  dir_.Write("second.tmp", "2");
+  ASSERT_EQ(host_->RenameReplacing("second.tmp", "Fresh.Name"), kDosOk);
+  EXPECT_EQ(DiskNames(), "Fresh.Name,files.bbs");
+  EXPECT_EQ(host_->RenameReplacing("gone.tmp", "files.bbs"), kDosFileNotFound);
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("fresh.name", &entry), kDosOk);
+  EXPECT_EQ(host_->Stat("second.tmp", &entry), kDosFileNotFound);
+}
+
+TEST_F(PosixHostFiles, MoveToAnotherFileSystemIsNotTheSameDevice) {
+  struct stat scratch {};
+  struct stat shm {};
+  ASSERT_EQ(::stat(dir_.path().c_str(), &scratch), 0);
+  if (::stat("/dev/shm", &shm) != 0 || shm.st_dev == scratch.st_dev ||
+      access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second writable file system at /dev/shm beside " << dir_.path();
+  }
+  dir_.Write("move.me", "m");
+  std::string target = "/dev/shm/orvane-exdev-" + std::to_string(getpid());
+  EXPECT_EQ(host_->Rename("move.me", target), kDosNotSameDevice);
+  EXPECT_EQ(host_->RenameReplacing("move.me", target), kDosNotSameDevice);
+  EXPECT_TRUE(dir_.Exists("move.me"));
+  EXPECT_NE(access(target.c_str(), F_OK), 0);
+  unlink(target.c_str());
+}
+
+TEST_F(PosixHostFiles, WritesTheConsoleAndReadsTheEnvironment) {
+  ScopedEnv set("ORVANE_TEST_VALUE", "");
+  bool found = false;
+  EXPECT_EQ(host_->GetEnv("ORVANE_TEST_VALUE", &found), "");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(host_->GetEnv("ORVANE_TEST_SURELY_UNSET", &found), "");
+  EXPECT_FALSE(found);
+  EXPECT_EQ(host_->ConsoleWrite(""), kDosOk);
+  EXPECT_EQ(host_->ConsoleFlush(), kDosOk);
+  LocalTime now = host_->Now();
+  EXPECT_GE(now.year, 2020);
+  EXPECT_GE(now.hundredths, 0);
+  EXPECT_LT(now.hundredths, 100);
+}
+
+TEST_F(PosixHostFiles, FreeMemoryFallsByWhatTheProgramHolds) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps its own heap, out of the figure's sight";
+#else
+  const int64_t before = host_->FreeMemory();
+  ASSERT_GT(before, 0);
+  const std::size_t block = 64 << 20;
+  std::vector<char> held(block, 'x');
+  const int64_t during = host_->FreeMemory();
+  EXPECT_LE(during, before - static_cast<int64_t>(block) + (1 << 20));
+  held = {};
+  held.shrink_to_fit();
+  EXPECT_GE(host_->FreeMemory(), during + static_cast<int64_t>(block) - (1 << 20));
+#endif
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,257 @@
+// Names, attributes, searches, stamps, drives and path limits of PosixHost.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/host_test_support.h"
+
+namespace orvane::testing {
+namespace {
+
+using PosixHostNames = HostTest;
+
+TEST_F(PosixHostNames, LooksUpCaseBlindPreferringTheExactName) {
+  dir_.Write("Foo.txt", "1");
+  dir_.Write("foo.txt", "22");
+  dir_.Write("FOO.TXT", "333");
+  dir_.Write("only.tic", "4444");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("foo.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "foo.txt");
+  ASSERT_EQ(host_->Stat("Foo.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "Foo.txt");
+  // No exact match: the first in byte order of those equal ignoring case.
+  ASSERT_EQ(host_->Stat("fOO.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "FOO.TXT");
+  EXPECT_EQ(entry.size, 3);
+  ASSERT_EQ(host_->Stat("ONLY.TIC", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "only.tic");
+  EXPECT_EQ(entry.size, 4);
+  EXPECT_EQ(host_->HostPath("ONLY.TIC"), dir_.Sub("only.tic"));
+  EXPECT_EQ(host_->Stat("missing.tic", &entry), kDosFileNotFound);
+  EXPECT_EQ(host_->Stat("Nowhere/only.tic", &entry), kDosPathNotFound);
+}
+
+TEST_F(PosixHostNames, ResolvesEveryComponentCaseBlind) {
+  dir_.Write("Area/Sub/File.Txt", "x");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("AREA\\SUB\\file.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "File.Txt");
+  ASSERT_EQ(host_->Stat("area/sub/", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes & kAttrDirectory, kAttrDirectory);
+  // The whole absolute path, upper-cased as DOS expands it, still leads there.
+  std::string upper = dir_.Sub("AREA/SUB/FILE.TXT");
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  ASSERT_EQ(host_->Stat(upper, &entry), kDosOk);
+  EXPECT_EQ(host_->HostPath(upper), dir_.Sub("Area/Sub/File.Txt"));
+  // A new file in a case-blind directory lands in the existing one.
+  ASSERT_EQ(HostWrite("AREA/SUB/new.txt", "n", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(DiskNames("Area/Sub"), "File.Txt,new.txt");
+  EXPECT_EQ(HostWrite("AREA/NOPE/x.txt", "n", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Stat("AREA/NOPE/x.txt", &entry), kDosPathNotFound);
+  // A file where a directory is expected leads nowhere.
+  EXPECT_EQ(host_->Stat("AREA/SUB/FILE.TXT/x", &entry), kDosPathNotFound);
+  EXPECT_EQ(host_->Stat("AREA/SUB/FILE.TXT/", &entry), kDosPathNotFound);
+}
+
+TEST_F(PosixHostNames, CreatingActsOnTheExistingEntryAndNewNamesKeepTheirCase) {
+  dir_.Write("new.txt", "old content");
+  ASSERT_EQ(HostWrite("NEW.TXT", "fresh", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(DiskNames(), "new.txt");
+  EXPECT_EQ(dir_.Read("new.txt"), "fresh");
+  ASSERT_EQ(HostWrite("Brand.New", "b", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(DiskNames(), "Brand.New,new.txt");
+  ASSERT_EQ(host_->MakeDir("Inbound"), kDosOk);
+  EXPECT_EQ(host_->MakeDir("INBOUND"), kDosAccessDenied);
+  EXPECT_EQ(host_->MakeDir("none/INBOUND"), kDosPathNotFound);
+  EXPECT_EQ(DiskNames(), "Brand.New,Inbound,new.txt");
+}
+
+TEST_F(PosixHostNames, KeepsItsListingsTrueUnderItsOwnChanges) {
+  dir_.Write("a.txt", "a");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("A.TXT", &entry), kDosOk);  // the listing is read here
+  ASSERT_EQ(host_->Delete("A.TXT"), kDosOk);
+  EXPECT_EQ(host_->Stat("A.TXT", &entry), kDosFileNotFound);
+  ASSERT_EQ(HostWrite("A.TXT", "again", OpenMode::kCreate), kDosOk);
+  ASSERT_EQ(host_->Stat("a.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "A.TXT");
+  ASSERT_EQ(host_->Rename("a.txt", "b.Txt"), kDosOk);
+  EXPECT_EQ(host_->Stat("a.txt", &entry), kDosFileNotFound);
+  ASSERT_EQ(host_->Stat("B.TXT", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "b.Txt");
+  ASSERT_EQ(host_->MakeDir("Sub"), kDosOk);
+  ASSERT_EQ(host_->Rename("B.TXT", "SUB/c.txt"), kDosOk);
+  ASSERT_EQ(host_->Stat("sub/C.TXT", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "c.txt");
+  ASSERT_EQ(host_->Rename("SUB", "Moved"), kDosOk);
+  ASSERT_EQ(host_->Stat("MOVED/C.TXT", &entry), kDosOk);
+  EXPECT_EQ(host_->Stat("SUB/C.TXT", &entry), kDosPathNotFound);
+  EXPECT_EQ(DiskNames(), "Moved");
+}
+
+TEST_F(PosixHostNames, FindsFilesMadeBySomeoneElse) {
+  dir_.Write("first.txt", "1");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("FIRST.TXT", &entry), kDosOk);  // listing read
+  dir_.Write("late.txt", "2");
+  EXPECT_EQ(host_->Stat("late.txt", &entry), kDosOk);  // under its exact name
+  // Gone behind the host's back: not reported as there.
+  std::filesystem::remove(dir_.path() / "first.txt");
+  EXPECT_EQ(host_->Stat("FIRST.TXT", &entry), kDosFileNotFound);
+  // A search reads the directory afresh.
+  dir_.Write("Later.Txt", "3");
+  std::vector<DirEntry> found;
+  ASSERT_EQ(host_->FindFiles("*.*", kAttrAll, &found), kDosOk);
+  EXPECT_EQ(Names(found), "Later.Txt,late.txt");
+  EXPECT_EQ(host_->Stat("LATER.TXT", &entry), kDosOk);
+}
+
+TEST_F(PosixHostNames, ReportsDosAttributes) {
+  dir_.Write("plain.txt", "p");
+  dir_.Write(".hidden", "h");
+  std::filesystem::create_directory(dir_.path() / "dir");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("plain.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes, kAttrArchive);
+  ASSERT_EQ(host_->Stat(".HIDDEN", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes, kAttrArchive | kAttrHidden);
+  ASSERT_EQ(host_->Stat("DIR", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes, kAttrDirectory);
+  ASSERT_EQ(host_->SetReadOnly("PLAIN.TXT", true), kDosOk);
+  ASSERT_EQ(host_->Stat("plain.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes, kAttrArchive | kAttrReadOnly);
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Sub("plain.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
+  ASSERT_EQ(host_->SetReadOnly("plain.txt", false), kDosOk);
+  ASSERT_EQ(host_->Stat("plain.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.attributes, kAttrArchive);
+}
+
+TEST_F(PosixHostNames, RefusesToChangeReadOnlyFiles) {
+  dir_.Write("locked.txt", "keep");
+  ASSERT_EQ(host_->SetReadOnly("locked.txt", true), kDosOk);
+  EXPECT_EQ(host_->Delete("LOCKED.TXT"), kDosAccessDenied);
+  EXPECT_EQ(HostWrite("locked.txt", "x", OpenMode::kCreate), kDosAccessDenied);
+  EXPECT_EQ(HostWrite("locked.txt", "x", OpenMode::kReadWrite), kDosAccessDenied);
+  FileHandle file = kNoHandle;
+  ASSERT_EQ(host_->Open("locked.txt", OpenMode::kRead, &file), kDosOk);
+  host_->Close(file);
+  EXPECT_EQ(dir_.Read("locked.txt"), "keep");
+  ASSERT_EQ(host_->SetReadOnly("locked.txt", false), kDosOk);
+  EXPECT_EQ(host_->Delete("locked.txt"), kDosOk);
+  EXPECT_FALSE(dir_.Exists("locked.txt"));
+  EXPECT_EQ(host_->Delete("locked.txt"), kDosFileNotFound);
+  std::filesystem::create_directory(dir_.path() / "dir");
+  EXPECT_EQ(host_->Delete("dir"), kDosAccessDenied);
+}
+
+TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
+  dir_.Write("in/a.tic", "a");
+  dir_.Write("in/B.TIC", "bb");
+  dir_.Write("in/.hidden.tic", "h");
+  dir_.Write("in/c.txt", "c");
+  dir_.Write("in/noext", "n");
+  std::filesystem::create_directory(dir_.path() / "in" / "sub.tic");
+  std::vector<DirEntry> found;
+  ASSERT_EQ(host_->FindFiles("IN\\*.TIC", 0, &found), kDosOk);
+  EXPECT_EQ(Names(found), "B.TIC,a.tic");
+  EXPECT_EQ(found[0].size, 2);
+  ASSERT_EQ(host_->FindFiles("in/*.tic", kAttrHidden, &found), kDosOk);
+  EXPECT_EQ(Names(found), ".hidden.tic,B.TIC,a.tic");
+  ASSERT_EQ(host_->FindFiles("in/*.tic", kAttrDirectory, &found), kDosOk);
+  EXPECT_EQ(Names(found), "B.TIC,a.tic,sub.tic");
+  ASSERT_EQ(host_->FindFiles("in/*.*", kAttrAll, &found), kDosOk);
+  EXPECT_EQ(Names(found), ".hidden.tic,B.TIC,a.tic,c.txt,noext,sub.tic");
+  ASSERT_EQ(host_->FindFiles("in/*", kAttrAll, &found), kDosOk);
+  EXPECT_EQ(Names(found), "noext");
+  ASSERT_EQ(host_->FindFiles("in/C.TXT", kAttrAll, &found), kDosOk);
+  EXPECT_EQ(Names(found), "c.txt");
+  ASSERT_EQ(host_->FindFiles("in/*.zip", kAttrAll, &found), kDosOk);
+  EXPECT_TRUE(found.empty());
+  found.push_back(DirEntry{});
+  EXPECT_EQ(host_->FindFiles("nowhere/*.*", kAttrAll, &found), kDosPathNotFound);
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(PosixHostNames, KeepsStampsExact) {
+  dir_.Write("stamped.txt", "s");
+  const FileStamp stamp{1234567890, 123456789};
+  ASSERT_EQ(host_->SetStamp("STAMPED.TXT", stamp), kDosOk);
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("stamped.txt", &entry), kDosOk);
+  EXPECT_EQ(entry.stamp, stamp);
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Sub("stamped.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1234567890);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 123456789);
+  // One nanosecond apart is another stamp.
+  ASSERT_EQ(host_->SetStamp("stamped.txt", {1234567890, 123456790}), kDosOk);
+  ASSERT_EQ(host_->Stat("stamped.txt", &entry), kDosOk);
+  EXPECT_NE(entry.stamp, stamp);
+  // Copying a stamp from one file to another makes them equal.
+  dir_.Write("copy.txt", "c");
+  ASSERT_EQ(host_->SetStamp("copy.txt", entry.stamp), kDosOk);
+  DirEntry copy;
+  ASSERT_EQ(host_->Stat("copy.txt", &copy), kDosOk);
+  EXPECT_EQ(copy.stamp, entry.stamp);
+  EXPECT_EQ(host_->SetStamp("missing.txt", stamp), kDosFileNotFound);
+  EXPECT_TRUE(FileStamp{}.IsZero());
+}
+
+TEST_F(PosixHostNames, MapsDrivesThroughTheEnvironment) {
+  dir_.Write("inbound/foo.tic", "t");
+  DirEntry entry;
+  {
+    ScopedEnv drive("ORVANE_DRIVE_Q", dir_.path().string());
+    ASSERT_EQ(host_->Stat("Q:\\INBOUND\\FOO.TIC", &entry), kDosOk);
+    ASSERT_EQ(host_->Stat("q:/inbound/foo.tic", &entry), kDosOk);
+    EXPECT_EQ(host_->AbsolutePath("Q:\\a\\..\\b\\"), dir_.Sub("b/"));
+    EXPECT_EQ(host_->HostPath("Q:INBOUND\\FOO.TIC"), dir_.Sub("inbound/foo.tic"));
+    ASSERT_EQ(host_->ChangeDir("Q:\\INBOUND"), kDosOk);
+    EXPECT_EQ(host_->CurrentDir(), dir_.Sub("inbound"));
+    ASSERT_EQ(host_->Stat("FOO.TIC", &entry), kDosOk);
+  }
+  EXPECT_EQ(host_->Stat("Q:\\INBOUND\\FOO.TIC", &entry), kDosPathNotFound);
+  EXPECT_EQ(host_->AbsolutePath("Q:\\INBOUND"), "");
+  EXPECT_EQ(host_->MakeDir("Q:\\NEW"), kDosPathNotFound);
+  EXPECT_EQ(host_->ChangeDir("Q:\\"), kDosPathNotFound);
+  EXPECT_EQ(host_->CurrentDir(), dir_.Sub("inbound"));
+}
+
+TEST_F(PosixHostNames, TakesPathsUpTo255CharactersAndNeverCutsLongerOnes) {
+  std::string prefix = dir_.path().string() + "/";
+  ASSERT_LT(prefix.size(), kMaxHostPath - 10);
+  std::string longest = prefix + std::string(kMaxHostPath - prefix.size(), 'n');
+  ASSERT_EQ(longest.size(), kMaxHostPath);
+  ASSERT_EQ(HostWrite(longest, "x", OpenMode::kCreate), kDosOk);
+  DirEntry entry;
+  EXPECT_EQ(host_->Stat(longest, &entry), kDosOk);
+  std::string too_long = longest + "m";
+  EXPECT_EQ(HostWrite(too_long, "y", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Stat(too_long, &entry), kDosPathNotFound);
+  EXPECT_EQ(host_->Delete(too_long), kDosPathNotFound);
+  EXPECT_EQ(host_->AbsolutePath(too_long), "");
+  // The 255-character file was not touched through the cut name.
+  EXPECT_EQ(dir_.Read(longest.substr(prefix.size())), "x");
+  EXPECT_EQ(DiskNames(), longest.substr(prefix.size()));
+}
+
+TEST_F(PosixHostNames, ChangesItsOwnCurrentDirectoryOnly) {
+  std::filesystem::create_directories(dir_.path() / "Work" / "Deep");
+  const std::string process_dir = std::filesystem::current_path().string();
+  ASSERT_EQ(host_->ChangeDir("WORK\\deep\\"), kDosOk);
+  EXPECT_EQ(host_->CurrentDir(), dir_.Sub("Work/Deep"));
+  EXPECT_EQ(std::filesystem::current_path().string(), process_dir);
+  EXPECT_EQ(host_->AbsolutePath("..\\x.txt"), dir_.Sub("Work/x.txt"));
+  EXPECT_EQ(host_->ChangeDir("nowhere"), kDosPathNotFound);
+  dir_.Write("Work/file", "f");
+  EXPECT_EQ(host_->ChangeDir("../FILE"), kDosPathNotFound);
+  EXPECT_EQ(host_->CurrentDir(), dir_.Sub("Work/Deep"));
+  ASSERT_EQ(host_->ChangeDir("/"), kDosOk);
+  EXPECT_EQ(host_->CurrentDir(), "/");
+}
+
+}  // namespace
+}  // namespace orvane::testing
