@@ -1,0 +1,71 @@
+// A run for the description and file list tests: a scratch directory with a
+// tempdir and an area, a host that collects the console and can fail single
+// calls, and a log that keeps its lines in memory.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fault_host.h"
+#include "platform/posix_host.h"
+#include "report/log_file.h"
+#include "run/run_context.h"
+#include "support/scratch_dir.h"
+#include "util/console.h"
+#include "util/text.h"
+
+namespace orvane::testing {
+
+class DescMemoryLog : public LogFile {
+ public:
+  DescMemoryLog(Host& host, std::vector<std::string>* lines)
+      : LogFile(host, "ORVAN", "", "UNUSED.LOG", 0), lines_(lines) {}
+  void WriteLog(char log_class, std::string_view text) override {
+    lines_->push_back(std::string(1, log_class) + " " + std::string(text));
+  }
+  void Close() override {}
+
+ private:
+  std::vector<std::string>* lines_;
+};
+
+struct DescTestRun {
+  DescTestRun() {
+    std::filesystem::create_directories(dir.path() / "TEMP");
+    std::filesystem::create_directories(dir.path() / "AREA");
+    run.settings.tempdir = dir.Sub("TEMP") + "/";
+    run.settings.longdescstr = Spaces(13);
+    run.log = std::make_unique<DescMemoryLog>(host, &log);
+  }
+  // Console text so far (flushed first), then forgotten.
+  std::string TakeConsole() {
+    console.Flush();
+    std::string text = host.console();
+    host.console().clear();
+    return text;
+  }
+  std::string Path(const std::string& relative) const { return dir.Sub(relative); }
+  std::string ListPath() const { return dir.Sub("AREA/FILES.BBS"); }
+  std::string AreaDir() const { return dir.Sub("AREA") + "/"; }
+  // Names in a directory of the scratch tree, sorted.
+  std::vector<std::string> Names(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / relative)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<Host> posix = MakePosixHost();
+  FaultHost host{*posix};
+  Console console{host};
+  RunContext run{host, console};
+  std::vector<std::string> log;
+};
+
+}  // namespace orvane::testing

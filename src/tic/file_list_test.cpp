@@ -1,0 +1,371 @@
+#include "tic/file_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tic/desc_test_run.h"
+#include "util/runtime_error.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DescTestRun;
+
+const std::string k13 = "             ";  // the default longdescstr
+
+struct RemoveRow {
+  const char* name;
+  std::string longdescstr;
+  std::string list;
+  std::string remove;
+  std::string expected;
+};
+
+std::vector<RemoveRow> RemoveRows() {
+  const std::string long_line = "AAA.ZIP      " + std::string(300, 'x');
+  const std::string cut_line = long_line.substr(0, 255);
+  return {
+      {"the entry goes with its continuation lines", k13,
+       "AAA.ZIP      a1\r\n" + k13 + "a2\r\nFOO.ZIP      f1\r\n" + k13 + "f2\r\n" + k13 +
+           "f3\r\nBBB.ZIP      b1\r\n",
+       "FOO.ZIP", "AAA.ZIP      a1\r\n" + k13 + "a2\r\nBBB.ZIP      b1\r\n"},
+      {"continuation lines go only right after the entry", k13,
+       "FOO.ZIP      f1\r\n" + k13 + "f2\r\n-- header --\r\n" + k13 + "orphan\r\n",
+       "FOO.ZIP", "-- header --\r\n" + k13 + "orphan\r\n"},
+      {"two entries of the name both go", k13,
+       "FOO.ZIP      old\r\n" + k13 + "old2\r\nBAR.ZIP      b\r\nFOO.ZIP      new\r\n" + k13 +
+           "new2\r\n",
+       "FOO.ZIP", "BAR.ZIP      b\r\n"},
+      {"a name of 12 characters", k13,
+       "LONGNAME.ZIP desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "LONGNAME.ZIP",
+       "X.ZIP        x\r\n"},
+      {"one space after a short name is not an entry line of it", k13,
+       "FOO.ZIP desc here\r\n", "FOO.ZIP", "FOO.ZIP desc here\r\n"},
+      {"a lower-case entry is not recognised", k13, "foo.zip      x\r\n", "FOO.ZIP",
+       "foo.zip      x\r\n"},
+      {"the name given is upper-cased", k13, "FOO.ZIP      x\r\nB.ZIP        y\r\n", "foo.zip",
+       "B.ZIP        y\r\n"},
+      {"no entry: the list stays byte for byte", k13,
+       "AAA.ZIP      a\r\n" + k13 + "a2\r\n\r\nBBB.ZIP      b\r\n", "FOO.ZIP",
+       "AAA.ZIP      a\r\n" + k13 + "a2\r\n\r\nBBB.ZIP      b\r\n"},
+      {"an empty list stays empty", k13, "", "FOO.ZIP", ""},
+      {"lines over 255 characters are cut", k13, long_line + "\r\nFOO.ZIP      f\r\n", "FOO.ZIP",
+       cut_line + "\r\n"},
+      {"lines over 255 characters are cut also without an entry", k13, long_line + "\r\n",
+       "FOO.ZIP", cut_line + "\r\n"},
+      {"line ends become CR LF", k13, "AAA.ZIP      a\nBBB.ZIP      b\rCCC.ZIP      c", "FOO.ZIP",
+       "AAA.ZIP      a\r\nBBB.ZIP      b\r\nCCC.ZIP      c\r\n"},
+      {"a Ctrl-Z ends the list", k13, "AAA.ZIP      a\r\n\x1aJUNK\r\n", "FOO.ZIP",
+       "AAA.ZIP      a\r\n"},
+      {"a marker: continuation lines start with it after blanks", " | ",
+       "FOO.ZIP      a\r\n | b\r\n    | c\r\nBAR.ZIP      d\r\n | e\r\n", "FOO.ZIP",
+       "BAR.ZIP      d\r\n | e\r\n"},
+      {"a marker: the key is the first 12 characters", "|", "LONGNAME.ZIPx\r\n| y\r\n",
+       "LONGNAME.ZIP", ""},
+      {"a marker: indented lines without it end the entry", "|",
+       "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
+      {"an empty longdescstr: every line continues, nothing goes", "",
+       "FOO.ZIP      a\r\nBAR.ZIP      b\r\n", "FOO.ZIP", "FOO.ZIP      a\r\nBAR.ZIP      b\r\n"},
+  };
+}
+
+TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
+  for (const RemoveRow& row : RemoveRows()) {
+    DescTestRun t;
+    t.run.settings.longdescstr = row.longdescstr;
+    t.dir.Write("AREA/FILES.BBS", row.list);
+    RemoveListEntry(t.run, row.remove, t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
+    EXPECT_TRUE(t.Names("TEMP").empty()) << row.name;
+    EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << row.name;
+  }
+}
+
+TEST(RemoveListEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
+  for (const RemoveRow& row : RemoveRows()) {
+    DescTestRun t;
+    t.run.settings.longdescstr = row.longdescstr;
+    t.dir.Write("AREA/FILES.BBS", row.list);
+    RemoveListEntry(t.run, "OTHER.ARC", t.ListPath());
+    RemoveListEntry(t.run, row.remove, t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
+  }
+}
+
+TEST(RemoveListEntryTest, ListWithoutChangesIsNotRewritten) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n" + k13 + "a2\r\n");
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
+  EXPECT_EQ(t.host.calls(FaultHost::kWrite), 0);
+  EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);  // one read of the list
+  // Seen once, unchanged since: not even read again.
+  RemoveListEntry(t.run, "BAR.ZIP", t.ListPath());
+  EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
+}
+
+TEST(RemoveListEntryTest, ChangesMadeElsewhereAreNoticed) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  // Same size, other content and stamp.
+  t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
+  fs::last_write_time(t.ListPath(), fs::last_write_time(t.ListPath()) - std::chrono::hours(1));
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "");
+}
+
+TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", "");
+  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
+  AddListEntry(t.run, "AAA.ZIP", "first", t.ListPath());
+  t.dir.Write("TEMP/FILE_ID.DIZ", "one\r\ntwo\r\n");
+  AddListEntryFromFile(t.run, "BBB.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
+  RemoveListEntry(t.run, "BBB.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      first\r\n");
+  // An appended line over 255 characters is cut by the next rewrite.
+  AddListEntry(t.run, "DDD.ZIP", std::string(250, 'd'), t.ListPath());
+  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
+            "AAA.ZIP      first\r\nDDD.ZIP      " + std::string(242, 'd') + "\r\n");
+}
+
+TEST(RemoveListEntryTest, MissingListChangesNothing) {
+  DescTestRun t;
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_TRUE(t.Names("AREA").empty());
+  EXPECT_TRUE(t.Names("TEMP").empty());
+}
+
+TEST(RemoveListEntryTest, ReadOnlyListStaysAsItIs) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
+  fs::permissions(t.ListPath(), fs::perms::owner_write | fs::perms::group_write |
+                                    fs::perms::others_write, fs::perm_options::remove);
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "FOO.ZIP      f\r\n");
+  EXPECT_TRUE(t.Names("TEMP").empty());
+}
+
+const std::string kOldList = "FOO.ZIP      f\r\n" + k13 + "f2\r\nBAR.ZIP      b\r\n";
+
+TEST(RemoveListEntryTest, FailedReplacementKeepsTheOldListWhole) {
+  for (DosError code : {kDosAccessDenied, kDosWriteProtected}) {
+    DescTestRun t;
+    t.dir.Write("AREA/FILES.BBS", kOldList);
+    t.host.FailNth(FaultHost::kRenameReplacing, 1, code);
+    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList) << code;
+    EXPECT_TRUE(t.Names("TEMP").empty()) << code;
+    EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << code;
+    // The run does not take the failed rewrite for done.
+    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n") << code;
+  }
+}
+
+TEST(RemoveListEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", kOldList);
+  t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
+  EXPECT_THROW(RemoveListEntry(t.run, "FOO.ZIP", t.ListPath()), FatalStop);
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
+  EXPECT_TRUE(t.Names("TEMP").empty());
+}
+
+TEST(RemoveListEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", kOldList);
+  t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosNotSameDevice);
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
+  EXPECT_TRUE(t.Names("TEMP").empty());
+  EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 2);
+}
+
+// A small tmpfs as tempdir, so that the list and its rewrite lie on
+// different file systems.
+class TmpfsTempdir {
+ public:
+  explicit TmpfsTempdir(const std::string& dir) : dir_(dir) {
+    fs::create_directories(dir_);
+    std::string command = "mount -t tmpfs -o size=4m tmpfs '" + dir_ + "' 2>/dev/null";
+    mounted_ = std::system(command.c_str()) == 0;
+  }
+  ~TmpfsTempdir() {
+    if (mounted_) std::system(("umount '" + dir_ + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST(RemoveListEntryTest, TempdirOnATmpfs) {
+  DescTestRun t;
+  TmpfsTempdir tmpfs(t.Path("TMPFS"));
+  if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  t.run.settings.tempdir = t.Path("TMPFS") + "/";
+
+  t.dir.Write("AREA/FILES.BBS", kOldList);
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
+  EXPECT_TRUE(t.Names("TMPFS").empty());
+  EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
+
+  // The copy beside the list cannot be put in place either: the list stays
+  // whole, both temporary files go.
+  t.dir.Write("AREA/FILES.BBS", kOldList);
+  t.host.FailNth(FaultHost::kRenameReplacing, 2, kDosAccessDenied);
+  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
+  EXPECT_TRUE(t.Names("TMPFS").empty());
+  EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
+}
+
+TEST(TempFileNameTest, DrawsAgainWhileTheNameExists) {
+  DescTestRun t;
+  std::minstd_rand copy = t.run.random;
+  std::uniform_int_distribution<int32_t> draw(0, 65534);
+  int32_t first = draw(copy);
+  std::string digits = std::to_string(first);
+  std::string taken = "$" + std::string(6 - digits.size(), '0') + digits + "$.$$$";
+  t.dir.Write("TEMP/" + taken, "x");
+  std::string name = TempFileName(t.run, t.run.settings.tempdir, kListTempSuffix);
+  EXPECT_NE(name, t.run.settings.tempdir + taken);
+  EXPECT_TRUE(std::regex_match(name.substr(t.run.settings.tempdir.size()),
+                               std::regex(R"(\$\d{6}\$\.\$\$\$)")))
+      << name;
+  EXPECT_EQ(TempFileName(t.run, "", kDescTempSuffix).substr(7), "$.$$d");
+}
+
+TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
+  struct Row {
+    const char* name;
+    CutGraph cutgraph;
+    std::string file, desc, line;
+  };
+  CutGraph spc;
+  spc.spc = true;
+  CutGraph notxt;
+  notxt.notxt = true;
+  const std::vector<Row> rows = {
+      {"plain", {}, "FOO.ZIP", "A file", "FOO.ZIP      A file\r\n"},
+      {"a 12-character name gets one space", {}, "LONGNAME.ZIP", "x", "LONGNAME.ZIP x\r\n"},
+      {"a blank text stays without SPC", {}, "FOO.ZIP", "  ", "FOO.ZIP        \r\n"},
+      {"SPC drops a blank text", spc, "FOO.ZIP", " \t ", "FOO.ZIP      \r\n"},
+      {"NOTXT drops a text without letters", notxt, "FOO.ZIP", "1.0 -- 2", "FOO.ZIP      \r\n"},
+      {"NOTXT keeps a text with a letter", notxt, "FOO.ZIP", "v1", "FOO.ZIP      v1\r\n"},
+  };
+  for (const Row& row : rows) {
+    DescTestRun t;
+    t.run.settings.cutgraph = row.cutgraph;
+    t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
+    AddListEntry(t.run, row.file, row.desc, t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n" + row.line) << row.name;
+  }
+}
+
+TEST(AddListEntryTest, MissingListIsNotCreated) {
+  DescTestRun t;
+  AddListEntry(t.run, "FOO.ZIP", "x", t.ListPath());
+  t.dir.Write("TEMP/FILE_ID.DIZ", "x\r\n");
+  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  EXPECT_TRUE(t.Names("AREA").empty());
+}
+
+TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
+  struct Row {
+    const char* name;
+    std::string longdescstr, desc, added;
+  };
+  const std::vector<Row> rows = {
+      {"three lines", k13, "one\r\ntwo\nthree\r\n",
+       "FOO.ZIP      one\r\n" + k13 + "two\r\n" + k13 + "three\r\n"},
+      {"a marker exactly as configured", " | ", "one\r\n\r\ntwo\r\n",
+       "FOO.ZIP      one\r\n | \r\n | two\r\n"},
+      {"no lines end the entry line after the name", k13, "", "FOO.ZIP      \r\n"},
+  };
+  for (const Row& row : rows) {
+    DescTestRun t;
+    t.run.settings.longdescstr = row.longdescstr;
+    t.dir.Write("AREA/FILES.BBS", "");
+    std::string desc = t.dir.Write("TEMP/FILE_ID.DIZ", row.desc);
+    AddListEntryFromFile(t.run, "FOO.ZIP", desc, t.ListPath());
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.added) << row.name;
+  }
+}
+
+TEST(AddListEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
+  DescTestRun t;
+  t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
+  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n");
+}
+
+class ReplaceFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"OLD1.ZIP", "OLD2.ZIP", "NEW.ZIP", "FILES.BAK", "FILES.DAT",
+                             "FILES.IDX", "KEEP.TXT", "old3.zip"}) {
+      t.dir.Write(std::string("AREA/") + name, name);
+    }
+    fs::create_directories(t.dir.path() / "AREA" / "SUB.ZIP");
+    t.dir.Write("AREA/FILES.BBS", List());
+  }
+  static std::string List() {
+    return "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
+           "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n";
+  }
+  DescTestRun t;
+};
+
+TEST_F(ReplaceFilesTest, WildcardsReplaceEveryMatchButTheProtectedNames) {
+  ReplaceFiles(t.run, t.Path("AREA"), "new.zip", "*.*");
+  EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
+                                                       "FILES.IDX", "NEW.ZIP", "SUB.ZIP"}));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "NEW.ZIP      new\r\nSUB.ZIP      sub\r\n");
+}
+
+TEST_F(ReplaceFilesTest, QuestionMarkPattern) {
+  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
+  EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
+                                                       "FILES.IDX", "KEEP.TXT", "NEW.ZIP",
+                                                       "SUB.ZIP"}));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
+            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
+}
+
+TEST_F(ReplaceFilesTest, ReadOnlyMatchStaysWhileItsEntryGoes) {
+  fs::permissions(t.Path("AREA/OLD2.ZIP"), fs::perms::owner_write | fs::perms::group_write |
+                                               fs::perms::others_write, fs::perm_options::remove);
+  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
+  EXPECT_TRUE(t.dir.Exists("AREA/OLD2.ZIP"));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
+            "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD3.ZIP     three\r\n"
+            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
+}
+
+TEST_F(ReplaceFilesTest, PatternsThatReplaceNothing) {
+  for (const char* pattern : {"NEW.ZIP", "new.*", "FILES.*", "../OLD1.ZIP", "AREA/OLD1.ZIP",
+                              "AREA\\OLD1.ZIP", "C:OLD1.ZIP", "NONE.ZIP", "SUB.ZIP"}) {
+    ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", pattern);
+    EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), List()) << pattern;
+    EXPECT_EQ(t.Names("AREA").size(), 10u) << pattern;
+  }
+}
+
+}  // namespace
+}  // namespace orvane
