@@ -61,6 +61,21 @@ CutGraph CutGraphOf(std::string value) {
   return flags;
 }
 
+// "link <address> [password]" lines, in file order.
+std::vector<Link> LinksOf(const KeywordList& list) {
+  std::vector<Link> links;
+  int count = list.CountOf("link");
+  for (int n = 1; n <= count; ++n) {
+    const std::string& value = list.GetNthValue("link", n);
+    if (IsAbsent(value)) continue;
+    Link link;
+    link.address = ExtractWord(1, value, Blanks());
+    link.password = ExtractWord(2, value, Blanks());
+    if (!link.address.empty()) links.push_back(std::move(link));
+  }
+  return links;
+}
+
 Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths) {
   list.SetDefault("inbound", "inbound");
   list.SetDefault("filebase", "filebase");
@@ -107,6 +122,8 @@ Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths)
     std::string text = StripQuotes(value);
     if (!text.empty()) s.cutlines.insert(std::move(text));
   }
+
+  s.links = LinksOf(list);
 
   AddBackslash(s.inbound, kMaxPathSetting);
   AddBackslash(s.filebase, kMaxPathSetting);

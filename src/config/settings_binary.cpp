@@ -60,6 +60,15 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   w.WriteTableHead(static_cast<uint16_t>(settings.cutlines.size()));
   for (const std::string& text : settings.cutlines) w.Text(text, kTextField);
   w.WriteTableTail();
+  // The trusted links follow as a table of their own; a file without them
+  // comes from before links existed and is not used.
+  if (settings.links.size() > std::numeric_limits<uint16_t>::max()) return false;
+  w.WriteTableHead(static_cast<uint16_t>(settings.links.size()));
+  for (const Link& link : settings.links) {
+    w.Text(link.address, kTextField);
+    w.Text(link.password, kTextField);
+  }
+  w.WriteTableTail();
   *image = w.data();
   return true;
 }
@@ -76,6 +85,14 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
     if (!r.Text(&text, kTextField)) return false;
     // An empty text can stand in the table but is no member of the set.
     if (!text.empty()) read.cutlines.insert(std::move(text));
+  }
+  if (!r.ReadTableTail()) return false;
+  TableHead links;
+  if (!r.ReadTableHead(&links) || links.capacity < links.count) return false;
+  for (uint16_t i = 0; i < links.count; ++i) {
+    Link link;
+    if (!r.Text(&link.address, kTextField) || !r.Text(&link.password, kTextField)) return false;
+    read.links.push_back(std::move(link));
   }
   if (!r.ReadTableTail() || !r.AtEnd()) return false;
   *settings = std::move(read);

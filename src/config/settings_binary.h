@@ -1,7 +1,8 @@
 // The binary image of Settings kept beside the main configuration: a 12-byte
 // magic, the fixed 1675-byte settings block (every field but cutlines, texts
 // as a length byte and room for the field's characters), then the cutlines
-// set as a stored table of length-prefixed texts.
+// set as a stored table of length-prefixed texts, then the trusted links as a
+// table of address and password texts.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ inline constexpr std::string_view kSettingsMagic{"Pelmark.Bin\x1A", 12};
 inline constexpr std::size_t kSettingsBlockSize = 1675;
 // The largest image: every one of 65535 cutlines texts at 255 characters.
 inline constexpr std::size_t kMaxSettingsImage =
-    kSettingsMagic.size() + kSettingsBlockSize + 6 + 65535 * 256 + 1;
+    kSettingsMagic.size() + kSettingsBlockSize + 6 + 65535 * 256 + 1 + 6 + 65535 * 512 + 1;
 
 // The whole file image of `settings`; texts longer than their fields are cut.
 // False when the cutlines set holds more texts than a stored table can count.

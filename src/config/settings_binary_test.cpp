@@ -30,6 +30,7 @@ Settings Sample() {
   s.longdescstr = std::string(13, ' ');
   s.logbufsize = -300;
   s.cutlines = {"-----", "Call us", "zz"};
+  s.links = {{"2:5020/1", "Pw"}, {"2:5020/2", ""}};
   return s;
 }
 
@@ -71,15 +72,21 @@ TEST(SettingsBinaryTest, Layout) {
   EXPECT_EQ(At(image, block + 1674), 0xFE);
   const std::string table("\x03\x00\x03\x00\x01\x00", 6);
   EXPECT_EQ(image.substr(1687, 6), table);
-  EXPECT_EQ(image.substr(1693), std::string("\x05-----\x07" "Call us\x02zz\x00", 18));
+  EXPECT_EQ(image.substr(1693, 18), std::string("\x05-----\x07" "Call us\x02zz\x00", 18));
+  EXPECT_EQ(image.substr(1711), std::string("\x02\x00\x02\x00\x01\x00"
+                                            "\x08" "2:5020/1\x02Pw"
+                                            "\x08" "2:5020/2\x00"
+                                            "\x00", 29));
 }
 
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   Settings s = Sample();
   s.cutlines.clear();
+  s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1694u);
-  EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00", 7));
+  EXPECT_EQ(image.size(), 1701u);
+  EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00"
+                                            "\x00\x00\x01\x00\x01\x00\x00", 14));
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -157,10 +164,24 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
   std::string image = Encode(s);
   // Count 2: an empty text, then "a".
   std::string damaged = image.substr(0, 1687) + std::string("\x02\x00\x02\x00\x01\x00", 6) +
-                        std::string("\x00\x01" "a\x00", 4);
+                        std::string("\x00\x01" "a\x00", 4) +
+                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7);
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});
+}
+
+// A file written before links were kept ends after the cutlines table; it
+// would run the station without its sender checks, so it is not used.
+TEST(SettingsBinaryTest, ImageWithoutLinksIsRefused) {
+  Settings s = Sample();
+  std::string image = Encode(s);
+  Settings read;
+  EXPECT_FALSE(DecodeSettings(std::string_view(image).substr(0, 1711), &read));
+  s.links.clear();
+  image = Encode(s);
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_TRUE(read.links.empty());
 }
 
 TEST(SettingsBinaryTest, TooManyCutlinesCannotBeStored) {

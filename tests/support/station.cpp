@@ -85,7 +85,7 @@ RunResult Station::Run(std::string_view args, const std::vector<std::string>& en
 std::vector<std::string> Station::Tree() const {
   std::vector<std::string> paths;
   for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
-    paths.push_back(fs::relative(entry.path(), dir_.path()).string());
+    paths.push_back(entry.path().lexically_relative(dir_.path()).string());
   }
   std::sort(paths.begin(), paths.end());
   return paths;
