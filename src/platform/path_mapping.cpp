@@ -70,7 +70,7 @@ MappedPath MapPath(std::string_view path, std::string_view current_dir,
   result.ok = true;
   result.trailing_separator = !path.empty() && IsSeparator(path.back());
   if (parts.empty()) {
-    result.absolute = "/";
+    result.absolute.push_back('/');
     return result;
   }
   for (std::string_view part : parts) {
