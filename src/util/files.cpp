@@ -46,9 +46,9 @@ void StripBackslash(std::string& path) {
 }
 
 bool DirExists(Host& host, std::string_view path) {
+  // The root keeps its separator; any other path loses one trailing.
   std::string probe(path);
-  StripBackslash(probe);
-  if (probe.empty() && !path.empty()) probe = "/";  // the root itself
+  if (probe.size() > 1) StripBackslash(probe);
   DirEntry entry;
   if (host.Stat(probe, &entry) != kDosOk) return false;
   return (entry.attributes & (kAttrDirectory | kAttrVolume)) != 0;
