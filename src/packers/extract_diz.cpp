@@ -40,6 +40,12 @@ bool PassesTest(Host& host, FileHandle file, int64_t size, const PackerRecord& r
   return true;
 }
 
+// Wall-clock time between two readings of the clock, in hundredths.
+int64_t HundredthsBetween(const LocalTime& from, const LocalTime& to) {
+  const int32_t seconds = static_cast<int32_t>(NowSeconds(to) - NowSeconds(from));
+  return int64_t{seconds} * 100 + (to.hundredths - from.hundredths);
+}
+
 }  // namespace
 
 const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
@@ -118,7 +124,7 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
   std::string command = BuildExtractCommand(record->extract_command,
                                             ShellQuote(host.HostPath(archive_path)),
                                             ShellQuote(target_host));
-  if (command.size() > kMaxCommandLength) return FileExists(host, diz);
+  if (command.size() > kMaxCommandLength) return false;
 
   ProgramCall call;
   // An empty COMSPEC counts as unset: POSIX systems rarely set it at all.
@@ -134,13 +140,14 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
   }
   call.timeout_seconds = timeout_seconds;
   run.console.Flush();
-  const uint32_t started = NowSeconds(host.Now());
+  const LocalTime started = host.Now();
   DosError code = host.RunProgram(call);
   if (code != kDosOk) run.console.Line("Exec error! Code: " + DecimalText(code));
   // An archiver stopped at the time limit may have left half a file behind;
-  // it is no description.
-  const int32_t elapsed = static_cast<int32_t>(NowSeconds(host.Now()) - started);
-  if (code == kDosOk && timeout_seconds > 0 && elapsed >= timeout_seconds) {
+  // it is no description. The host kills it silently, so the time it took
+  // tells.
+  if (code == kDosOk && timeout_seconds > 0 &&
+      HundredthsBetween(started, host.Now()) >= int64_t{timeout_seconds} * 100) {
     ForceDelete(host, diz);
     return false;
   }
