@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
 #include "tic/crc32_portable.h"
+#include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
@@ -111,6 +113,22 @@ TEST_F(FileCrc32Test, NameIsMatchedWithoutCase) {
   CrcResult result = FileCrc32(*host_, dir_.Sub("NODELIST.Z23"));
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.value, ReferenceCrc(data));
+}
+
+// A read that fails once the file is open ends the run; the file is closed
+// on the way out.
+TEST_F(FileCrc32Test, ReadErrorAfterOpeningIsARuntimeError) {
+  std::string path = dir_.Write("BIG.ZIP", RandomBytes(3 * 1024 * 1024, 5));
+  FaultHost faults(*host_);
+  faults.FailNth(FaultHost::kRead, 2, kDosReadFault);
+  try {
+    FileCrc32(faults, path);
+    FAIL() << "no runtime error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
+    EXPECT_EQ(stop.code(), kDosReadFault);
+  }
+  EXPECT_EQ(faults.calls(FaultHost::kOpen), faults.calls(FaultHost::kClose));
 }
 
 }  // namespace
