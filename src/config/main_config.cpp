@@ -145,7 +145,8 @@ bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& sett
                        const FileStamp& text_stamp) {
   std::string image;
   if (!EncodeSettings(settings, &image)) return false;
-  if (WriteFileBytes(host, path, image) != kDosOk) return false;
+  // The links' passwords are in it: readable by the station's owner only.
+  if (WriteFileBytes(host, path, image, OpenMode::kCreatePrivate) != kDosOk) return false;
   return host.SetStamp(path, text_stamp) == kDosOk;
 }
 

@@ -76,6 +76,7 @@ enum class OpenMode {
   kRead,          // existing file, reading
   kReadWrite,     // existing file, reading and writing, positioned at 0
   kCreate,        // create, or truncate an existing file, for writing
+  kCreatePrivate, // as kCreate, readable and writable by the owner only
 };
 
 using FileHandle = int;

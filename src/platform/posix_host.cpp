@@ -1,15 +1,12 @@
 #include "platform/posix_host.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/dir_cache.h"
@@ -17,41 +14,12 @@
 #include "platform/error_mapping.h"
 #include "platform/memory_figure.h"
 #include "platform/path_mapping.h"
+#include "platform/posix_calls.h"
 #include "platform/program_runner.h"
 
 namespace orvane {
 
 namespace {
-
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// DOS's read-only bit is the owner's write permission. The host checks it
-// itself because the superuser may write anything, and DOS refuses anyone.
-bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
-
-uint8_t AttributesOf(const struct stat& info, std::string_view name) {
-  uint8_t attributes = 0;
-  // Every file counts as changed since the last backup: Linux keeps no such bit.
-  if (S_ISDIR(info.st_mode)) {
-    attributes |= kAttrDirectory;
-  } else {
-    attributes |= kAttrArchive;
-  }
-  if (IsReadOnly(info)) attributes |= kAttrReadOnly;
-  if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
-  return attributes;
-}
-
-DirEntry EntryOf(const struct stat& info, std::string_view name) {
-  DirEntry entry;
-  entry.name = std::string(name);
-  entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
-  // Full precision: a 2-second DOS stamp would let an edit go unnoticed.
-  entry.stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
-                 static_cast<int64_t>(info.st_mtim.tv_nsec)};
-  entry.attributes = AttributesOf(info, name);
-  return entry;
-}
 
 DosError PathError(int err) { return DosErrorFromErrno(err, HostCall::kPath); }
 
@@ -59,28 +27,6 @@ DosError PathError(int err) { return DosErrorFromErrno(err, HostCall::kPath); }
 // found"; otherwise "file not found".
 DosError MissingEntryError(const Resolved& entry) {
   return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
-}
-
-// rename(2) that refuses an existing target, also on file systems without
-// RENAME_NOREPLACE.
-int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int err = errno;
-  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
-  if (!is_dir) {
-    // link() refuses an existing target atomically.
-    if (link(from.c_str(), to.c_str()) == 0) {
-      if (unlink(from.c_str()) == 0) return 0;
-      err = errno;
-      unlink(to.c_str());
-      return err;
-    }
-    err = errno;
-    if (err == EEXIST || err == EXDEV || err == ENOENT || err == ENOTDIR) return err;
-  }
-  struct stat info {};
-  if (lstat(to.c_str(), &info) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 class PosixHost final : public Host {
@@ -250,7 +196,7 @@ class PosixHost final : public Host {
     if (entry.exists) {
       if (S_ISDIR(entry.info.st_mode)) return kDosAccessDenied;
       if (mode != OpenMode::kRead && IsReadOnly(entry.info)) return kDosAccessDenied;
-    } else if (mode != OpenMode::kCreate) {
+    } else if (mode != OpenMode::kCreate && mode != OpenMode::kCreatePrivate) {
       return kDosFileNotFound;
     }
     switch (mode) {
@@ -261,13 +207,21 @@ class PosixHost final : public Host {
         flags |= O_RDWR;
         break;
       case OpenMode::kCreate:
+      case OpenMode::kCreatePrivate:
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
-    int fd = open(entry.path.c_str(), flags, 0666);
+    const bool private_file = mode == OpenMode::kCreatePrivate;
+    int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
     if (fd < 0) {
       int err = errno;
-      if (err == ENOENT) return mode == OpenMode::kCreate ? kDosPathNotFound : MissingEntryError(entry);
+      if (err == ENOENT) return mode != OpenMode::kRead && mode != OpenMode::kReadWrite ? kDosPathNotFound : MissingEntryError(entry);
+      return PathError(err);
+    }
+    // An existing file keeps its mode through O_TRUNC; a secret must not.
+    if (private_file && fchmod(fd, 0600) != 0) {
+      int err = errno;
+      close(fd);
       return PathError(err);
     }
     if (!entry.exists) cache_.Added(entry.dir, entry.name);
@@ -356,30 +310,9 @@ class PosixHost final : public Host {
     return value == nullptr ? std::string() : std::string(value);
   }
 
-  LocalTime Now() override {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local {};
-    localtime_r(&now.tv_sec, &local);
-    LocalTime result;
-    result.year = local.tm_year + 1900;
-    result.month = local.tm_mon + 1;
-    result.day = local.tm_mday;
-    result.day_of_week = local.tm_wday;
-    result.hour = local.tm_hour;
-    result.minute = local.tm_min;
-    // DOS's clock never reports a leap second.
-    result.second = std::min(local.tm_sec, 59);
-    result.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
-    return result;
-  }
+  LocalTime Now() override { return LocalNow(); }
 
-  void SleepMs(int milliseconds) override {
-    if (milliseconds <= 0) return;
-    timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-  }
+  void SleepMs(int milliseconds) override { SleepFor(milliseconds); }
 
   int64_t FreeMemory() override { return std::max<int64_t>(0, memory_at_start_ - HeapInUse()); }
 
@@ -423,27 +356,6 @@ class PosixHost final : public Host {
     }
     cache_.Removed(source.dir, source.name);
     cache_.Added(dir, name);
-  }
-
-  static DosError WriteAll(int fd, const void* buffer, std::size_t size) {
-    const char* next = static_cast<const char*>(buffer);
-    while (size > 0) {
-      ssize_t n = write(fd, next, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN) {
-          // A console left non-blocking by the caller: wait until it drains.
-          pollfd ready{fd, POLLOUT, 0};
-          poll(&ready, 1, -1);
-          continue;
-        }
-        return DosErrorFromErrno(errno, HostCall::kWrite);
-      }
-      if (n == 0) return kDosWriteFault;  // a full disk that reports no error
-      next += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return kDosOk;
   }
 
   std::string cwd_;

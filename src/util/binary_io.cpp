@@ -182,9 +182,10 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
   return true;
 }
 
-DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes) {
+DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
+                        OpenMode mode) {
   FileHandle file = kNoHandle;
-  DosError error = host.Open(path, OpenMode::kCreate, &file);
+  DosError error = host.Open(path, mode, &file);
   if (error != kDosOk) return error;
   error = bytes.empty() ? kDosOk : host.Write(file, bytes.data(), bytes.size());
   DosError closed = host.Close(file);

@@ -95,7 +95,8 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
 
 // Creates (or truncates) the file and writes `bytes` into it. 0, or the DOS
 // error of the first call that failed; a file that failed while written is
-// left as far as it got.
-DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes);
+// left as far as it got. `mode` is kCreate or kCreatePrivate.
+DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
+                        OpenMode mode = OpenMode::kCreate);
 
 }  // namespace orvane

@@ -128,8 +128,9 @@ TEST_F(SenderTest, BinaryConfigurationKeepsTheLinksForItsOwnerOnly) {
   struct timespec times[2] = {text_info.st_atim, text_info.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, station_.Path("pelmark.cfg").c_str(), times, 0), 0);
 
-  station_.Write("in/FILE.ZIP", "zip");
-  station_.WriteDos("in/FILE.TIC", "Area NODELIST\nFile FILE.ZIP\nFrom 2:5020/2\n");
+  // The first run made the inbound as configured, in upper case.
+  station_.Write("IN/FILE.ZIP", "zip");
+  station_.WriteDos("IN/FILE.TIC", "Area NODELIST\nFile FILE.ZIP\nFrom 2:5020/2\n");
   RunResult second = station_.Run("/BC");
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_THAT(second.output, HasSubstr("Unknown sender...\n"));
