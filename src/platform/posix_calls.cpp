@@ -1,0 +1,110 @@
+#include "platform/posix_calls.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/error_mapping.h"
+
+namespace orvane {
+
+// The host checks the bit itself because the superuser may write anything,
+// and DOS refuses anyone.
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+uint8_t AttributesOf(const struct stat& info, std::string_view name) {
+  uint8_t attributes = 0;
+  // Every file counts as changed since the last backup: Linux keeps no such bit.
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= kAttrDirectory;
+  } else {
+    attributes |= kAttrArchive;
+  }
+  if (IsReadOnly(info)) attributes |= kAttrReadOnly;
+  if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
+  return attributes;
+}
+
+DirEntry EntryOf(const struct stat& info, std::string_view name) {
+  DirEntry entry;
+  entry.name = std::string(name);
+  entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
+  // Full precision: a 2-second DOS stamp would let an edit go unnoticed.
+  entry.stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
+                 static_cast<int64_t>(info.st_mtim.tv_nsec)};
+  entry.attributes = AttributesOf(info, name);
+  return entry;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS && err != ENOTSUP) return err;
+  if (!is_dir) {
+    // link() refuses an existing target atomically.
+    if (link(from.c_str(), to.c_str()) == 0) {
+      if (unlink(from.c_str()) == 0) return 0;
+      err = errno;
+      unlink(to.c_str());
+      return err;
+    }
+    err = errno;
+    if (err == EEXIST || err == EXDEV || err == ENOENT || err == ENOTDIR) return err;
+  }
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+DosError WriteAll(int fd, const void* buffer, std::size_t size) {
+  const char* next = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = write(fd, next, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // A console left non-blocking by the caller: wait until it drains.
+        pollfd ready{fd, POLLOUT, 0};
+        poll(&ready, 1, -1);
+        continue;
+      }
+      return DosErrorFromErrno(errno, HostCall::kWrite);
+    }
+    if (n == 0) return kDosWriteFault;  // a full disk that reports no error
+    next += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
+LocalTime LocalNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local {};
+  localtime_r(&now.tv_sec, &local);
+  LocalTime result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.day_of_week = local.tm_wday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  // DOS's clock never reports a leap second.
+  result.second = std::min(local.tm_sec, 59);
+  result.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
+  return result;
+}
+
+void SleepFor(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec left{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,37 @@
+// Stateless POSIX calls with DOS meanings that PosixHost is built from.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+// Every write permission bit, cleared when a file becomes read-only.
+inline constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// DOS's read-only bit: the owner's write permission is cleared.
+bool IsReadOnly(const struct stat& info);
+// The DOS attributes of an entry with this stat and name.
+uint8_t AttributesOf(const struct stat& info, std::string_view name);
+// The entry as a search or a stat reports it.
+DirEntry EntryOf(const struct stat& info, std::string_view name);
+
+// rename(2) that refuses an existing target (EEXIST), also on file systems
+// without RENAME_NOREPLACE. 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir);
+
+// Writes every byte to `fd`, through interruptions and a non-blocking
+// descriptor. 0, 101 for a short write, or the mapped error.
+DosError WriteAll(int fd, const void* buffer, std::size_t size);
+
+// The local clock with hundredths of a second.
+LocalTime LocalNow();
+// Sleeps the whole time, also when a signal interrupts.
+void SleepFor(int milliseconds);
+
+}  // namespace orvane
