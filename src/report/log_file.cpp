@@ -80,6 +80,9 @@ FileHandle LogFile::OpenLocked() {
   for (int attempt = 1;; ++attempt) {
     FileHandle file = kNoHandle;
     DosError error = host_.Open(file_name_, OpenMode::kReadWrite, &file);
+    // A log rotated away between two batches is begun anew rather than
+    // ending the run.
+    if (error == kDosFileNotFound) error = host_.Open(file_name_, OpenMode::kCreate, &file);
     if (error == kDosOk) {
       error = host_.Lock(file, /*wait=*/false);
       // Only a lock held elsewhere stops us; a file system that cannot lock

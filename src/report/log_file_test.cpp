@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -189,6 +190,18 @@ TEST_F(LogFileTest, ExistingLogIsKeptAndAppendedTo) {
   EXPECT_EQ(Content(), "old line\r\n" + Line('+', "new"));
 }
 
+// logrotate and friends move the log away while a run goes on.
+TEST_F(LogFileTest, LogRotatedAwayBetweenBatchesIsBegunAnew) {
+  auto log = Make(0);
+  ASSERT_TRUE(log);
+  log->WriteLog('+', "first");
+  std::filesystem::rename(path_, dir_.Sub("pelmark.log.1"));
+  log->WriteLog('+', "second");
+  log->Close();
+  EXPECT_EQ(dir_.Read("pelmark.log.1"), Line('+', "first"));
+  EXPECT_EQ(Content(), Line('+', "second"));
+}
+
 TEST_F(LogFileTest, LinesOfAFailedRunAreNotWritten) {
   dir_.Write("pelmark.log", "old line\r\n");
   {
@@ -322,14 +335,12 @@ TEST_F(LogFileTest, EmptyFlushStillOpensTheFile) {
   int opens = host_.calls(FaultHost::kOpen);
   log->Flush();
   EXPECT_EQ(host_.calls(FaultHost::kOpen), opens + 1);
-  // A log that has gone since the start is an error even with nothing to add.
+  // A log that has gone since the start is made again, even with nothing to
+  // add.
   std::filesystem::remove(path_);
-  try {
-    log->Flush();
-    FAIL() << "no runtime error";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.code(), kDosFileNotFound);
-  }
+  log->Flush();
+  EXPECT_TRUE(dir_.Exists("pelmark.log"));
+  EXPECT_EQ(Content(), "");
 }
 
 }  // namespace
