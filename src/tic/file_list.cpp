@@ -1,7 +1,9 @@
 #include "tic/file_list.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "run/run_context.h"
 #include "tic/desc_clean.h"
@@ -100,7 +102,9 @@ void Remember(RunContext& run, const std::string& key, std::string_view list_pat
 
 // Notes one line as it will be read back (cut to 255) in a record.
 void NoteLine(const LineRule& rule, std::string_view line, KnownList* record) {
-  if (line.size() > kTextCapacity) record->plain = false;
+  if (line.size() > kTextCapacity || line.find_first_of("\r\n\x1a") != std::string_view::npos) {
+    record->plain = false;
+  }
   std::string_view key = KeyOf(rule, line.substr(0, kTextCapacity));
   if (!Continues(rule, key)) record->entry_keys.emplace(key);
 }
@@ -120,9 +124,8 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
   std::vector<char> buffer(kCopyBlock);
   std::string line;
   std::size_t line_length = 0;  // the whole length, line holds at most 255
-  bool in_line = false;         // characters seen since the last line end
-  bool after_cr = false;
-  auto end_line = [&]() {
+  bool after_cr = false;        // the chunk before ended in CR
+  auto line_kept_as_it_is = [&]() {
     if (line_length > kTextCapacity) return false;
     std::string_view key = KeyOf(rule, line);
     if (Continues(rule, key)) return true;
@@ -135,31 +138,42 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
     DosError error = run.host.Read(file, buffer.data(), buffer.size(), &got);
     if (error != kDosOk) RaiseRuntimeError(error);
     if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      char c = buffer[i];
-      if (after_cr) {
-        after_cr = false;
-        if (c == '\n') continue;
-        result.needs_rewrite = true;  // a lone CR
-        return result;
+    const char* p = buffer.data();
+    const char* end = p + got;
+    if (after_cr) {
+      after_cr = false;
+      if (*p != '\n') return ScanResult{true, {}};  // a lone CR
+      ++p;
+    }
+    while (p < end) {
+      // A plain line is text up to CR LF: a LF or Ctrl-Z before its CR is
+      // a line end the rewrite changes.
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+      const char* stop = cr != nullptr ? cr : end;
+      std::size_t length = static_cast<std::size_t>(stop - p);
+      if (std::memchr(p, '\n', length) != nullptr || std::memchr(p, kCtrlZ, length) != nullptr) {
+        return ScanResult{true, {}};
       }
-      if (c == '\r' || c == '\n' || c == kCtrlZ) {
-        if (c != '\r' || !end_line()) {
-          result.needs_rewrite = true;
-          return result;
-        }
+      if (line.size() < kTextCapacity) {
+        line.append(p, std::min(length, kTextCapacity - line.size()));
+      }
+      line_length += length;
+      if (cr == nullptr) break;
+      if (!line_kept_as_it_is()) return ScanResult{true, {}};
+      line.clear();
+      line_length = 0;
+      p = cr + 1;
+      if (p == end) {
         after_cr = true;
-        line.clear();
-        line_length = 0;
-        in_line = false;
-        continue;
+      } else if (*p != '\n') {
+        return ScanResult{true, {}};  // a lone CR
+      } else {
+        ++p;
       }
-      in_line = true;
-      if (++line_length <= kTextCapacity) line.push_back(c);
     }
   }
   // A last line without its line end, or a CR at the very end, gains CR LF.
-  if (in_line || after_cr) result.needs_rewrite = true;
+  if (line_length > 0 || after_cr) result.needs_rewrite = true;
   return result;
 }
 
@@ -244,14 +258,6 @@ KnownList* RecordBeforeAppend(RunContext& run, const std::string& key, std::stri
   return ValidRecord(run, key, entry);
 }
 
-// After an append: the record brought up to the new size and stamp.
-void RecordAfterAppend(RunContext& run, const std::string& key, std::string_view list_path,
-                       KnownList* record) {
-  if (record == nullptr) return;
-  KnownList updated = std::move(*record);
-  Remember(run, key, list_path, std::move(updated));
-}
-
 }  // namespace
 
 bool IsProtectedListName(std::string_view upper_name) {
@@ -320,8 +326,10 @@ void AddListEntry(RunContext& run, std::string_view file_name, std::string_view 
   if (!dropped) line.append(description);
   list.WriteLine(line);
   list.Close();
-  if (record != nullptr) NoteLine(RuleOf(run.settings), line, record);
-  RecordAfterAppend(run, memory_key, list_path, record);
+  if (record != nullptr) {
+    NoteLine(RuleOf(run.settings), line, record);
+    Remember(run, memory_key, list_path, std::move(*record));
+  }
 }
 
 void AddListEntryFromFile(RunContext& run, std::string_view file_name,
@@ -349,7 +357,7 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
   }
   desc.Close();
   list.Close();
-  RecordAfterAppend(run, memory_key, list_path, record);
+  if (record != nullptr) Remember(run, memory_key, list_path, std::move(*record));
 }
 
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <string>
 #include <string_view>
 
@@ -78,7 +78,7 @@ struct KnownList {
   // Every line ends in CR LF and fits 255 characters.
   bool plain = true;
   // Keys of the lines that are not continuation lines.
-  std::set<std::string> entry_keys;
+  std::unordered_set<std::string> entry_keys;
 };
 struct FileListMemory {
   std::map<std::string, KnownList> lists;  // by expanded, upper-cased path

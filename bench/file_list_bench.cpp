@@ -1,0 +1,145 @@
+// Filing many files into one area: N entries, each with a 3-line
+// description file, appended to one FILES.BBS with RemoveListEntry before
+// each, as the pipeline does. N = 1,000 and 10,000; the ratio of the wall
+// times shows how the cost grows (target: at most 11x for 10x the files).
+// The "Reread" variant makes the run forget what it knows of the list before
+// every removal, so that each one reads the whole list.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/posix_host.h"
+#include "run/run_context.h"
+#include "tic/file_list.h"
+#include "util/console.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("orvane-bench-list-" + std::to_string(rd()));
+    fs::create_directories(dir_ / "TEMP");
+    fs::create_directories(dir_ / "AREA");
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Sub(const char* relative) const { return (dir_ / relative).string(); }
+
+ private:
+  fs::path dir_;
+};
+
+enum class Memory { kKept, kForgotten };
+
+// Files N entries; false when the list does not come out as expected.
+bool FileEntries(int n, Memory memory, benchmark::State& state) {
+  state.PauseTiming();
+  Scratch scratch;
+  auto host = orvane::MakePosixHost();
+  orvane::Console console(*host);
+  orvane::RunContext run(*host, console);
+  run.settings.tempdir = scratch.Sub("TEMP") + "/";
+  run.settings.longdescstr = orvane::Spaces(13);
+  const std::string list = scratch.Sub("AREA") + "/" + orvane::kFileListName;
+  const std::string desc = run.settings.tempdir + "FILE_ID.DIZ";
+  orvane::TextWriter create(*host);
+  create.Create(list);
+  create.Close();
+  state.ResumeTiming();
+
+  const std::string first = "The first line of the description of ";
+  const std::string second = "a second line with a few more words in it";
+  const std::string third = "and a third one, ending the description.";
+  char name[16];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof(name), "F%07d.ZIP", i);
+    orvane::TextWriter out(*host);
+    if (!out.Create(desc)) return false;
+    out.WriteLine(first + name);
+    out.WriteLine(second);
+    out.WriteLine(third);
+    out.Close();
+    if (memory == Memory::kForgotten) run.list_memory.reset();
+    orvane::RemoveListEntry(run, name, list);
+    orvane::AddListEntryFromFile(run, name, desc, list);
+  }
+
+  state.PauseTiming();
+  // Three lines of 13 columns, the text and CR LF per entry.
+  const uintmax_t entry = 3 * (13 + 2) + first.size() + 12 + second.size() + third.size();
+  const bool ok = fs::file_size(list) == static_cast<uintmax_t>(n) * entry;
+  state.ResumeTiming();
+  return ok;
+}
+
+void BM_FileEntries(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!FileEntries(static_cast<int>(state.range(0)), Memory::kKept, state)) {
+      state.SkipWithError("the list did not come out as expected");
+    }
+  }
+}
+BENCHMARK(BM_FileEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FileEntriesReread(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!FileEntries(static_cast<int>(state.range(0)), Memory::kForgotten, state)) {
+      state.SkipWithError("the list did not come out as expected");
+    }
+  }
+}
+BENCHMARK(BM_FileEntriesReread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    auto ratio = [&](const char* a, const char* b) {
+      auto x = times_.find(a);
+      auto y = times_.find(b);
+      if (x == times_.end() || y == times_.end() || y->second <= 0) return;
+      std::printf("%-32s / %-31s = %.2f\n", a, b, x->second / y->second);
+    };
+    std::printf("\nGrowth from 1,000 to 10,000 entries (target: at most 11x)\n");
+    ratio("BM_FileEntries/10000/real_time", "BM_FileEntries/1000/real_time");
+    ratio("BM_FileEntriesReread/10000/iterations:1/real_time",
+          "BM_FileEntriesReread/1000/iterations:1/real_time");
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
