@@ -64,6 +64,12 @@ std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
   run.WriteLog('#', "Not found, autocreating...");
   std::string directory = CutCopy(run.settings.filebase + AreaDirName(tag), kMaxPathSetting);
   run.areas.AddArea(tag, directory, true);
+  // Recorded at once rather than at the end of the run: a run that ends
+  // early must not leave an area whose line the next run never writes.
+  AreaTable one;
+  one.AddArea(tag, directory, true);
+  SaveNewAreas(run.host, one, run.program_dir + "AREAS.CFG");
+  EraseFile(run.host, run.program_dir + "AREAS.BIN");
   return directory;
 }
 

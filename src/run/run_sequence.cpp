@@ -64,11 +64,10 @@ void ReportFreeMemory(RunContext& run) {
   run.WriteLog('-', "Memory: " + amount + " bytes");
 }
 
+// New areas were appended to AREAS.CFG as they were made; the binary form
+// is out of date once there are any.
 void SaveAreas(RunContext& run) {
-  if (run.stats.new_areas > 0) {
-    SaveNewAreas(run.host, run.areas, run.program_dir + "AREAS.CFG");
-    EraseFile(run.host, run.program_dir + "AREAS.BIN");
-  }
+  if (run.stats.new_areas > 0) EraseFile(run.host, run.program_dir + "AREAS.BIN");
   run.areas.Clear();
 }
 

@@ -68,14 +68,16 @@ void RejectTicAndFile(RunContext& run, const std::string& inbound, std::string_v
   const std::string tic_path = inbound + std::string(tic_name);
   const std::string file_path = inbound + file_name;
   if (bad.empty()) {
-    EraseFile(host, tic_path);
     EraseFile(host, file_path);
+    EraseFile(host, tic_path);
     return;
   }
-  EraseFile(host, bad + std::string(tic_name));
-  RenameFile(host, tic_path, bad + std::string(tic_name));
+  // The file goes first: a run that stops between the two moves leaves the
+  // TIC behind, and the next run sends it after its file.
   EraseFile(host, bad + file_name);
   RenameFile(host, file_path, bad + file_name);
+  EraseFile(host, bad + std::string(tic_name));
+  RenameFile(host, tic_path, bad + std::string(tic_name));
 }
 
 // Moves the file into its area, replacing a file of the same name. The old
@@ -180,6 +182,16 @@ void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& ar
 
 }  // namespace
 
+bool IsFilingMarker(std::string_view tic_name) {
+  return tic_name.size() >= 4 && UpCaseCopy(tic_name.substr(tic_name.size() - 4)) == ".TI$";
+}
+
+std::string FilingMarkerName(std::string_view tic_name) {
+  std::string marker(tic_name);
+  if (!marker.empty()) marker.back() = '$';
+  return marker;
+}
+
 void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view tic_name) {
   Host& host = run.host;
   const std::string inbound(inbound_dir);
@@ -210,13 +222,20 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
   if (!DirExists(host, area_dir)) MakeDirTree(host, area_dir);
 
   const std::string file_path = inbound + facts.file;
-  if (NamesNoInboundFile(facts.file) || !FileExists(host, file_path)) {
+  const std::string area_file = area_dir + facts.file;
+  // A TIC under its marker name was being filed when a run ended; its file
+  // may already lie in the area.
+  const bool resumed = IsFilingMarker(tic_name);
+  const bool in_inbound = !NamesNoInboundFile(facts.file) && FileExists(host, file_path);
+  const bool already_moved =
+      resumed && !in_inbound && !NamesNoInboundFile(facts.file) && FileExists(host, area_file);
+  if (!in_inbound && !already_moved) {
     ReportError(run, "File not found...");
     RejectTicAlone(run, inbound, tic_name);
     return;
   }
 
-  if (run.settings.checkcrc && facts.crc_usable) {
+  if (in_inbound && run.settings.checkcrc && facts.crc_usable) {
     CrcResult crc = FileCrc32(host, file_path);
     if (!crc.ok || crc.value != facts.expected_crc) {
       ReportError(run, "Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) +
@@ -226,16 +245,25 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     }
   }
 
-  if (!MoveIntoArea(host, file_path, area_dir + facts.file)) {
+  // From here until the TIC is deleted the TIC carries its marker name, so
+  // that a run ending on the way is finished by the next one: every step
+  // below can be done again without harm.
+  std::string work_tic = tic_path;
+  if (!resumed) {
+    std::string marker = inbound + FilingMarkerName(tic_name);
+    if (RenameFile(host, tic_path, marker)) work_tic = marker;
+  }
+  if (in_inbound && !MoveIntoArea(host, file_path, area_file)) {
+    if (work_tic != tic_path && !resumed) RenameFile(host, work_tic, tic_path);
     ReportError(run, "Error moving file...");
     return;
   }
-  EraseFile(host, tic_path);
 
   UpdateFileList(run, facts, area_dir);
   if (!facts.replaces.empty() && run.settings.replaces) {
     ReplaceFiles(run, area_dir, facts.file, facts.replaces);
   }
+  EraseFile(host, work_tic);
   ++run.stats.files_done;
   if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir);
 
@@ -246,11 +274,14 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
 void ScanInbound(RunContext& run, std::string_view inbound_dir) {
   std::string inbound = CutCopy(inbound_dir, kMaxPathSetting);
   AddBackslash(inbound, kMaxPathSetting);
-  std::vector<DirEntry> tics;
-  run.host.FindFiles(inbound + "*.tic", kAttrArchive, &tics);
-  for (const DirEntry& entry : tics) {
-    ProcessTic(run, inbound, entry.name);
-    run.console.Flush();
+  // TICs a run left half filed come first, then the new ones.
+  for (const char* pattern : {"*.ti$", "*.tic"}) {
+    std::vector<DirEntry> tics;
+    run.host.FindFiles(inbound + pattern, kAttrArchive, &tics);
+    for (const DirEntry& entry : tics) {
+      ProcessTic(run, inbound, entry.name);
+      run.console.Flush();
+    }
   }
 }
 

@@ -117,6 +117,39 @@ TEST_F(FilingTest, CreatesAnUnknownAreaAndAppendsItToTheAreaList) {
   EXPECT_THAT(station_.Read("pelmark.log"), HasSubstr("ORVAN New areas created: 1\r\n"));
 }
 
+// Each new area is written to AREAS.CFG as soon as it is made, so a run that
+// ends early loses none; the lines come in the order the areas were made.
+TEST_F(FilingTest, NewAreasAreRecordedAsTheyAreMade) {
+  station_.Write("in/B.TXT", "b");
+  station_.WriteDos("in/1.TIC", "Area ZULU\nFile B.TXT\n");
+  station_.WriteDos("in/2.TIC", "Area ALPHA\nFile MISSING.TXT\n");
+  RunResult run = station_.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(station_.Read("AREAS.CFG"),
+            "NODELIST  files/nodelist ; weekly\r\n"
+            "ZULU                Files/Zulu\r\n"
+            "ALPHA               Files/Alpha\r\n");
+  EXPECT_THAT(run.output, HasSubstr("New areas created: 2\n"));
+}
+
+// A TIC under its marker name was being filed when a run ended: its file
+// already lies in the area, and the next run finishes the entry.
+TEST_F(FilingTest, ResumesATicThatARunLeftHalfFiled) {
+  station_.Write("FILES/NODELIST/NODELIST.Z23", "moved");
+  station_.WriteDos("in/NODE.TI$", "Area NODELIST\nFile NODELIST.Z23\nDesc Resumed\n");
+  station_.WriteDos("in/OTHER.TIC", "Area NODELIST\nFile OTHER.ZIP\n");
+  station_.Write("in/OTHER.ZIP", "other");
+  RunResult run = station_.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  // The half-filed TIC comes first.
+  EXPECT_LT(run.output.find("Tic ...... NODE.TI$"), run.output.find("Tic ...... OTHER.TIC"));
+  EXPECT_FALSE(station_.Exists("in/NODE.TI$"));
+  EXPECT_FALSE(station_.Exists("in/OTHER.TI$"));
+  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"),
+            Dos("NODELIST.Z23 Resumed\nOTHER.ZIP    No description\n"));
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Errors found")));
+}
+
 TEST_F(FilingTest, TicWithoutAreaGoesToTheAreaUnknown) {
   station_.Write("in/A.TXT", "a");
   station_.WriteDos("in/A.TIC", "File a.txt\n");
