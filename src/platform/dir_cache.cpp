@@ -40,20 +40,33 @@ int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names) 
   return 0;
 }
 
+DirCache::DirSignature DirCache::SignatureOf(const std::string& dir) {
+  DirSignature signature;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) return signature;
+  signature.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  signature.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+  signature.size = static_cast<int64_t>(info.st_size);
+  signature.inode = static_cast<uint64_t>(info.st_ino);
+  return signature;
+}
+
 DirCache::Listing& DirCache::Load(const std::string& dir) {
   auto found = listings_.find(dir);
   if (found != listings_.end()) return found->second;
+  Listing& listing = listings_[dir];
+  // Taken before reading, so that a change while reading shows later.
+  listing.signature = SignatureOf(dir);
   std::vector<std::string> names;
   // An unreadable directory gives an empty listing: exact names still work.
-  ReadDirectoryNames(dir, &names);
+  listing.error = ReadDirectoryNames(dir, &names);
   ++loads_;
-  Listing& listing = listings_[dir];
-  listing.reserve(names.size());
+  listing.groups.reserve(names.size());
   for (std::string& name : names) {
-    std::vector<std::string>& group = listing[DosFoldName(name)];
+    std::vector<std::string>& group = listing.groups[DosFoldName(name)];
     group.push_back(std::move(name));
   }
-  for (auto& [key, group] : listing) {
+  for (auto& [key, group] : listing.groups) {
     if (group.size() > 1) std::sort(group.begin(), group.end());
   }
   return listing;
@@ -82,8 +95,21 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name) {
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     Listing& listing = Load(dir);
-    auto group = listing.find(DosFoldName(name));
-    if (group == listing.end() || group->second.empty()) break;
+    auto group = listing.groups.find(DosFoldName(name));
+    if (group == listing.groups.end()) {
+      if (attempt > 0 || !was_loaded) break;
+      if (::stat(result.path.c_str(), &result.info) == 0) {
+        // Made by someone else under its exact name. The signature stays
+        // old, so that other changes of theirs still show.
+        result.exists = true;
+        InsertSorted(&listing.groups[DosFoldName(name)], name);
+        return result;
+      }
+      // Someone else changed the directory since it was read: read it again.
+      if (SignatureOf(dir) == listing.signature) break;
+      listings_.erase(dir);
+      continue;
+    }
     std::string actual = PickName(group->second, name);
     std::string path = JoinPath(dir, actual);
     if (::stat(path.c_str(), &result.info) == 0) {
@@ -94,13 +120,6 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name) {
     }
     // Removed by someone else since the listing was read: read it again.
     listings_.erase(dir);
-  }
-
-  if (was_loaded &&
-      ::stat(result.path.c_str(), &result.info) == 0) {
-    // Made by someone else under its exact name.
-    result.exists = true;
-    Added(dir, name);
   }
   return result;
 }
@@ -147,24 +166,37 @@ Resolved DirCache::Resolve(const std::string& absolute) {
 void DirCache::Added(const std::string& dir, std::string_view name) {
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  InsertSorted(&found->second[DosFoldName(name)], name);
+  InsertSorted(&found->second.groups[DosFoldName(name)], name);
+  // The change is ours: the listing is as true as before it.
+  found->second.signature = SignatureOf(dir);
 }
 
 void DirCache::Removed(const std::string& dir, std::string_view name) {
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  auto group = found->second.find(DosFoldName(name));
-  if (group == found->second.end()) return;
-  auto& names = group->second;
-  names.erase(std::remove(names.begin(), names.end(), name), names.end());
-  if (names.empty()) found->second.erase(group);
+  auto& groups = found->second.groups;
+  auto group = groups.find(DosFoldName(name));
+  if (group != groups.end()) {
+    auto& names = group->second;
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    if (names.empty()) groups.erase(group);
+  }
+  found->second.signature = SignatureOf(dir);
 }
 
-void DirCache::Replace(const std::string& dir, const std::vector<std::string>& names) {
-  Listing listing;
-  listing.reserve(names.size());
-  for (const std::string& name : names) InsertSorted(&listing[DosFoldName(name)], name);
-  listings_[dir] = std::move(listing);
+int DirCache::Reload(const std::string& dir) {
+  listings_.erase(dir);
+  return Load(dir).error;
+}
+
+std::vector<std::string> DirCache::NamesIn(const std::string& dir) const {
+  std::vector<std::string> names;
+  auto found = listings_.find(dir);
+  if (found == listings_.end()) return names;
+  for (const auto& [key, group] : found->second.groups) {
+    names.insert(names.end(), group.begin(), group.end());
+  }
+  return names;
 }
 
 void DirCache::Clear() {

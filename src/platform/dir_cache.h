@@ -5,12 +5,14 @@
 // do). Listings are read once per directory and run, and the host reports its
 // own creations, deletions and renames here so that they stay true; resolved
 // directories are remembered. An entry made by another program during the run
-// is still found when it has the exact name; in another case it may be missed
-// until the listing is read again (after a program run, or the next run).
+// is found under its exact name at once; in another case it is found when the
+// directory's stamp shows the change at a lookup that misses (a change within
+// the file system's clock tick may stay unseen until the next run).
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +43,10 @@ class DirCache {
   // The host's own changes, so that loaded listings stay true.
   void Added(const std::string& dir, std::string_view name);
   void Removed(const std::string& dir, std::string_view name);
-  // A fresh full listing of `dir`, read by a directory search.
-  void Replace(const std::string& dir, const std::vector<std::string>& names);
+  // Reads the listing of `dir` afresh; 0 or the errno of opening it.
+  int Reload(const std::string& dir);
+  // The names of the loaded listing of `dir`, in no order (empty when none).
+  std::vector<std::string> NamesIn(const std::string& dir) const;
   // Forgets everything (after a directory moved, or another program ran).
   void Clear();
 
@@ -50,9 +54,22 @@ class DirCache {
   int loads() const { return loads_; }
 
  private:
-  // Upper-cased name -> the names on disk with that key, in byte order.
-  using Listing = std::unordered_map<std::string, std::vector<std::string>>;
+  // What tells a directory changed: its stamp, size and identity.
+  struct DirSignature {
+    int64_t seconds = -1;
+    int64_t nanoseconds = -1;
+    int64_t size = -1;
+    uint64_t inode = 0;
+    friend bool operator==(const DirSignature&, const DirSignature&) = default;
+  };
+  struct Listing {
+    // Upper-cased name -> the names on disk with that key, in byte order.
+    std::unordered_map<std::string, std::vector<std::string>> groups;
+    DirSignature signature;
+    int error = 0;  // errno of reading it, 0 when it was read
+  };
 
+  static DirSignature SignatureOf(const std::string& dir);
   Listing& Load(const std::string& dir);
   // Resolves `name` inside the existing directory `dir`.
   Resolved ResolveIn(const std::string& dir, std::string_view name);

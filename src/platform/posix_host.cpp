@@ -81,12 +81,12 @@ class PosixHost final : public Host {
                                                  : std::string(LastComponentOf(mapped.absolute));
     std::string dir;
     if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
-    std::vector<std::string> names;
-    int err = ReadDirectoryNames(dir, &names);
+    // A search always reads the directory itself, and leaves the listing
+    // fresh for the lookups that follow it.
+    int err = cache_.Reload(dir);
     if (err != 0) return err == ENOENT ? kDosPathNotFound : PathError(err);
-    // The search has read the whole directory: the freshest listing there is.
-    cache_.Replace(dir, names);
     if (mask.empty()) return kDosOk;
+    std::vector<std::string> names = cache_.NamesIn(dir);
     const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
     for (const std::string& name : names) {
       if (!DosWildcardMatch(mask, name)) continue;
@@ -215,7 +215,7 @@ class PosixHost final : public Host {
     int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
     if (fd < 0) {
       int err = errno;
-      if (err == ENOENT) return mode != OpenMode::kRead && mode != OpenMode::kReadWrite ? kDosPathNotFound : MissingEntryError(entry);
+      if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
       return PathError(err);
     }
     // An existing file keeps its mode through O_TRUNC; a secret must not.

@@ -44,6 +44,20 @@ TEST_F(PosixHostFiles, ReadsWritesSeeksAndCuts) {
   EXPECT_EQ(host_->Open("dir", OpenMode::kCreate, &file), kDosAccessDenied);
 }
 
+TEST_F(PosixHostFiles, PrivateFilesAreForTheOwnerOnly) {
+  ASSERT_EQ(HostWrite("secret.bin", "s", OpenMode::kCreatePrivate), kDosOk);
+  dir_.Write("shared.bin", "old");
+  ASSERT_EQ(::chmod(dir_.Sub("shared.bin").c_str(), 0644), 0);
+  ASSERT_EQ(HostWrite("SHARED.BIN", "new", OpenMode::kCreatePrivate), kDosOk);
+  for (const char* name : {"secret.bin", "shared.bin"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(dir_.Sub(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+  }
+  EXPECT_EQ(dir_.Read("shared.bin"), "new");
+  EXPECT_EQ(DiskNames(), "secret.bin,shared.bin");
+}
+
 TEST_F(PosixHostFiles, ReportsBadHandles) {
   char byte = 0;
   std::size_t got = 0;

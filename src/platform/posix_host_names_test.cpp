@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/host_test_support.h"
 
 namespace orvane::testing {
@@ -96,6 +99,13 @@ TEST_F(PosixHostNames, FindsFilesMadeBySomeoneElse) {
   ASSERT_EQ(host_->Stat("FIRST.TXT", &entry), kDosOk);  // listing read
   dir_.Write("late.txt", "2");
   EXPECT_EQ(host_->Stat("late.txt", &entry), kDosOk);  // under its exact name
+  // In another case it shows through the directory's stamp; the pause
+  // outlasts a coarse file-system clock tick.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  dir_.Write("Other.Case", "o");
+  ASSERT_EQ(host_->Stat("OTHER.CASE", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "Other.Case");
+  std::filesystem::remove(dir_.path() / "Other.Case");
   // Gone behind the host's back: not reported as there.
   std::filesystem::remove(dir_.path() / "first.txt");
   EXPECT_EQ(host_->Stat("FIRST.TXT", &entry), kDosFileNotFound);
