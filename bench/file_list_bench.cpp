@@ -18,6 +18,7 @@
 #include "run/run_context.h"
 #include "tic/file_list.h"
 #include "util/console.h"
+#include "util/files.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -76,6 +77,7 @@ bool FileEntries(int n, Memory memory, benchmark::State& state) {
     if (memory == Memory::kForgotten) run.list_memory.reset();
     orvane::RemoveListEntry(run, name, list);
     orvane::AddListEntryFromFile(run, name, desc, list);
+    orvane::ForceDelete(*host, desc);  // as after each filed TIC
   }
 
   state.PauseTiming();
@@ -93,7 +95,8 @@ void BM_FileEntries(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FileEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_FileEntriesReread(benchmark::State& state) {
   for (auto _ : state) {
@@ -116,16 +119,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    auto ratio = [&](const char* a, const char* b) {
-      auto x = times_.find(a);
-      auto y = times_.find(b);
-      if (x == times_.end() || y == times_.end() || y->second <= 0) return;
-      std::printf("%-32s / %-31s = %.2f\n", a, b, x->second / y->second);
+    // Benchmark names carry their options after the argument.
+    auto time_of = [&](const std::string& prefix) {
+      for (const auto& [name, time] : times_) {
+        if (name.rfind(prefix, 0) == 0) return time;
+      }
+      return 0.0;
     };
     std::printf("\nGrowth from 1,000 to 10,000 entries (target: at most 11x)\n");
-    ratio("BM_FileEntries/10000/real_time", "BM_FileEntries/1000/real_time");
-    ratio("BM_FileEntriesReread/10000/iterations:1/real_time",
-          "BM_FileEntriesReread/1000/iterations:1/real_time");
+    for (const char* bench : {"BM_FileEntries", "BM_FileEntriesReread"}) {
+      double small = time_of(std::string(bench) + "/1000/");
+      double large = time_of(std::string(bench) + "/10000/");
+      if (small <= 0 || large <= 0) continue;
+      std::printf("%-22s %10.1f ms -> %10.1f ms  = %.2fx\n", bench, small, large, large / small);
+    }
   }
 
  private:
