@@ -145,6 +145,11 @@ int Run(RunContext& run, const std::string& command_tail) {
 int RunMain(int argc, char** argv) {
   PrepareProcess();
   std::unique_ptr<Host> host = MakePosixHost();
+  return RunMain(argc, argv, *host);
+}
+
+int RunMain(int argc, char** argv, Host& host_ref) {
+  Host* host = &host_ref;
   Console console(*host);
   RunContext run(*host, console);
   run.program_path = ProgramFilePath(argc > 0 ? argv[0] : "pelmark");

@@ -372,8 +372,10 @@ void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view n
   for (const DirEntry& entry : found) {
     std::string name = UpCaseCopy(entry.name);
     if (IsProtectedListName(name) || name == new_name) continue;
-    EraseFile(run.host, dir + entry.name);
+    // The entry goes before the file: a run that stops between the two
+    // leaves the file, which the next run finds and removes again.
     RemoveListEntry(run, name, list_path);
+    EraseFile(run.host, dir + entry.name);
   }
 }
 

@@ -1,0 +1,209 @@
+// A run that ends abruptly at any changing call (rename, delete, write,
+// create) loses no file and cuts no list, and the next run ends where an
+// uninterrupted run would have.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/station.h"
+#include "support/tic_builder.h"
+
+namespace orvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kConfig[] =
+    "inbound   in\n"
+    "filebase  files\n"
+    "badfiles  bad\n"
+    "tempdir   temp\n"
+    "logname   pelmark.log\n"
+    "checkcrc  yes\n"
+    "replaces  yes\n"
+    "announce  yes\n"
+    "msgtxtfile announce.txt\n"
+    "logbufsize 0\n";
+
+const char kToolsList[] =
+    "TOOLS100.ZIP The old tools\n"
+    "             second line of the old tools\n"
+    "KEEP.TXT     A file that stays\n"
+    "NEWS.TXT     Yesterday's news\n";
+
+// Incoming files and their contents; each content is unique in the tree.
+const std::map<std::string, std::string> kIncoming = {
+    {"TOOLS101.ZIP", "tools release 1.01"},
+    {"NEWS.TXT", "today's news"},
+    {"DIFF.A23", "nodelist difference"},
+    {"DAMAGED.ZIP", "damaged on the way"},
+};
+
+void MakeStation(Station& station) {
+  station.WriteDos("pelmark.cfg", kConfig);
+  station.WriteDos("AREAS.CFG", "TOOLS files/tools\nNEWS files/news\n");
+  station.dir().Write("temp/.keep", "");
+  station.Write("files/tools/TOOLS100.ZIP", "tools release 1.00");
+  station.Write("files/tools/KEEP.TXT", "keep");
+  station.WriteDos("files/tools/FILES.BBS", kToolsList);
+  station.Write("files/news/NEWS.TXT", "yesterday's news");
+  station.WriteDos("files/news/FILES.BBS", "NEWS.TXT     Yesterday's news\n");
+  for (const auto& [name, content] : kIncoming) station.Write("in/" + name, content);
+  station.WriteDos("in/A.TIC", TicBuilder()
+                                   .Line("Area TOOLS")
+                                   .Line("File TOOLS101.ZIP")
+                                   .Line("Replaces TOOLS1*.ZIP")
+                                   .Line("Desc The new tools")
+                                   .Line("Crc " + Crc32Hex(kIncoming.at("TOOLS101.ZIP")))
+                                   .Text());
+  station.WriteDos("in/B.TIC", TicBuilder()
+                                   .Line("Area NEWS")
+                                   .Line("File NEWS.TXT")
+                                   .Line("LDesc Today's news")
+                                   .Line("LDesc   in two lines")
+                                   .Line("Crc " + Crc32Hex(kIncoming.at("NEWS.TXT")))
+                                   .Text());
+  station.WriteDos("in/C.TIC", TicBuilder()
+                                   .Line("Area NODE.DIFFS")
+                                   .Line("File DIFF.A23")
+                                   .Line("Crc " + Crc32Hex(kIncoming.at("DIFF.A23")))
+                                   .Text());
+  station.WriteDos("in/D.TIC",
+                   TicBuilder().Line("Area TOOLS").Line("File DAMAGED.ZIP").Line("Crc 0").Text());
+  station.WriteDos("in/E.TIC", TicBuilder().Line("Area TOOLS").Line("File GONE.ZIP").Text());
+}
+
+// What the comparison looks at: every file of the station but the program's
+// own records (log, announcement, lock) and the scratch directory.
+std::map<std::string, std::string> Snapshot(const Station& station) {
+  std::map<std::string, std::string> files;
+  const fs::path root = station.Path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string relative = entry.path().lexically_relative(root).string();
+    if (relative == "pelmark" || relative == "pelmark.log" || relative == "announce.txt" ||
+        relative == "pelmark.LCK" || relative.rfind("temp", 0) == 0) {
+      continue;
+    }
+    files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
+  }
+  return files;
+}
+
+// Runs the crash build in the station's place: the link named pelmark points
+// at it for the run, so that it reads the station's configuration.
+RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& env) {
+  const fs::path link = station.Path("pelmark");
+  const fs::path normal = fs::read_symlink(link);
+  fs::remove(link);
+  fs::create_symlink(ORVANE_PELMARK_CRASH_PATH, link);
+  std::string command = "cd '" + station.Path() + "' && env";
+  for (const std::string& e : env) command += " " + e;
+  command += " ./pelmark > out.txt 2> err.txt";
+  int status = std::system(command.c_str());
+  fs::remove(link);
+  fs::create_symlink(normal, link);
+  RunResult result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = station.Read("err.txt");
+  fs::remove(station.Path("out.txt"));
+  fs::remove(station.Path("err.txt"));
+  return result;
+}
+
+// Failed assertions of the running test so far.
+int FailedParts() {
+  const ::testing::TestResult* result =
+      ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int failed = 0;
+  for (int i = 0; i < result->total_part_count(); ++i) {
+    failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+  }
+  return failed;
+}
+
+std::set<std::string> LinesOf(const std::string& text) {
+  std::set<std::string> lines;
+  for (const std::string& line : Lines(text)) lines.insert(line);
+  return lines;
+}
+
+TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
+  // The uninterrupted run, and how many changing calls it makes.
+  Station reference;
+  MakeStation(reference);
+  RunResult normal = reference.Run();
+  ASSERT_EQ(normal.exit_code, 0) << normal.output;
+  const std::map<std::string, std::string> expected = Snapshot(reference);
+  ASSERT_EQ(expected.count("files/tools/TOOLS101.ZIP"), 1u);
+  ASSERT_EQ(expected.count("bad/DAMAGED.ZIP"), 1u);
+
+  Station counted;
+  MakeStation(counted);
+  RunResult count = RunCrashBuild(counted, {"ORVANE_COUNT_CALLS=1"});
+  ASSERT_EQ(count.exit_code, 0) << count.output;
+  int calls = 0;
+  ASSERT_EQ(std::sscanf(count.output.c_str(), "changing calls: %d", &calls), 1) << count.output;
+  ASSERT_GT(calls, 20);
+  EXPECT_EQ(Snapshot(counted), expected);
+
+  const std::string tools_before = Dos(kToolsList);
+  const std::string tools_after = expected.at("files/tools/FILES.BBS");
+  const std::string news_after = expected.at("files/news/FILES.BBS");
+  std::set<std::string> tools_lines = LinesOf(tools_before);
+  for (const std::string& line : LinesOf(tools_after)) tools_lines.insert(line);
+
+  int survived = 0;
+  for (int k = 1; k <= calls; ++k) {
+    SCOPED_TRACE("crash at changing call " + std::to_string(k));
+    const int failures_before = FailedParts();
+    Station station;
+    MakeStation(station);
+    RunResult crashed = RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)});
+    ASSERT_EQ(crashed.exit_code, 99) << crashed.output;
+
+    // Every incoming file lies in exactly one place.
+    std::map<std::string, std::string> after = Snapshot(station);
+    for (const auto& [name, content] : kIncoming) {
+      int places = 0;
+      for (const auto& [path, data] : after) places += data == content ? 1 : 0;
+      EXPECT_EQ(places, 1) << name;
+    }
+    // Every list is whole: present, ending with its line end, made of lines
+    // of its old or its new content.
+    for (const char* list : {"files/tools/FILES.BBS", "files/news/FILES.BBS"}) {
+      ASSERT_EQ(after.count(list), 1u) << list;
+      const std::string& text = after.at(list);
+      EXPECT_TRUE(text.empty() || (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n"))
+          << list << ": " << text;
+    }
+    for (const std::string& line : LinesOf(after.at("files/tools/FILES.BBS"))) {
+      EXPECT_EQ(tools_lines.count(line), 1u) << "tools list line: " << line;
+    }
+    const std::string& news = after.at("files/news/FILES.BBS");
+    std::set<std::string> news_lines = LinesOf(Dos("NEWS.TXT     Yesterday's news\n"));
+    for (const std::string& line : LinesOf(news_after)) news_lines.insert(line);
+    for (const std::string& line : LinesOf(news)) {
+      EXPECT_EQ(news_lines.count(line), 1u) << "news list line: " << line;
+    }
+
+    // The next, normal run ends where the uninterrupted one did.
+    RunResult second = station.Run();
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(Snapshot(station), expected);
+    if (FailedParts() == failures_before) ++survived;
+  }
+  EXPECT_EQ(survived, calls);
+  std::printf("crash points tried: %d, survived: %d\n", calls, survived);
+}
+
+}  // namespace
+}  // namespace orvane::testing
