@@ -47,14 +47,16 @@ std::string Field(const std::string& tic, const char* keyword) {
   return {};
 }
 
+// One buffer for the whole run: the floor pays for no allocation.
+unsigned char g_buffer[1 << 20];
+
 uint32_t FileCrc(const std::string& path) {
-  std::vector<unsigned char> buffer(1 << 20);
   uint32_t crc = 0xFFFFFFFFu;
   int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return 0;
   ssize_t got;
-  while ((got = read(fd, buffer.data(), buffer.size())) > 0) {
-    crc = orvane::UpdateCrc32(crc, buffer.data(), static_cast<std::size_t>(got));
+  while ((got = read(fd, g_buffer, sizeof g_buffer)) > 0) {
+    crc = orvane::UpdateCrc32(crc, g_buffer, static_cast<std::size_t>(got));
   }
   close(fd);
   return ~crc;
