@@ -1,0 +1,191 @@
+#include "fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+#include "platform/posix_host.h"
+
+namespace orvane::fuzz {
+
+namespace fs = std::filesystem;
+
+void Broken(const char* file, int line, const char* what) {
+  std::fprintf(stderr, "%s:%d: property broken: %s\n", file, line, what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+std::vector<std::string_view> SplitInput(std::string_view input, char separator,
+                                         std::size_t parts) {
+  std::vector<std::string_view> pieces;
+  while (pieces.size() + 1 < parts) {
+    std::size_t at = input.find(separator);
+    if (at == std::string_view::npos) break;
+    pieces.push_back(input.substr(0, at));
+    input.remove_prefix(at + 1);
+  }
+  pieces.push_back(input);
+  return pieces;
+}
+
+ScratchDir::ScratchDir(std::string_view target) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() /
+                         ("orvane-fuzz-" + std::string(target) + "-" + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) {
+      path_ = fs::canonical(candidate).string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a scratch directory");
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
+}
+
+JailHost::JailHost(Host& inner, std::string root)
+    : FaultHost(inner, ConsoleMode::kCapture), root_(std::move(root) + "/") {}
+
+bool JailHost::Inside(std::string_view path) {
+  std::string absolute = AbsolutePath(path);
+  bool inside = !absolute.empty() &&
+                (absolute + "/" == root_ || absolute.compare(0, root_.size(), root_) == 0);
+  if (!inside) ++refused_;
+  return inside;
+}
+
+DosError JailHost::ChangeDir(std::string_view path) {
+  return Inside(path) ? FaultHost::ChangeDir(path) : kDosPathNotFound;
+}
+DosError JailHost::Stat(std::string_view path, DirEntry* out) {
+  return Inside(path) ? FaultHost::Stat(path, out) : kDosPathNotFound;
+}
+DosError JailHost::FindFiles(std::string_view pattern, uint8_t attributes,
+                             std::vector<DirEntry>* out) {
+  return Inside(pattern) ? FaultHost::FindFiles(pattern, attributes, out) : kDosPathNotFound;
+}
+DosError JailHost::MakeDir(std::string_view path) {
+  return Inside(path) ? FaultHost::MakeDir(path) : kDosAccessDenied;
+}
+DosError JailHost::Rename(std::string_view from, std::string_view to) {
+  return Inside(from) && Inside(to) ? FaultHost::Rename(from, to) : kDosAccessDenied;
+}
+DosError JailHost::RenameReplacing(std::string_view from, std::string_view to) {
+  return Inside(from) && Inside(to) ? FaultHost::RenameReplacing(from, to) : kDosAccessDenied;
+}
+DosError JailHost::Delete(std::string_view path) {
+  return Inside(path) ? FaultHost::Delete(path) : kDosAccessDenied;
+}
+DosError JailHost::SetReadOnly(std::string_view path, bool read_only) {
+  return Inside(path) ? FaultHost::SetReadOnly(path, read_only) : kDosAccessDenied;
+}
+DosError JailHost::SetStamp(std::string_view path, const FileStamp& stamp) {
+  return Inside(path) ? FaultHost::SetStamp(path, stamp) : kDosAccessDenied;
+}
+DosError JailHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
+  if (!Inside(path)) {
+    *out = kNoHandle;
+    return mode == OpenMode::kRead ? kDosFileNotFound : kDosAccessDenied;
+  }
+  return FaultHost::Open(path, mode, out);
+}
+DosError JailHost::RunProgram(const ProgramCall&) {
+  ++refused_;
+  return kDosFileNotFound;
+}
+std::string JailHost::GetEnv(std::string_view name, bool* found) {
+  bool is_temp = name == "TEMP";
+  if (found != nullptr) *found = is_temp;
+  return is_temp ? root_ : std::string();
+}
+
+MemoryLog::MemoryLog(Host& host, std::vector<std::string>* lines)
+    : LogFile(host, "FUZZ", "", "UNUSED.LOG", 0), lines_(lines) {}
+
+void MemoryLog::WriteLog(char log_class, std::string_view text) {
+  lines_->push_back(std::string(1, log_class) + " " + std::string(text));
+}
+
+FuzzRun::FuzzRun(std::string_view target)
+    : dir(target), posix(MakePosixHost()), host(*posix, dir.path()), console(host),
+      run(host, console) {
+  if (host.ChangeDir(dir.path()) != kDosOk) throw std::runtime_error("cannot enter scratch");
+  run.program_dir = dir.path() + "/";
+  run.program_name = "A";
+  run.settings.tempdir = dir.path() + "/";
+  run.settings.filebase = dir.path() + "/";
+  run.settings.longdescstr = std::string(13, ' ');
+  run.log = std::make_unique<MemoryLog>(host, &log);
+}
+
+std::string FuzzRun::TakeConsole() {
+  console.Flush();
+  std::string text = std::move(host.console());
+  host.console().clear();
+  return text;
+}
+
+void FuzzRun::Forget() {
+  TakeConsole();
+  log.clear();
+}
+
+void FuzzRun::WriteFile(std::string_view name, std::string_view bytes) {
+  const std::string path = dir.Sub(name);
+  FileHandle file = kNoHandle;
+  if (host.Open(path, OpenMode::kCreate, &file) != kDosOk) Broken(__FILE__, __LINE__, "create");
+  if (!bytes.empty() && host.Write(file, bytes.data(), bytes.size()) != kDosOk) {
+    Broken(__FILE__, __LINE__, "write");
+  }
+  if (host.Close(file) != kDosOk) Broken(__FILE__, __LINE__, "close");
+}
+
+std::string FuzzRun::ReadFile(std::string_view name) {
+  FileHandle file = kNoHandle;
+  if (host.Open(dir.Sub(name), OpenMode::kRead, &file) != kDosOk) return {};
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    std::size_t got = 0;
+    if (host.Read(file, buffer, sizeof buffer, &got) != kDosOk) Broken(__FILE__, __LINE__, "read");
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  host.Close(file);
+  return bytes;
+}
+
+void FuzzRun::RemoveFile(std::string_view name) {
+  const std::string path = dir.Sub(name);
+  DirEntry entry;
+  if (host.Stat(path, &entry) != kDosOk) return;
+  host.SetReadOnly(path, false);
+  if (host.Delete(path) != kDosOk) Broken(__FILE__, __LINE__, "delete");
+}
+
+std::vector<std::string> CrLfLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find("\r\n");
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text);
+      break;
+    }
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
+}  // namespace orvane::fuzz
