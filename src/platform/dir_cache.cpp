@@ -12,109 +12,123 @@ namespace orvane {
 
 namespace {
 
-// The exact name when the group holds it, else the first in byte order.
-const std::string& PickName(const std::vector<std::string>& group, std::string_view given) {
-  for (const std::string& name : group) {
-    if (name == given) return name;
-  }
-  return group.front();
+EntryKind KindOfMode(mode_t mode) {
+  return S_ISDIR(mode) ? EntryKind::kDirectory : EntryKind::kFile;
 }
 
-void InsertSorted(std::vector<std::string>* group, std::string_view name) {
-  auto at = std::lower_bound(group->begin(), group->end(), name);
-  if (at != group->end() && *at == name) return;
-  group->insert(at, std::string(name));
+// A link, a device or an entry the file system does not type is stat'ed
+// when used, as the target decides what it is.
+EntryKind KindOfDirent(unsigned char type) {
+  if (type == DT_REG) return EntryKind::kFile;
+  if (type == DT_DIR) return EntryKind::kDirectory;
+  return EntryKind::kUnknown;
 }
 
 }  // namespace
 
-int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names) {
+int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names,
+                       std::vector<EntryKind>* kinds) {
   DIR* stream = opendir(dir.c_str());
   if (stream == nullptr) return errno;
   while (dirent* entry = readdir(stream)) {
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     names->emplace_back(name);
+    if (kinds != nullptr) kinds->push_back(KindOfDirent(entry->d_type));
   }
   closedir(stream);
   return 0;
-}
-
-DirCache::DirSignature DirCache::SignatureOf(const std::string& dir) {
-  DirSignature signature;
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) return signature;
-  signature.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
-  signature.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
-  signature.size = static_cast<int64_t>(info.st_size);
-  signature.inode = static_cast<uint64_t>(info.st_ino);
-  return signature;
 }
 
 DirCache::Listing& DirCache::Load(const std::string& dir) {
   auto found = listings_.find(dir);
   if (found != listings_.end()) return found->second;
   Listing& listing = listings_[dir];
-  // Taken before reading, so that a change while reading shows later.
-  listing.signature = SignatureOf(dir);
   std::vector<std::string> names;
+  std::vector<EntryKind> kinds;
   // An unreadable directory gives an empty listing: exact names still work.
-  listing.error = ReadDirectoryNames(dir, &names);
+  listing.error = ReadDirectoryNames(dir, &names, &kinds);
   ++loads_;
   listing.groups.reserve(names.size());
-  for (std::string& name : names) {
-    std::vector<std::string>& group = listing.groups[DosFoldName(name)];
-    group.push_back(std::move(name));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::vector<Entry>& group = listing.groups[DosFoldName(names[i])];
+    group.push_back(Entry{std::move(names[i]), kinds[i]});
   }
   for (auto& [key, group] : listing.groups) {
-    if (group.size() > 1) std::sort(group.begin(), group.end());
+    if (group.size() > 1) {
+      std::sort(group.begin(), group.end(),
+                [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    }
   }
   return listing;
 }
 
-Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name) {
+Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool need_info) {
   Resolved result;
   result.dir = dir;
   result.name = std::string(name);
   result.path = JoinPath(dir, name);
+  auto take_stat = [&result]() {
+    result.exists = true;
+    result.has_info = true;
+    result.kind = KindOfMode(result.info.st_mode);
+  };
   if (name.empty()) {
     // The directory itself ("/" or a path that ends at a directory).
     result.path = dir;
-    result.exists = ::stat(dir.c_str(), &result.info) == 0;
+    if (::stat(dir.c_str(), &result.info) == 0) take_stat();
     return result;
   }
 
-  const bool was_loaded = listings_.count(dir) != 0;
-  if (!was_loaded) {
-    // The exact name costs one stat and spares reading the directory.
-    if (::stat(result.path.c_str(), &result.info) == 0) {
-      result.exists = true;
-      return result;
-    }
+  // The exact name costs one stat; before a listing is read, it spares
+  // reading the directory.
+  auto probe_exact = [&]() {
+    if (::stat(result.path.c_str(), &result.info) != 0) return false;
+    take_stat();
+    return true;
+  };
+  bool probed = false;
+  auto loaded = listings_.find(dir);
+  if (loaded == listings_.end() || loaded->second.error != 0) {
+    if (probe_exact()) return result;
+    // A directory that cannot be read answers for exact names only.
+    if (loaded != listings_.end()) return result;
+    probed = true;
   }
 
+  const std::string key = DosFoldName(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Listing& listing = Load(dir);
-    auto group = listing.groups.find(DosFoldName(name));
+    auto group = listing.groups.find(key);
     if (group == listing.groups.end()) {
-      if (attempt > 0 || !was_loaded) break;
-      if (::stat(result.path.c_str(), &result.info) == 0) {
-        // Made by someone else under its exact name. The signature stays
-        // old, so that other changes of theirs still show.
-        result.exists = true;
-        InsertSorted(&listing.groups[DosFoldName(name)], name);
+      // Made by someone else under its exact name: it joins the listing.
+      // Under another case it waits for a search or the next run.
+      if (!probed && probe_exact()) {
+        listing.groups[key].push_back(Entry{result.name, result.kind});
         return result;
       }
-      // Someone else changed the directory since it was read: read it again.
-      if (SignatureOf(dir) == listing.signature) break;
-      listings_.erase(dir);
-      continue;
+      return result;
     }
-    std::string actual = PickName(group->second, name);
-    std::string path = JoinPath(dir, actual);
-    if (::stat(path.c_str(), &result.info) == 0) {
+    std::vector<Entry>& entries = group->second;
+    Entry* pick = &entries.front();
+    for (Entry& entry : entries) {
+      if (entry.name == name) {
+        pick = &entry;
+        break;
+      }
+    }
+    if (!need_info && pick->kind != EntryKind::kUnknown) {
       result.exists = true;
-      result.name = std::move(actual);
+      result.kind = pick->kind;
+      result.path = JoinPath(dir, pick->name);
+      result.name = pick->name;
+      return result;
+    }
+    std::string path = JoinPath(dir, pick->name);
+    if (::stat(path.c_str(), &result.info) == 0) {
+      take_stat();
+      pick->kind = result.kind;
+      result.name = pick->name;
       result.path = std::move(path);
       return result;
     }
@@ -142,15 +156,15 @@ bool DirCache::ResolveDir(const std::string& absolute, std::string* actual) {
   }
   std::string parent;
   if (!ResolveDir(std::string(ParentOf(absolute)), &parent)) return false;
-  Resolved entry = ResolveIn(parent, LastComponentOf(absolute));
+  Resolved entry = ResolveIn(parent, LastComponentOf(absolute), true);
   if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return false;
   resolved_dirs_.emplace(absolute, entry.path);
   *actual = std::move(entry.path);
   return true;
 }
 
-Resolved DirCache::Resolve(const std::string& absolute) {
-  if (absolute == "/") return ResolveIn("/", "");
+Resolved DirCache::Resolve(const std::string& absolute, bool need_info) {
+  if (absolute == "/") return ResolveIn("/", "", need_info);
   std::string dir;
   if (!ResolveDir(std::string(ParentOf(absolute)), &dir)) {
     Resolved missing;
@@ -160,15 +174,20 @@ Resolved DirCache::Resolve(const std::string& absolute) {
     missing.name = std::string(LastComponentOf(absolute));
     return missing;
   }
-  return ResolveIn(dir, LastComponentOf(absolute));
+  return ResolveIn(dir, LastComponentOf(absolute), need_info);
 }
 
-void DirCache::Added(const std::string& dir, std::string_view name) {
+void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  InsertSorted(&found->second.groups[DosFoldName(name)], name);
-  // The change is ours: the listing is as true as before it.
-  found->second.signature = SignatureOf(dir);
+  std::vector<Entry>& group = found->second.groups[DosFoldName(name)];
+  auto at = std::lower_bound(group.begin(), group.end(), name,
+                             [](const Entry& entry, std::string_view n) { return entry.name < n; });
+  if (at != group.end() && at->name == name) {
+    at->kind = kind;
+    return;
+  }
+  group.insert(at, Entry{std::string(name), kind});
 }
 
 void DirCache::Removed(const std::string& dir, std::string_view name) {
@@ -176,12 +195,12 @@ void DirCache::Removed(const std::string& dir, std::string_view name) {
   if (found == listings_.end()) return;
   auto& groups = found->second.groups;
   auto group = groups.find(DosFoldName(name));
-  if (group != groups.end()) {
-    auto& names = group->second;
-    names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    if (names.empty()) groups.erase(group);
-  }
-  found->second.signature = SignatureOf(dir);
+  if (group == groups.end()) return;
+  auto& entries = group->second;
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [name](const Entry& entry) { return entry.name == name; }),
+                entries.end());
+  if (entries.empty()) groups.erase(group);
 }
 
 int DirCache::Reload(const std::string& dir) {
@@ -189,12 +208,14 @@ int DirCache::Reload(const std::string& dir) {
   return Load(dir).error;
 }
 
+void DirCache::Forget(const std::string& dir) { listings_.erase(dir); }
+
 std::vector<std::string> DirCache::NamesIn(const std::string& dir) const {
   std::vector<std::string> names;
   auto found = listings_.find(dir);
   if (found == listings_.end()) return names;
   for (const auto& [key, group] : found->second.groups) {
-    names.insert(names.end(), group.begin(), group.end());
+    for (const Entry& entry : group) names.push_back(entry.name);
   }
   return names;
 }

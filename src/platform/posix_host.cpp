@@ -46,7 +46,7 @@ class PosixHost final : public Host {
   std::string HostPath(std::string_view path) override {
     MappedPath mapped = Map(path);
     if (!mapped.ok) return {};
-    Resolved entry = cache_.Resolve(mapped.absolute);
+    Resolved entry = cache_.Resolve(mapped.absolute, /*need_info=*/false);
     std::string result = entry.error == kDosOk ? entry.path : mapped.absolute;
     if (mapped.trailing_separator && result != "/") result.push_back('/');
     return result;
@@ -88,37 +88,43 @@ class PosixHost final : public Host {
     if (mask.empty()) return kDosOk;
     std::vector<std::string> names = cache_.NamesIn(dir);
     const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
+    // Names taken against the open directory spare a walk of the whole path
+    // for each of them.
+    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const std::string& name : names) {
       if (!DosWildcardMatch(mask, name)) continue;
       struct stat info {};
-      if (::stat(JoinPath(dir, name).c_str(), &info) != 0) continue;  // gone, or a dead link
+      int got = dir_fd >= 0 ? fstatat(dir_fd, name.c_str(), &info, 0)
+                            : ::stat(JoinPath(dir, name).c_str(), &info);
+      if (got != 0) continue;  // gone, or a dead link
       DirEntry entry = EntryOf(info, name);
       if ((entry.attributes & hidden_bits & ~attributes) != 0) continue;
       out->push_back(std::move(entry));
     }
+    if (dir_fd >= 0) close(dir_fd);
     std::sort(out->begin(), out->end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return kDosOk;
   }
 
   DosError MakeDir(std::string_view path) override {
-    Resolved entry = Find(path);
+    Resolved entry = Find(path, /*need_info=*/false);
     if (entry.error != kDosOk) return entry.error;
     if (entry.exists || entry.name.empty()) return kDosAccessDenied;
     if (mkdir(entry.path.c_str(), 0777) != 0) {
       return errno == ENOENT ? kDosPathNotFound : PathError(errno);
     }
-    cache_.Added(entry.dir, entry.name);
+    cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
     return kDosOk;
   }
 
   DosError Rename(std::string_view from, std::string_view to) override {
-    Resolved source = Find(from);
+    Resolved source = Find(from, /*need_info=*/false);
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
     MappedPath mapped_target = Map(to);
     if (!mapped_target.ok) return kDosPathNotFound;
-    Resolved target = cache_.Resolve(mapped_target.absolute);
+    Resolved target = cache_.Resolve(mapped_target.absolute, /*need_info=*/false);
     if (target.error != kDosOk) return target.error;
     std::string new_name(LastComponentOf(mapped_target.absolute));
     if (new_name.empty()) return kDosAccessDenied;
@@ -128,17 +134,22 @@ class PosixHost final : public Host {
       if (target.path != source.path || new_name == source.name) return kDosAccessDenied;
     }
     std::string new_path = JoinPath(target.dir, new_name);
-    int err = RenameNoReplace(source.path, new_path, S_ISDIR(source.info.st_mode));
-    if (err != 0) return err == EEXIST ? kDosAccessDenied : RenameError(err, source);
+    int err = RenameNoReplace(source.path, new_path, source.kind == EntryKind::kDirectory);
+    if (err == EEXIST) {
+      // Made behind the host's back: the target's listing was untrue.
+      cache_.Forget(target.dir);
+      return kDosAccessDenied;
+    }
+    if (err != 0) return RenameError(err, source);
     NoteMoved(source, target.dir, new_name);
     return kDosOk;
   }
 
   DosError RenameReplacing(std::string_view from, std::string_view to) override {
-    Resolved source = Find(from);
+    Resolved source = Find(from, /*need_info=*/false);
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
-    Resolved target = Find(to);
+    Resolved target = Find(to, /*need_info=*/false);
     if (target.error != kDosOk) return target.error;
     if (target.name.empty()) return kDosAccessDenied;
     if (target.path == source.path) return kDosOk;
@@ -189,44 +200,68 @@ class PosixHost final : public Host {
 
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override {
     *out = kNoHandle;
-    Resolved entry = Find(path);
-    if (entry.error != kDosOk) return entry.error;
-    if (entry.name.empty()) return kDosAccessDenied;
-    int flags = O_CLOEXEC | O_NOCTTY;
-    if (entry.exists) {
-      if (S_ISDIR(entry.info.st_mode)) return kDosAccessDenied;
-      if (mode != OpenMode::kRead && IsReadOnly(entry.info)) return kDosAccessDenied;
-    } else if (mode != OpenMode::kCreate && mode != OpenMode::kCreatePrivate) {
-      return kDosFileNotFound;
-    }
-    switch (mode) {
-      case OpenMode::kRead:
-        flags |= O_RDONLY;
-        break;
-      case OpenMode::kReadWrite:
-        flags |= O_RDWR;
-        break;
-      case OpenMode::kCreate:
-      case OpenMode::kCreatePrivate:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
-        break;
-    }
+    const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
     const bool private_file = mode == OpenMode::kCreatePrivate;
-    int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
-    if (fd < 0) {
-      int err = errno;
-      if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
-      return PathError(err);
+    // The first attempt trusts the listings; when the disk proves one untrue
+    // (the entry is gone, or a missing one is there), it is read again.
+    for (int attempt = 0;; ++attempt) {
+      const bool trusting = attempt == 0;
+      // Truncating must never reach a read-only file: an existing entry is
+      // looked at before it is created over.
+      Resolved entry = Find(path, /*need_info=*/creating || !trusting);
+      if (entry.error != kDosOk) return entry.error;
+      if (entry.name.empty()) return kDosAccessDenied;
+      if (entry.exists) {
+        if (entry.kind == EntryKind::kDirectory) return kDosAccessDenied;
+        if (entry.has_info && mode != OpenMode::kRead && IsReadOnly(entry.info)) {
+          return kDosAccessDenied;
+        }
+      } else if (!creating) {
+        return kDosFileNotFound;
+      }
+      int flags = O_CLOEXEC | O_NOCTTY;
+      switch (mode) {
+        case OpenMode::kRead:
+          flags |= O_RDONLY;
+          break;
+        case OpenMode::kReadWrite:
+          flags |= O_RDWR;
+          break;
+        case OpenMode::kCreate:
+        case OpenMode::kCreatePrivate:
+          // A name the listing lacks is made new; should it be there after
+          // all, the exclusive create says so instead of truncating it.
+          flags |= O_RDWR | O_CREAT | (entry.exists ? O_TRUNC : trusting ? O_EXCL : O_TRUNC);
+          break;
+      }
+      int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
+      if (fd < 0) {
+        int err = errno;
+        if (trusting && ((err == ENOENT && entry.exists) || (err == EEXIST && !entry.exists))) {
+          cache_.Forget(entry.dir);
+          continue;
+        }
+        if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
+        return PathError(err);
+      }
+      if (entry.exists && !entry.has_info && mode != OpenMode::kRead) {
+        // Writing needs the read-only bit, read from the open file.
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
+          close(fd);
+          return kDosAccessDenied;
+        }
+      }
+      // An existing file keeps its mode through O_TRUNC; a secret must not.
+      if (private_file && fchmod(fd, 0600) != 0) {
+        int err = errno;
+        close(fd);
+        return PathError(err);
+      }
+      if (!entry.exists) cache_.Added(entry.dir, entry.name, EntryKind::kFile);
+      *out = fd;
+      return kDosOk;
     }
-    // An existing file keeps its mode through O_TRUNC; a secret must not.
-    if (private_file && fchmod(fd, 0600) != 0) {
-      int err = errno;
-      close(fd);
-      return PathError(err);
-    }
-    if (!entry.exists) cache_.Added(entry.dir, entry.name);
-    *out = fd;
-    return kDosOk;
   }
 
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override {
@@ -326,16 +361,16 @@ class PosixHost final : public Host {
  private:
   MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
 
-  Resolved Find(std::string_view path) {
+  Resolved Find(std::string_view path, bool need_info = true) {
     MappedPath mapped = Map(path);
     if (!mapped.ok) {
       Resolved refused;
       refused.error = kDosPathNotFound;
       return refused;
     }
-    Resolved entry = cache_.Resolve(mapped.absolute);
+    Resolved entry = cache_.Resolve(mapped.absolute, need_info);
     // "NAME\" names a directory; on a file it leads nowhere, as on DOS.
-    if (mapped.trailing_separator && entry.exists && !S_ISDIR(entry.info.st_mode)) {
+    if (mapped.trailing_separator && entry.exists && entry.kind != EntryKind::kDirectory) {
       entry.error = kDosPathNotFound;
       entry.exists = false;
     }
@@ -343,19 +378,21 @@ class PosixHost final : public Host {
   }
 
   DosError RenameError(int err, const Resolved& source) {
+    // The source's listing may be what was untrue.
+    if (err == ENOENT) cache_.Forget(source.dir);
     if (err == ENOENT) return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound
                                                                       : MissingEntryError(source);
     return PathError(err);
   }
 
   void NoteMoved(const Resolved& source, const std::string& dir, const std::string& name) {
-    if (S_ISDIR(source.info.st_mode)) {
+    if (source.kind == EntryKind::kDirectory) {
       // Every path below the directory has moved with it.
       cache_.Clear();
       return;
     }
     cache_.Removed(source.dir, source.name);
-    cache_.Added(dir, name);
+    cache_.Added(dir, name, source.kind);
   }
 
   std::string cwd_;

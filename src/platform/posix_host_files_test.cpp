@@ -45,9 +45,9 @@ TEST_F(PosixHostFiles, ReadsWritesSeeksAndCuts) {
 }
 
 TEST_F(PosixHostFiles, PrivateFilesAreForTheOwnerOnly) {
-  ASSERT_EQ(HostWrite("secret.bin", "s", OpenMode::kCreatePrivate), kDosOk);
   dir_.Write("shared.bin", "old");
   ASSERT_EQ(::chmod(dir_.Sub("shared.bin").c_str(), 0644), 0);
+  ASSERT_EQ(HostWrite("secret.bin", "s", OpenMode::kCreatePrivate), kDosOk);
   ASSERT_EQ(HostWrite("SHARED.BIN", "new", OpenMode::kCreatePrivate), kDosOk);
   for (const char* name : {"secret.bin", "shared.bin"}) {
     struct stat info {};

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/host_test_support.h"
 
 namespace orvane::testing {
@@ -99,22 +96,35 @@ TEST_F(PosixHostNames, FindsFilesMadeBySomeoneElse) {
   ASSERT_EQ(host_->Stat("FIRST.TXT", &entry), kDosOk);  // listing read
   dir_.Write("late.txt", "2");
   EXPECT_EQ(host_->Stat("late.txt", &entry), kDosOk);  // under its exact name
-  // In another case it shows through the directory's stamp; the pause
-  // outlasts a coarse file-system clock tick.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(host_->Stat("LATE.TXT", &entry), kDosOk);  // and since then in any case
+  EXPECT_EQ(entry.name, "late.txt");
+  // Under another case it is found by the next run, or by a search.
   dir_.Write("Other.Case", "o");
-  ASSERT_EQ(host_->Stat("OTHER.CASE", &entry), kDosOk);
+  ASSERT_EQ(MakePosixHost()->Stat(dir_.Sub("OTHER.CASE"), &entry), kDosOk);
   EXPECT_EQ(entry.name, "Other.Case");
   std::filesystem::remove(dir_.path() / "Other.Case");
-  // Gone behind the host's back: not reported as there.
+  // Gone behind the host's back: not reported as there, nor opened.
   std::filesystem::remove(dir_.path() / "first.txt");
   EXPECT_EQ(host_->Stat("FIRST.TXT", &entry), kDosFileNotFound);
+  dir_.Write("gone.txt", "g");
+  ASSERT_EQ(host_->Stat("gone.txt", &entry), kDosOk);
+  std::filesystem::remove(dir_.path() / "gone.txt");
+  FileHandle file = kNoHandle;
+  EXPECT_EQ(host_->Open("GONE.TXT", OpenMode::kRead, &file), kDosFileNotFound);
+  EXPECT_EQ(host_->Open("gone.txt", OpenMode::kReadWrite, &file), kDosFileNotFound);
+  EXPECT_EQ(host_->Rename("gone.txt", "moved.txt"), kDosFileNotFound);
   // A search reads the directory afresh.
   dir_.Write("Later.Txt", "3");
   std::vector<DirEntry> found;
   ASSERT_EQ(host_->FindFiles("*.*", kAttrAll, &found), kDosOk);
   EXPECT_EQ(Names(found), "Later.Txt,late.txt");
   EXPECT_EQ(host_->Stat("LATER.TXT", &entry), kDosOk);
+  // A file made behind the host's back under a name it believes free is
+  // neither truncated by a create nor replaced by a rename.
+  ASSERT_EQ(host_->Stat("free.txt", &entry), kDosFileNotFound);
+  dir_.Write("Free.Txt", "keep");
+  EXPECT_EQ(host_->Rename("LATE.TXT", "Free.Txt"), kDosAccessDenied);
+  EXPECT_EQ(dir_.Read("Free.Txt"), "keep");
 }
 
 TEST_F(PosixHostNames, ReportsDosAttributes) {
