@@ -46,6 +46,15 @@ bool LastLineIsOpen(Host& host, std::string_view path) {
   return last != '\r' && last != '\n';
 }
 
+// A tag the line's reader takes back whole: one word, not empty, and none of
+// the characters that end a line or start a comment. Any other tag would read
+// back as its first word with the rest of the line, chosen by the TIC's
+// sender, as its directory (an empty tag as "FILES/" with no directory, the
+// root); such an area is made for its run and not recorded.
+bool ReadsBackAsItself(std::string_view tag) {
+  return !tag.empty() && tag.find_first_of(" \t;\r\n\x1a") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string AreaDirName(std::string_view tag) {
@@ -75,14 +84,16 @@ std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
 
 bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
   bool any_new = false;
-  for (const AreaRecord& record : table.records()) any_new = any_new || record.is_new;
+  for (const AreaRecord& record : table.records()) {
+    any_new = any_new || (record.is_new && ReadsBackAsItself(record.tag));
+  }
   bool open_last_line = any_new && LastLineIsOpen(host, path);
   TextWriter out(host);
   if (!out.Append(path)) return false;
   // The new lines must not run into a last line written without its end.
   if (open_last_line) out.Write("\r\n");
   for (const AreaRecord& record : table.records()) {
-    if (!record.is_new) continue;
+    if (!record.is_new || !ReadsBackAsItself(record.tag)) continue;
     std::string line = record.tag.size() < kTagColumnWidth
                            ? PadRight(record.tag, kTagColumnWidth)
                            : record.tag + " ";

@@ -151,6 +151,10 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
     ForceDelete(host, diz);
     return false;
   }
+  // An archive can hold file_id.diz as a link to a file elsewhere, or to a
+  // place that does not exist yet: read, it would publish that file, written
+  // or made writable, it would change it. Such an entry is no description.
+  if (host.RemoveSpecialEntry(diz)) return false;
   return FileExists(host, diz);
 }
 

@@ -137,6 +137,12 @@ class Host {
   virtual DosError Delete(std::string_view path) = 0;
   // Sets or clears the read-only attribute.
   virtual DosError SetReadOnly(std::string_view path, bool read_only) = 0;
+  // Removes the entry for `path` (its name matched case-blind) when it is
+  // neither a plain file nor a directory of its own: a symbolic link to any
+  // target or to none, a pipe, a socket or a device. A link's target is left
+  // alone. True when such an entry was removed. An archiver can leave a link
+  // where the program then reads and writes a file of its own.
+  virtual bool RemoveSpecialEntry(std::string_view path);
   // Gives a file the stamp exactly.
   virtual DosError SetStamp(std::string_view path, const FileStamp& stamp) = 0;
 

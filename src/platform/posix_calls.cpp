@@ -1,5 +1,6 @@
 #include "platform/posix_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
@@ -8,8 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
+#include "platform/dos_case.h"
 #include "platform/error_mapping.h"
+#include "platform/path_mapping.h"
 
 namespace orvane {
 
@@ -59,6 +63,28 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir)
   struct stat info {};
   if (lstat(to.c_str(), &info) == 0) return EEXIST;
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool UnlinkSpecialEntries(const std::string& dir, std::string_view name) {
+  DIR* stream = opendir(dir.c_str());
+  if (stream == nullptr) return false;
+  const std::string key = DosFoldName(name);
+  std::vector<std::string> matches;
+  while (dirent* entry = readdir(stream)) {
+    std::string_view entry_name(entry->d_name);
+    if (entry_name == "." || entry_name == "..") continue;
+    if (DosFoldName(entry_name) == key) matches.emplace_back(entry_name);
+  }
+  closedir(stream);
+  bool removed = false;
+  for (const std::string& match : matches) {
+    const std::string path = JoinPath(dir, match);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) continue;
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) continue;
+    if (unlink(path.c_str()) == 0) removed = true;
+  }
+  return removed;
 }
 
 DosError WriteAll(int fd, const void* buffer, std::size_t size) {

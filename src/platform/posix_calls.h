@@ -25,6 +25,11 @@ DirEntry EntryOf(const struct stat& info, std::string_view name);
 // without RENAME_NOREPLACE. 0 or an errno value.
 int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir);
 
+// Unlinks each entry of the directory `dir` whose name equals `name`
+// case-blind and that is neither a plain file nor a directory, links not
+// followed. True when one was removed.
+bool UnlinkSpecialEntries(const std::string& dir, std::string_view name);
+
 // Writes every byte to `fd`, through interruptions and a non-blocking
 // descriptor. 0, 101 for a short write, or the mapped error.
 DosError WriteAll(int fd, const void* buffer, std::size_t size);

@@ -39,8 +39,15 @@ std::string TicCrcText(const KeywordList& tic) { return UpperCut(ValueOrEmpty(ti
 bool NamesNoInboundFile(std::string_view file_name) {
   if (HasDirectoryPart(file_name)) return true;
   std::string upper = UpCaseCopy(file_name);
-  return upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "FILES.IDX" ||
-         upper == "FILES.DAT";
+  if (upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "FILES.IDX" ||
+      upper == "FILES.DAT") {
+    return true;
+  }
+  // The extension as the inbound search splits it, at the last period.
+  std::size_t period = upper.rfind('.');
+  std::string_view extension =
+      period == std::string::npos ? std::string_view() : std::string_view(upper).substr(period + 1);
+  return extension == "TIC" || extension == "TI$";
 }
 
 }  // namespace orvane

@@ -21,8 +21,10 @@ std::string TicReplaces(const KeywordList& tic);
 std::string TicCrcText(const KeywordList& tic);
 
 // True when a FILE value cannot name a file of the inbound directory: it has
-// a drive or directory part, or it is the name of an area's list or of its
-// companions, which filing would overwrite.
+// a drive or directory part, it is the name of an area's list or of its
+// companions, which filing would overwrite, or it names a TIC (".TIC", or a
+// TIC's marker ".TI$"), which filing would take from its own processing and
+// publish with its password.
 bool NamesNoInboundFile(std::string_view file_name);
 
 }  // namespace orvane

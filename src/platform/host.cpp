@@ -1,0 +1,20 @@
+#include "platform/host.h"
+
+#include "platform/path_mapping.h"
+#include "platform/posix_calls.h"
+
+namespace orvane {
+
+// Works on host paths through the interface's own mapping, so that every
+// host, and every wrapper around one, has it; a listing cache then finds the
+// removed name gone at its next lookup.
+bool Host::RemoveSpecialEntry(std::string_view path) {
+  const std::string absolute = AbsolutePath(path);
+  if (absolute.empty() || absolute.back() == '/') return false;
+  std::string dir = HostPath(ParentOf(absolute));
+  if (dir.empty()) return false;
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return UnlinkSpecialEntries(dir, LastComponentOf(absolute));
+}
+
+}  // namespace orvane
