@@ -133,7 +133,12 @@ void LogFile::Flush() {
 
   if (!buffer_.empty()) {
     error = host_.Write(file, buffer_.data(), buffer_.size());
-    if (error != kDosOk) Fail(file, error);
+    if (error != kDosOk) {
+      // A full disk takes part of a batch; cutting it off again keeps the
+      // log a file of whole lines for the runs that follow.
+      host_.Truncate(file, size);
+      Fail(file, error);
+    }
   }
   error = host_.Close(file);
   if (error != kDosOk) RaiseRuntimeError(error);

@@ -177,6 +177,12 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
   return result;
 }
 
+// The directory part of a path, with its separator ("" for a bare name).
+std::string_view DirectoryOf(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
 // Puts the finished temporary file in the list's place. Where tempdir lies
 // on another file system, the file is first copied beside the list, so that
 // the list is replaced by a rename in every case and never goes missing.
@@ -189,9 +195,7 @@ bool ReplaceList(RunContext& run, TemporaryFile& temp, std::string_view list_pat
   }
   if (error != kDosNotSameDevice) return false;
 
-  std::size_t cut = list_path.find_last_of("/\\");
-  std::string_view dir = cut == std::string_view::npos ? std::string_view() : list_path.substr(0, cut + 1);
-  TemporaryFile near(host, TempFileName(run, dir, kListTempSuffix));
+  TemporaryFile near(host, TempFileName(run, DirectoryOf(list_path), kListTempSuffix));
   OpenFile from(host);
   if (host.Open(temp.path(), OpenMode::kRead, &from.handle) != kDosOk) return false;
   OpenFile to(host);
@@ -219,9 +223,17 @@ void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
   Host& host = run.host;
   TextReader in(host);
   if (!in.Open(list_path)) return;
-  TemporaryFile temp(host, TempFileName(run, run.settings.tempdir, kListTempSuffix));
+  std::string temp_path = TempFileName(run, run.settings.tempdir, kListTempSuffix);
   TextWriter out(host);
-  if (!out.Create(temp.path())) return;
+  if (!out.Create(temp_path)) {
+    // A tempdir that is missing or takes no file: left undone, the rewrite
+    // would leave the list naming replaced files and old entries. It is
+    // made beside the list instead, where a copy from another file system
+    // would be made too.
+    temp_path = TempFileName(run, DirectoryOf(list_path), kListTempSuffix);
+    if (!out.Create(temp_path)) return;
+  }
+  TemporaryFile temp(host, temp_path);
 
   KnownList record;
   bool dropping = false;

@@ -84,6 +84,7 @@ bool TextWriter::Create(std::string_view path) {
   if (host_.Open(path, OpenMode::kCreate, &file) != kDosOk) return false;
   file_ = file;
   buffer_.clear();
+  append_start_ = -1;
   return true;
 }
 
@@ -121,6 +122,7 @@ bool TextWriter::Append(std::string_view path) {
   }
   file_ = file;
   buffer_.clear();
+  append_start_ = size;
   return true;
 }
 
@@ -142,6 +144,8 @@ void TextWriter::FlushBuffer() {
   DosError error = host_.Write(file_, buffer_.data(), buffer_.size());
   buffer_.clear();
   if (error != kDosOk) {
+    // A full disk takes part of a write: what this append wrote goes again.
+    if (append_start_ >= 0) host_.Truncate(file_, append_start_);
     host_.Close(file_);
     file_ = kNoHandle;
     RaiseRuntimeError(error);

@@ -46,7 +46,9 @@ class TextWriter {
   // Creates the file or empties an existing one.
   bool Create(std::string_view path);
   // Opens an existing file at its end; a Ctrl-Z among its last 128 bytes is
-  // cut off first, with everything after it.
+  // cut off first, with everything after it. A write error on the way cuts
+  // the file back to the size it had here before the runtime error is
+  // raised, so that a failed append leaves no half line behind.
   bool Append(std::string_view path);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
@@ -59,6 +61,7 @@ class TextWriter {
   Host& host_;
   FileHandle file_ = kNoHandle;
   std::string buffer_;
+  int64_t append_start_ = -1;  // size at Append; -1 for a created file
 };
 
 }  // namespace orvane
