@@ -1,6 +1,8 @@
 #include "config/config_reader.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "util/text.h"
 #include "util/text_file.h"
@@ -10,14 +12,22 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kMaxKeyword = 25;
-// The reader keeps no record of the files it has open, so a circle of
-// INCLUDEs is stopped by the depth alone.
-constexpr int kMaxIncludeDepth = 16;
+// A chain of distinct files ends at this depth; so does a circle that the
+// paths do not show (through links).
+constexpr std::size_t kMaxIncludeDepth = 16;
 
-bool ReadConfigLevel(Host& host, KeywordList& list, std::string_view path, int depth) {
+// `reading` holds the host paths of the files open above this one. An
+// INCLUDE of one of them would close a circle and adds nothing. (Left to the
+// depth limit alone, a file that includes its circle twice would be read
+// 2^16 times, three times 3^16: the run would never start.)
+bool ReadConfigLevel(Host& host, KeywordList& list, std::string_view path,
+                     std::vector<std::string>& reading) {
   if (path.empty()) return false;
+  std::string identity = host.HostPath(path);
+  if (std::find(reading.begin(), reading.end(), identity) != reading.end()) return false;
   TextReader reader(host);
   if (!reader.Open(path)) return false;
+  reading.push_back(std::move(identity));
   std::string line;
   while (reader.ReadLine(&line)) {
     CutComment(line);
@@ -33,19 +43,21 @@ bool ReadConfigLevel(Host& host, KeywordList& list, std::string_view path, int d
       Trim(value);
     }
     if (keyword == "INCLUDE") {
-      if (depth < kMaxIncludeDepth) ReadConfigLevel(host, list, value, depth + 1);
+      if (reading.size() <= kMaxIncludeDepth) ReadConfigLevel(host, list, value, reading);
     } else {
       list.AddLine(keyword, value);
     }
   }
   reader.Close();
+  reading.pop_back();
   return true;
 }
 
 }  // namespace
 
 bool ReadConfigFile(Host& host, KeywordList& list, std::string_view path) {
-  return ReadConfigLevel(host, list, path, 0);
+  std::vector<std::string> reading;
+  return ReadConfigLevel(host, list, path, reading);
 }
 
 }  // namespace orvane

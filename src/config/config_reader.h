@@ -11,8 +11,8 @@ namespace orvane {
 
 // False when the file cannot be opened (the list is then unchanged). An
 // INCLUDE is read relative to the current directory; one that cannot be
-// opened, is empty, or lies deeper than 16 levels (which stops a circle) adds
-// nothing.
+// opened, is empty, names a file that is being read (it would close a
+// circle), or lies deeper than 16 levels adds nothing.
 bool ReadConfigFile(Host& host, KeywordList& list, std::string_view path);
 
 }  // namespace orvane

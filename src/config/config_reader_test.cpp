@@ -89,16 +89,36 @@ TEST_F(ConfigReaderTest, IncludeThatCannotBeReadAddsNothing) {
   EXPECT_EQ(got, (Entries{{"A", "1"}, {"A", "2"}}));
 }
 
-TEST_F(ConfigReaderTest, IncludeCircleEndsAtDepthLimit) {
+TEST_F(ConfigReaderTest, IncludeThatClosesACircleAddsNothing) {
   std::string a = dir_.Sub("a.cfg");
   std::string b = dir_.Sub("b.cfg");
-  dir_.Write("a.cfg", "fromA x\r\ninclude " + b + "\r\n");
-  dir_.Write("b.cfg", "fromB y\r\ninclude " + a + "\r\n");
+  dir_.Write("a.cfg", "fromA x\r\ninclude " + b + "\r\nafterA x\r\n");
+  dir_.Write("b.cfg", "fromB y\r\ninclude " + a + "\r\ninclude B.CFG\r\nafterB y\r\n");
+  std::string before = host_->CurrentDir();
+  ASSERT_EQ(host_->ChangeDir(dir_.path().string()), kDosOk);
   KeywordList list;
-  ASSERT_TRUE(ReadConfigFile(*host_, list, a));
-  // a.cfg at depths 0, 2, ..., 16 and b.cfg at 1, 3, ..., 15.
-  EXPECT_EQ(list.CountOf("FROMA"), 9);
-  EXPECT_EQ(list.CountOf("FROMB"), 8);
+  bool read = ReadConfigFile(*host_, list, a);
+  host_->ChangeDir(before);
+  ASSERT_TRUE(read);
+  // b.cfg names a.cfg by its full path and itself by a relative name in
+  // other case: both are the files being read.
+  EXPECT_EQ(EntriesOf(list), (Entries{{"AFTERA", "x"}, {"AFTERB", "y"},
+                                      {"FROMA", "x"}, {"FROMB", "y"}}));
+}
+
+TEST_F(ConfigReaderTest, FileThatIncludesItsCircleAgainAndAgainIsReadOnce) {
+  // Found by fuzzing: with the depth limit alone this took 3^16 reads.
+  dir_.Write("a.cfg", "a 1\r\ninclude b.cfg\r\ninclude b.cfg\r\ninclude b.cfg\r\n");
+  dir_.Write("b.cfg", "b 2\r\ninclude a.cfg\r\ninclude a.cfg\r\ninclude a.cfg\r\n");
+  std::string before = host_->CurrentDir();
+  ASSERT_EQ(host_->ChangeDir(dir_.path().string()), kDosOk);
+  KeywordList list;
+  bool read = ReadConfigFile(*host_, list, "a.cfg");
+  host_->ChangeDir(before);
+  ASSERT_TRUE(read);
+  // A file included three times is read three times; the circle is not.
+  EXPECT_EQ(list.CountOf("A"), 1);
+  EXPECT_EQ(list.CountOf("B"), 3);
 }
 
 TEST_F(ConfigReaderTest, DeepChainStopsBelowSixteenIncludes) {
