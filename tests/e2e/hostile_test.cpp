@@ -418,6 +418,7 @@ class HostileTest : public ::testing::Test {
         {"..", "TAG07.TXT", true},
         {".", "TAG08.TXT", true},
         {"A/.B/..C", "TAG09.TXT", true},
+        {"\xe9t\xc9$(>PWN1)", "TAG14.TXT", true},
         // A line of these would read back as another area: the first word as
         // the tag, the rest (chosen by the sender) as its directory.
         {"", "TAG10.TXT", false},
