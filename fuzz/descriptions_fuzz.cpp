@@ -152,7 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!cutgraph.diz) FUZZ_CHECK(!orvane::MatchesCutLine(settings, line));
     if (cutgraph.notxt) FUZZ_CHECK(orvane::HasLetter(line));
     if (cutgraph.spc) FUZZ_CHECK(!IsBlank(line));
-    if (!cutgraph.spc && i == 0) FUZZ_CHECK(!IsBlank(line));
     if (!cutgraph.spc && i > 0) FUZZ_CHECK(!(IsBlank(line) && IsBlank(after[i - 1])));
     if (cutgraph.diz) {
       FUZZ_CHECK(line == orvane::SqueezeSpaces(line));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/posix_host.h"
+#include "util/files.h"
 
 namespace orvane::fuzz {
 
@@ -34,8 +35,9 @@ std::vector<std::string_view> SplitInput(std::string_view input, char separator,
 ScratchDir::ScratchDir(std::string_view target) {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("orvane-fuzz-" + std::string(target) + "-" + std::to_string(rd()));
+    char suffix[9];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+    fs::path candidate = fs::temp_directory_path() / ("orvane-" + std::string(target) + "-" + suffix);
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
       path_ = fs::canonical(candidate).string();
@@ -121,6 +123,10 @@ FuzzRun::FuzzRun(std::string_view target)
     : dir(target), posix(MakePosixHost()), host(*posix, dir.path()), console(host),
       run(host, console) {
   if (host.ChangeDir(dir.path()) != kDosOk) throw std::runtime_error("cannot enter scratch");
+  // The program's own files are named within 79 characters.
+  if (dir.path().size() + 1 + 12 > kMaxPathSetting) {
+    throw std::runtime_error("scratch path too long for a program directory: " + dir.path());
+  }
   run.program_dir = dir.path() + "/";
   run.program_name = "A";
   run.settings.tempdir = dir.path() + "/";
