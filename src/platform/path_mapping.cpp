@@ -30,6 +30,25 @@ void AddComponents(std::string_view text, std::size_t floor,
   }
 }
 
+// True for a path that is absolute already and plain: '/' alone separates,
+// and no component is empty (but for one trailing separator), '.' or '..'.
+// Such a path maps onto itself, which spares taking it apart.
+bool IsPlainAbsolute(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  std::size_t start = 1;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == ".." ||
+        part.find('\\') != std::string_view::npos) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string DriveFromEnvironment(char letter) {
@@ -46,6 +65,15 @@ MappedPath MapPath(std::string_view path, std::string_view current_dir,
   // would cut it at the system's door.
   if (path.size() > kMaxHostPath) return result;
   if (path.find('\0') != std::string_view::npos) return result;
+
+  if (IsPlainAbsolute(path)) {
+    result.ok = true;
+    result.trailing_separator = path.back() == '/';
+    result.absolute.assign(path.substr(0, path.size() > 1 && result.trailing_separator
+                                              ? path.size() - 1
+                                              : path.size()));
+    return result;
+  }
 
   std::vector<std::string_view> parts;
   std::size_t floor = 0;

@@ -38,6 +38,16 @@ TEST(PathMapping, MapsProgramTextsOntoHostPaths) {
       {"R:\\x", true, "/home/st/rel/drive/x", false},
       {"D:\\FILES", false, "", false},  // unmapped drive
       {"1:\\x", true, "/home/st/1:/x", false},  // no drive letter: a plain name
+      // Absolute paths, plain ones taken as they are.
+      {"/srv/fido/IN/a.tic", true, "/srv/fido/IN/a.tic", false},
+      {"/srv/fido/", true, "/srv/fido", true},
+      {"/", true, "/", true},
+      {"/a/.../..b/.c", true, "/a/.../..b/.c", false},
+      {"/a/..", true, "/", false},
+      {"/a/b/.", true, "/a/b", false},
+      {"/a//b", true, "/a/b", false},
+      {"/a\\b\\", true, "/a/b", true},
+      {"//", true, "/", true},
   };
   DriveLookup drives = Drives;
   for (const MapCase& c : cases) {

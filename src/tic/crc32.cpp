@@ -30,15 +30,27 @@ uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size)
 }
 
 CrcResult FileCrc32(Host& host, std::string_view path) {
-  // A refused allocation is a failed check, not the end of the run.
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kReadBufferSize]);
-  if (!buffer) return {};
   FileHandle file = kNoHandle;
   if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return {};
+  // A small file needs no large buffer; one byte over its size lets the
+  // first read take it whole. The buffer is left uninitialised: every byte
+  // used is read first.
+  int64_t size = 0;
+  std::size_t buffer_size = kReadBufferSize;
+  if (host.FileSize(file, &size) == kDosOk && size >= 0 &&
+      static_cast<uint64_t>(size) < kReadBufferSize) {
+    buffer_size = static_cast<std::size_t>(size) + 1;
+  }
+  // A refused allocation is a failed check, not the end of the run.
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[buffer_size]);
+  if (!buffer) {
+    host.Close(file);
+    return {};
+  }
   uint32_t crc = 0xFFFFFFFFu;
   for (;;) {
     std::size_t got = 0;
-    DosError error = host.Read(file, buffer.get(), kReadBufferSize, &got);
+    DosError error = host.Read(file, buffer.get(), buffer_size, &got);
     if (error != kDosOk) {
       host.Close(file);
       RaiseRuntimeError(error);

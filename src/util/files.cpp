@@ -87,7 +87,11 @@ bool MakeDirTree(Host& host, std::string_view path) {
 bool EraseFile(Host& host, std::string_view path) { return host.Delete(path) == kDosOk; }
 
 bool ForceDelete(Host& host, std::string_view path) {
-  host.SetReadOnly(path, false);
+  // Mostly there is nothing to delete, or nothing in the way: the bit is
+  // cleared only when the delete was refused.
+  DosError error = host.Delete(path);
+  if (error != kDosAccessDenied) return error == kDosOk;
+  if (host.SetReadOnly(path, false) != kDosOk) return false;
   return host.Delete(path) == kDosOk;
 }
 

@@ -34,7 +34,7 @@ bool FileExists(Host& host, std::string_view path);
 bool MakeDirTree(Host& host, std::string_view path);
 // Deletes a file; a read-only file is not deleted.
 bool EraseFile(Host& host, std::string_view path);
-// Clears read-only first, then deletes.
+// Deletes a file, clearing read-only first when that is what refused it.
 bool ForceDelete(Host& host, std::string_view path);
 // Renames or moves within one file system; the target must not exist.
 bool RenameFile(Host& host, std::string_view from, std::string_view to);

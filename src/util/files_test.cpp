@@ -1,0 +1,39 @@
+#include "util/files.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane::testing {
+namespace {
+
+TEST(ForceDeleteTest, DeletesReadOnlyFilesAndNothingElse) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  dir.Write("plain.txt", "p");
+  dir.Write("locked.txt", "l");
+  ASSERT_EQ(::chmod(dir.Sub("locked.txt").c_str(), 0444), 0);
+  std::filesystem::create_directory(dir.path() / "sub");
+
+  EXPECT_TRUE(ForceDelete(*host, dir.Sub("PLAIN.TXT")));
+  EXPECT_FALSE(dir.Exists("plain.txt"));
+  // Plain EraseFile refuses the read-only file; ForceDelete takes it.
+  EXPECT_FALSE(EraseFile(*host, dir.Sub("locked.txt")));
+  EXPECT_TRUE(dir.Exists("locked.txt"));
+  EXPECT_TRUE(ForceDelete(*host, dir.Sub("Locked.Txt")));
+  EXPECT_FALSE(dir.Exists("locked.txt"));
+  // Nothing to delete, and a directory is no file.
+  EXPECT_FALSE(ForceDelete(*host, dir.Sub("locked.txt")));
+  EXPECT_FALSE(ForceDelete(*host, dir.Sub("none/x.txt")));
+  EXPECT_FALSE(ForceDelete(*host, dir.Sub("sub")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "sub"));
+}
+
+}  // namespace
+}  // namespace orvane::testing
