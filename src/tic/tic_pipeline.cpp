@@ -85,16 +85,27 @@ void RejectTicAndFile(RunContext& run, const std::string& inbound, std::string_v
 // either; a read-only file of that name is not replaced, as DOS would refuse
 // to delete it.
 bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
+  // Mostly the name is new to the area; a rename refused for an existing
+  // target finds out that it is not.
+  DosError error = host.Rename(from, to);
+  if (error != kDosAccessDenied) return error == kDosOk;
   DirEntry existing;
-  if (host.Stat(to, &existing) == kDosOk) {
-    if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
-    return host.RenameReplacing(from, to) == kDosOk;
-  }
-  return host.Rename(from, to) == kDosOk;
+  if (host.Stat(to, &existing) != kDosOk) return false;
+  if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
+  return host.RenameReplacing(from, to) == kDosOk;
+}
+
+// Deletes the description file a TIC before may have left; true when none
+// is left behind.
+bool ClearDescFile(RunContext& run) {
+  const std::string path = DescFilePath(run);
+  DosError error = run.host.Delete(path);
+  if (error == kDosOk || error == kDosFileNotFound || error == kDosPathNotFound) return true;
+  return ForceDelete(run.host, path);
 }
 
 TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound,
-                   std::string_view tic_name) {
+                   std::string_view tic_name, bool desc_file_left) {
   TicFacts facts;
   tic.SetDefault("AREA", "unknown");
 
@@ -127,13 +138,17 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
   facts.sender_verdict = CheckSender(run.settings, tic);
   if (facts.sender_verdict != SenderVerdict::kAccepted) return facts;
 
+  // Only a step that writes a description file can have left one.
+  bool desc_file_possible = desc_file_left;
   if (tic.CountOf("LDESC") > 0) {
     WriteLongDescription(run, tic);
+    desc_file_possible = true;
   } else if (run.settings.extractdiz && !NamesNoInboundFile(facts.file) &&
              FileExists(run.host, inbound + facts.file)) {
     ExtractDescription(run, inbound + facts.file);
+    desc_file_possible = true;
   }
-  facts.description_from_file = FileExists(run.host, DescFilePath(run));
+  facts.description_from_file = desc_file_possible && FileExists(run.host, DescFilePath(run));
   if (!facts.description_from_file) facts.description = TicDescription(run, tic);
 
   if (run.settings.checkcrc) {
@@ -202,8 +217,8 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     KeywordList tic;
     if (!ReadTic(host, tic, tic_path)) return;
     ++run.stats.tics_found;
-    ForceDelete(host, DescFilePath(run));
-    facts = ReadFacts(run, tic, inbound, tic_name);
+    const bool desc_file_left = !ClearDescFile(run);
+    facts = ReadFacts(run, tic, inbound, tic_name, desc_file_left);
   }
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
@@ -267,7 +282,7 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
   ++run.stats.files_done;
   if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir);
 
-  ForceDelete(host, DescFilePath(run));
+  if (facts.description_from_file) ForceDelete(host, DescFilePath(run));
   run.console.Line();
 }
 

@@ -19,7 +19,7 @@ bool TextReader::Open(std::string_view path) {
   FileHandle file = kNoHandle;
   if (host_.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
   file_ = file;
-  buffer_.clear();
+  length_ = 0;
   pos_ = 0;
   eof_ = false;
   return true;
@@ -27,15 +27,16 @@ bool TextReader::Open(std::string_view path) {
 
 bool TextReader::Fill() {
   if (eof_ || file_ == kNoHandle) return false;
-  buffer_.resize(kReadChunk);
+  // Left uninitialised: only what a read filled is ever looked at.
+  if (!buffer_) buffer_.reset(new char[kReadChunk]);
   std::size_t got = 0;
-  DosError error = host_.Read(file_, buffer_.data(), buffer_.size(), &got);
+  DosError error = host_.Read(file_, buffer_.get(), kReadChunk, &got);
   if (error != kDosOk) {
-    buffer_.clear();
+    length_ = 0;
     pos_ = 0;
     RaiseRuntimeError(error);
   }
-  buffer_.resize(got);
+  length_ = got;
   pos_ = 0;
   if (got == 0) eof_ = true;
   return got > 0;
@@ -46,31 +47,41 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
   if (file_ == kNoHandle) return false;
   bool any = false;
   for (;;) {
-    if (pos_ >= buffer_.size() && !Fill()) return any;
-    char c = buffer_[pos_];
+    if (pos_ >= length_ && !Fill()) return any;
+    // The run of text up to the next line end or Ctrl-Z is taken at once.
+    const char* from = buffer_.get() + pos_;
+    const char* end = buffer_.get() + length_;
+    const char* stop = from;
+    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kCtrlZ) ++stop;
+    if (stop > from) {
+      any = true;
+      const std::size_t run = static_cast<std::size_t>(stop - from);
+      const std::size_t room = line->size() < capacity ? capacity - line->size() : 0;
+      line->append(from, run < room ? run : room);
+      pos_ += run;
+    }
+    if (stop == end) continue;
+    const char c = *stop;
     if (c == kCtrlZ) {
       // Ctrl-Z ends the text for good; nothing after it is read.
       eof_ = true;
-      buffer_.clear();
+      length_ = 0;
       pos_ = 0;
       return any;
     }
     ++pos_;
     if (c == '\r') {
-      if (pos_ >= buffer_.size()) Fill();
-      if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
-      return true;
+      if (pos_ >= length_) Fill();
+      if (pos_ < length_ && buffer_[pos_] == '\n') ++pos_;
     }
-    if (c == '\n') return true;
-    any = true;
-    if (line->size() < capacity) line->push_back(c);
+    return true;
   }
 }
 
 void TextReader::Close() {
   if (file_ != kNoHandle) host_.Close(file_);
   file_ = kNoHandle;
-  buffer_.clear();
+  length_ = 0;
   pos_ = 0;
 }
 
@@ -116,7 +127,9 @@ bool TextWriter::Append(std::string_view path) {
       return false;
     }
   }
-  if (host_.Seek(file, size) != kDosOk) {
+  // Reading the whole tail left the file at its end already.
+  const bool at_end = ctrl_z == std::string::npos && tail_start + static_cast<int64_t>(got) == size;
+  if (!at_end && host_.Seek(file, size) != kDosOk) {
     host_.Close(file);
     return false;
   }

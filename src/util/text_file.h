@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,8 @@ class TextReader {
   bool Fill();
   Host& host_;
   FileHandle file_ = kNoHandle;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // kept from one file to the next
+  std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
   bool eof_ = false;
 };

@@ -1,0 +1,91 @@
+#include "util/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane::testing {
+namespace {
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> ReadAll(std::string_view content, std::size_t capacity = 255) {
+    const std::string path = dir_.Write("in.txt", content);
+    TextReader in(*host_);
+    EXPECT_TRUE(in.Open(path));
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.ReadLine(&line, capacity)) lines.push_back(line);
+    return lines;
+  }
+
+  ScratchDir dir_;
+  std::unique_ptr<Host> host_ = MakePosixHost();
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TextFileTest, ReadsEveryLineEndAndStopsAtCtrlZ) {
+  EXPECT_EQ(ReadAll("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(ReadAll("a\r\n\r\n\n\r"), (Lines{"a", "", "", ""}));
+  EXPECT_EQ(ReadAll("a\r\nb\x1a" "c\r\nd\r\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(ReadAll("\x1a" "a\r\n"), Lines{});
+  EXPECT_EQ(ReadAll(""), Lines{});
+  EXPECT_EQ(ReadAll("abcdef\r\nxy\r\n", 4), (Lines{"abcd", "xy"}));
+}
+
+TEST_F(TextFileTest, LinesAcrossTheReadChunk) {
+  // Line ends and long lines that straddle the 64 KiB reads.
+  const std::size_t chunk = 64 * 1024;
+  std::string content(chunk - 1, 'x');
+  content += "\r\nnext\r\n";
+  Lines lines = ReadAll(content, chunk);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), chunk - 1);
+  EXPECT_EQ(lines[1], "next");
+
+  content.assign(chunk - 3, 'y');
+  content += "\r\n";  // ends exactly at the chunk's end
+  content += "\rlast";
+  lines = ReadAll(content, 10);
+  EXPECT_EQ(lines, (Lines{"yyyyyyyyyy", "", "last"}));
+
+  content.assign(3 * chunk + 5, 'z');
+  lines = ReadAll(content + "\n", 255);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(255, 'z'));
+}
+
+TEST_F(TextFileTest, AppendReplacesACtrlZAtTheEnd) {
+  struct Row {
+    std::string before;
+    std::string after;
+  };
+  const std::vector<Row> rows = {
+      {"", "new\r\n"},
+      {"old\r\n", "old\r\nnew\r\n"},
+      {"old\r\n\x1a", "old\r\nnew\r\n"},
+      {"old\r\n\x1a junk", "old\r\nnew\r\n"},
+      {std::string(300, 'a') + "\r\n", std::string(300, 'a') + "\r\nnew\r\n"},
+      // A Ctrl-Z before the last 128 bytes stays.
+      {"a\x1a" + std::string(200, 'b'), "a\x1a" + std::string(200, 'b') + "new\r\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string path = dir_.Write("list.txt", row.before);
+    TextWriter out(*host_);
+    ASSERT_TRUE(out.Append(path));
+    out.WriteLine("new");
+    out.Close();
+    EXPECT_EQ(dir_.Read("list.txt"), row.after) << row.before.size();
+  }
+  TextWriter out(*host_);
+  EXPECT_FALSE(out.Append(dir_.Sub("missing.txt")));
+}
+
+}  // namespace
+}  // namespace orvane::testing
