@@ -122,6 +122,16 @@ class Host {
   // success, also for no match; 3 when the directory is missing.
   virtual DosError FindFiles(std::string_view pattern, uint8_t attributes,
                              std::vector<DirEntry>* out) = 0;
+  // Whether the entry for `path` exists, and whether it is a directory, as
+  // cheaply as the host can tell: an entry that the host's listings hold may
+  // be answered without asking the system. 0 when it exists; otherwise the
+  // error Stat gives.
+  virtual DosError Probe(std::string_view path, bool* is_directory) {
+    DirEntry entry;
+    DosError error = Stat(path, &entry);
+    if (error == kDosOk) *is_directory = (entry.attributes & kAttrDirectory) != 0;
+    return error;
+  }
 
   // ---- changing calls -----------------------------------------------------
   // Creates one directory level. 5 when it exists or cannot be made, 3 when

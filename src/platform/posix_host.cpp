@@ -70,6 +70,14 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError Probe(std::string_view path, bool* is_directory) override {
+    Resolved entry = Find(path, /*need_info=*/false);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    *is_directory = entry.kind == EntryKind::kDirectory;
+    return kDosOk;
+  }
+
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override {
     out->clear();

@@ -127,6 +127,25 @@ TEST_F(PosixHostNames, FindsFilesMadeBySomeoneElse) {
   EXPECT_EQ(dir_.Read("Free.Txt"), "keep");
 }
 
+TEST_F(PosixHostNames, ProbesEntriesLikeStat) {
+  dir_.Write("Area/File.Txt", "x");
+  bool is_directory = true;
+  ASSERT_EQ(host_->Probe("AREA/FILE.TXT", &is_directory), kDosOk);
+  EXPECT_FALSE(is_directory);
+  ASSERT_EQ(host_->Probe("area", &is_directory), kDosOk);
+  EXPECT_TRUE(is_directory);
+  EXPECT_EQ(host_->Probe("area/none.txt", &is_directory), kDosFileNotFound);
+  EXPECT_EQ(host_->Probe("none/file.txt", &is_directory), kDosPathNotFound);
+  EXPECT_EQ(host_->Probe("area/file.txt/", &is_directory), kDosPathNotFound);
+  // The host's own changes show at once.
+  ASSERT_EQ(host_->Rename("area/file.txt", "area/moved.txt"), kDosOk);
+  EXPECT_EQ(host_->Probe("AREA/FILE.TXT", &is_directory), kDosFileNotFound);
+  ASSERT_EQ(host_->Probe("AREA/MOVED.TXT", &is_directory), kDosOk);
+  ASSERT_EQ(host_->MakeDir("area/Sub"), kDosOk);
+  ASSERT_EQ(host_->Probe("AREA/SUB", &is_directory), kDosOk);
+  EXPECT_TRUE(is_directory);
+}
+
 TEST_F(PosixHostNames, ReportsDosAttributes) {
   dir_.Write("plain.txt", "p");
   dir_.Write(".hidden", "h");

@@ -49,15 +49,13 @@ bool DirExists(Host& host, std::string_view path) {
   // The root keeps its separator; any other path loses one trailing.
   std::string probe(path);
   if (probe.size() > 1) StripBackslash(probe);
-  DirEntry entry;
-  if (host.Stat(probe, &entry) != kDosOk) return false;
-  return (entry.attributes & (kAttrDirectory | kAttrVolume)) != 0;
+  bool is_directory = false;
+  return host.Probe(probe, &is_directory) == kDosOk && is_directory;
 }
 
 bool FileExists(Host& host, std::string_view path) {
-  DirEntry entry;
-  if (host.Stat(path, &entry) != kDosOk) return false;
-  return (entry.attributes & (kAttrDirectory | kAttrVolume)) == 0;
+  bool is_directory = true;
+  return host.Probe(path, &is_directory) == kDosOk && !is_directory;
 }
 
 bool MakeDirTree(Host& host, std::string_view path) {
