@@ -63,7 +63,8 @@ DirCache::Listing& DirCache::Load(const std::string& dir) {
   return listing;
 }
 
-Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool need_info) {
+Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool need_info,
+                             bool probe_misses) {
   Resolved result;
   result.dir = dir;
   result.name = std::string(name);
@@ -87,12 +88,17 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
     take_stat();
     return true;
   };
-  bool probed = false;
+  // A caller whose own call refuses an existing name needs no probe for a
+  // name the listing lacks.
+  bool probed = !probe_misses;
   auto loaded = listings_.find(dir);
-  if (loaded == listings_.end() || loaded->second.error != 0) {
-    if (probe_exact()) return result;
+  if (loaded != listings_.end() && loaded->second.error != 0) {
     // A directory that cannot be read answers for exact names only.
-    if (loaded != listings_.end()) return result;
+    probe_exact();
+    return result;
+  }
+  if (loaded == listings_.end() && probe_misses) {
+    if (probe_exact()) return result;
     probed = true;
   }
 
@@ -156,15 +162,15 @@ bool DirCache::ResolveDir(const std::string& absolute, std::string* actual) {
   }
   std::string parent;
   if (!ResolveDir(std::string(ParentOf(absolute)), &parent)) return false;
-  Resolved entry = ResolveIn(parent, LastComponentOf(absolute), true);
+  Resolved entry = ResolveIn(parent, LastComponentOf(absolute), true, true);
   if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return false;
   resolved_dirs_.emplace(absolute, entry.path);
   *actual = std::move(entry.path);
   return true;
 }
 
-Resolved DirCache::Resolve(const std::string& absolute, bool need_info) {
-  if (absolute == "/") return ResolveIn("/", "", need_info);
+Resolved DirCache::Resolve(const std::string& absolute, bool need_info, bool probe_misses) {
+  if (absolute == "/") return ResolveIn("/", "", need_info, probe_misses);
   std::string dir;
   if (!ResolveDir(std::string(ParentOf(absolute)), &dir)) {
     Resolved missing;
@@ -174,7 +180,7 @@ Resolved DirCache::Resolve(const std::string& absolute, bool need_info) {
     missing.name = std::string(LastComponentOf(absolute));
     return missing;
   }
-  return ResolveIn(dir, LastComponentOf(absolute), need_info);
+  return ResolveIn(dir, LastComponentOf(absolute), need_info, probe_misses);
 }
 
 void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {

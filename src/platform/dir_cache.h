@@ -46,7 +46,10 @@ class DirCache {
   // Resolves an absolute host path ('/' separated, no '.' or '..'). With
   // `need_info` an existing entry is always stat'ed (has_info); without it,
   // an entry that a listing holds with a known kind is taken as it is.
-  Resolved Resolve(const std::string& absolute, bool need_info = true);
+  // Without `probe_misses` a name the listing lacks is missing without a
+  // look at the disk: for callers whose own call refuses an existing name
+  // (an exclusive create, a rename that replaces nothing).
+  Resolved Resolve(const std::string& absolute, bool need_info = true, bool probe_misses = true);
   // The host path of the existing directory for `absolute`; false when there
   // is none.
   bool ResolveDir(const std::string& absolute, std::string* actual);
@@ -80,7 +83,8 @@ class DirCache {
 
   Listing& Load(const std::string& dir);
   // Resolves `name` inside the existing directory `dir`.
-  Resolved ResolveIn(const std::string& dir, std::string_view name, bool need_info);
+  Resolved ResolveIn(const std::string& dir, std::string_view name, bool need_info,
+                     bool probe_misses);
 
   std::unordered_map<std::string, Listing> listings_;
   std::unordered_map<std::string, std::string> resolved_dirs_;

@@ -132,7 +132,9 @@ class PosixHost final : public Host {
     if (!source.exists) return kDosFileNotFound;
     MappedPath mapped_target = Map(to);
     if (!mapped_target.ok) return kDosPathNotFound;
-    Resolved target = cache_.Resolve(mapped_target.absolute, /*need_info=*/false);
+    // An existing target that the listing lacks is refused by the rename.
+    Resolved target =
+        cache_.Resolve(mapped_target.absolute, /*need_info=*/false, /*probe_misses=*/false);
     if (target.error != kDosOk) return target.error;
     std::string new_name(LastComponentOf(mapped_target.absolute));
     if (new_name.empty()) return kDosAccessDenied;
@@ -157,7 +159,7 @@ class PosixHost final : public Host {
     Resolved source = Find(from, /*need_info=*/false);
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
-    Resolved target = Find(to, /*need_info=*/false);
+    Resolved target = Find(to, /*need_info=*/false, /*probe_misses=*/false);
     if (target.error != kDosOk) return target.error;
     if (target.name.empty()) return kDosAccessDenied;
     if (target.path == source.path) return kDosOk;
@@ -216,7 +218,10 @@ class PosixHost final : public Host {
       const bool trusting = attempt == 0;
       // Truncating must never reach a read-only file: an existing entry is
       // looked at before it is created over.
-      Resolved entry = Find(path, /*need_info=*/creating || !trusting);
+      // A create trusts the listing for a missing name: the exclusive
+      // create below refuses one that is there after all.
+      Resolved entry = Find(path, /*need_info=*/creating || !trusting,
+                            /*probe_misses=*/!(creating && trusting));
       if (entry.error != kDosOk) return entry.error;
       if (entry.name.empty()) return kDosAccessDenied;
       if (entry.exists) {
@@ -369,14 +374,14 @@ class PosixHost final : public Host {
  private:
   MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
 
-  Resolved Find(std::string_view path, bool need_info = true) {
+  Resolved Find(std::string_view path, bool need_info = true, bool probe_misses = true) {
     MappedPath mapped = Map(path);
     if (!mapped.ok) {
       Resolved refused;
       refused.error = kDosPathNotFound;
       return refused;
     }
-    Resolved entry = cache_.Resolve(mapped.absolute, need_info);
+    Resolved entry = cache_.Resolve(mapped.absolute, need_info, probe_misses);
     // "NAME\" names a directory; on a file it leads nowhere, as on DOS.
     if (mapped.trailing_separator && entry.exists && entry.kind != EntryKind::kDirectory) {
       entry.error = kDosPathNotFound;

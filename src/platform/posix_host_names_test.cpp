@@ -125,6 +125,15 @@ TEST_F(PosixHostNames, FindsFilesMadeBySomeoneElse) {
   dir_.Write("Free.Txt", "keep");
   EXPECT_EQ(host_->Rename("LATE.TXT", "Free.Txt"), kDosAccessDenied);
   EXPECT_EQ(dir_.Read("Free.Txt"), "keep");
+  ASSERT_EQ(host_->Stat("made.txt", &entry), kDosFileNotFound);
+  ASSERT_EQ(host_->Stat("locked.txt", &entry), kDosFileNotFound);
+  dir_.Write("made.txt", "old");
+  dir_.Write("locked.txt", "keep");
+  ASSERT_EQ(::chmod(dir_.Sub("locked.txt").c_str(), 0444), 0);
+  ASSERT_EQ(HostWrite("made.txt", "new", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(dir_.Read("made.txt"), "new");
+  EXPECT_EQ(HostWrite("locked.txt", "x", OpenMode::kCreate), kDosAccessDenied);
+  EXPECT_EQ(dir_.Read("locked.txt"), "keep");
 }
 
 TEST_F(PosixHostNames, ProbesEntriesLikeStat) {
