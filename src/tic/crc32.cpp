@@ -48,6 +48,7 @@ CrcResult FileCrc32(Host& host, std::string_view path) {
     return {};
   }
   uint32_t crc = 0xFFFFFFFFu;
+  int64_t total = 0;
   for (;;) {
     std::size_t got = 0;
     DosError error = host.Read(file, buffer.get(), buffer_size, &got);
@@ -57,9 +58,10 @@ CrcResult FileCrc32(Host& host, std::string_view path) {
     }
     if (got == 0) break;
     crc = UpdateCrc32(crc, buffer.get(), got);
+    total += static_cast<int64_t>(got);
   }
   host.Close(file);
-  return {true, ~crc};
+  return {true, ~crc, total};
 }
 
 const char* Crc32Backend() {

@@ -16,6 +16,7 @@ uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size)
 struct CrcResult {
   bool ok = false;
   uint32_t value = 0xFFFFFFFFu;
+  int64_t size = -1;  // bytes the CRC ran over, when ok
 };
 // CRC-32 of every byte of the file; ok false and 0xFFFFFFFF when it cannot
 // be opened. A read error after opening raises a runtime error.

@@ -96,6 +96,7 @@ TEST_F(FileCrc32Test, WholeFilesAcrossTheReadBuffer) {
     CrcResult result = FileCrc32(*host_, path);
     EXPECT_TRUE(result.ok) << size;
     EXPECT_EQ(result.value, ReferenceCrc(data)) << size;
+    EXPECT_EQ(result.size, static_cast<int64_t>(size));
   }
   EXPECT_EQ(FileCrc32(*host_, dir_.Sub("F9.BIN")).value, 0xCBF43926u);
   EXPECT_EQ(FileCrc32(*host_, dir_.Sub("F0.BIN")).value, 0u);

@@ -178,14 +178,16 @@ void UpdateFileList(RunContext& run, const TicFacts& facts, const std::string& a
   }
 }
 
-void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& area_dir) {
+// `known_size` is the file's size when the CRC check read it, or -1.
+void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& area_dir,
+                   int64_t known_size) {
   AnnounceFile& text = *run.announce;
   text.WriteLine();
   text.WriteLine("Area ..... " + facts.area);
   text.WriteLine("From ..... " + facts.sender);
   text.WriteLine("File ..... " + facts.file);
   if (!facts.replaces.empty()) text.WriteLine("Repl ..... " + facts.replaces);
-  int64_t size = FileSizeOf(run.host, area_dir + facts.file);
+  int64_t size = known_size >= 0 ? known_size : FileSizeOf(run.host, area_dir + facts.file);
   text.WriteLine("Size ..... " + DecimalText(size) + " bytes");
   run.stats.total_size += static_cast<int32_t>(size);
   if (facts.description_from_file) {
@@ -250,8 +252,10 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     return;
   }
 
+  int64_t file_size = -1;
   if (in_inbound && run.settings.checkcrc && facts.crc_usable) {
     CrcResult crc = FileCrc32(host, file_path);
+    file_size = crc.size;
     if (!crc.ok || crc.value != facts.expected_crc) {
       ReportError(run, "Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) +
                            ")...");
@@ -280,7 +284,7 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
   }
   EraseFile(host, work_tic);
   ++run.stats.files_done;
-  if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir);
+  if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir, file_size);
 
   if (facts.description_from_file) ForceDelete(host, DescFilePath(run));
   run.console.Line();
