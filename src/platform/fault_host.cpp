@@ -132,6 +132,13 @@ DosError FaultHost::FileSize(FileHandle file, int64_t* size) {
   return inner_.FileSize(file, size);
 }
 
+// Faults in the size of an open file reach this too.
+DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
+  DosError code;
+  if (Injected(kFileSize, &code)) return code;
+  return inner_.FileInfo(file, size, stamp);
+}
+
 DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   Changing();
   DosError code;

@@ -83,6 +83,7 @@ class FaultHost : public Host {
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
   DosError Seek(FileHandle file, int64_t position) override;
   DosError FileSize(FileHandle file, int64_t* size) override;
+  DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
   DosError Truncate(FileHandle file, int64_t size) override;
   DosError Lock(FileHandle file, bool wait) override;
   DosError Close(FileHandle file) override;

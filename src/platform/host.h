@@ -166,6 +166,11 @@ class Host {
   // Moves to an absolute position, or to the end when position < 0.
   virtual DosError Seek(FileHandle file, int64_t position) = 0;
   virtual DosError FileSize(FileHandle file, int64_t* size) = 0;
+  // Size and stamp of an open file, as Stat gives them for its name. A host
+  // that cannot tell answers kDosInvalidHandle; the caller then uses Stat.
+  virtual DosError FileInfo(FileHandle /*file*/, int64_t* /*size*/, FileStamp* /*stamp*/) {
+    return kDosInvalidHandle;
+  }
   // Cuts the file at `size` bytes.
   virtual DosError Truncate(FileHandle file, int64_t size) = 0;
   // Exclusive advisory lock (flock). With wait off, a lock held elsewhere

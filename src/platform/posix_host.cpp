@@ -306,6 +306,15 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
+    struct stat info {};
+    if (fstat(file, &info) != 0) return PathError(errno);
+    *size = static_cast<int64_t>(info.st_size);
+    *stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
+              static_cast<int64_t>(info.st_mtim.tv_nsec)};
+    return kDosOk;
+  }
+
   DosError Truncate(FileHandle file, int64_t size) override {
     if (size < 0) return kDosAccessDenied;
     if (ftruncate(file, static_cast<off_t>(size)) != 0) {

@@ -260,14 +260,31 @@ void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
   }
 }
 
-// Before an append: the record of the list if it is still true.
-KnownList* RecordBeforeAppend(RunContext& run, const std::string& key, std::string_view list_path) {
+// Once the list is open for an append: its record if it is still true. The
+// open file tells its size and stamp where the host can; a Ctrl-Z cut off
+// by the append makes the record stale, as it should.
+KnownList* RecordAtAppend(RunContext& run, const std::string& key, std::string_view list_path,
+                          TextWriter& list) {
   DirEntry entry;
-  if (run.host.Stat(list_path, &entry) != kDosOk) {
+  if (!list.Info(&entry.size, &entry.stamp) && run.host.Stat(list_path, &entry) != kDosOk) {
     MemoryOf(run).lists.erase(key);
     return nullptr;
   }
   return ValidRecord(run, key, entry);
+}
+
+// After the entry is written, before the list is closed: the record takes
+// the list's new size and stamp.
+void RememberAfterAppend(RunContext& run, const std::string& key, std::string_view list_path,
+                         TextWriter& list, KnownList record) {
+  DirEntry entry;
+  if (!list.Info(&entry.size, &entry.stamp)) {
+    Remember(run, key, list_path, std::move(record));
+    return;
+  }
+  record.size = entry.size;
+  record.stamp = entry.stamp;
+  MemoryOf(run).lists[key] = std::move(record);
 }
 
 }  // namespace
@@ -329,19 +346,22 @@ void AddListEntry(RunContext& run, std::string_view file_name, std::string_view 
                   std::string_view list_path) {
   const CutGraph& cutgraph = run.settings.cutgraph;
   const std::string memory_key = MemoryKey(run.host, list_path);
-  KnownList* record = RecordBeforeAppend(run, memory_key, list_path);
   TextWriter list(run.host);
-  if (!list.Append(list_path)) return;
+  if (!list.Append(list_path)) {
+    MemoryOf(run).lists.erase(memory_key);
+    return;
+  }
+  KnownList* record = RecordAtAppend(run, memory_key, list_path, list);
   bool dropped = (cutgraph.spc && TrimCopy(description).empty()) ||
                  (cutgraph.notxt && !HasLetter(description));
   std::string line = PadRight(file_name, kNameWidth);
   if (!dropped) line.append(description);
   list.WriteLine(line);
-  list.Close();
   if (record != nullptr) {
     NoteLine(RuleOf(run.settings), line, record);
-    Remember(run, memory_key, list_path, std::move(*record));
+    RememberAfterAppend(run, memory_key, list_path, list, std::move(*record));
   }
+  list.Close();
 }
 
 void AddListEntryFromFile(RunContext& run, std::string_view file_name,
@@ -349,9 +369,12 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
   TextReader desc(run.host);
   if (!desc.Open(desc_file_path)) return;
   const std::string memory_key = MemoryKey(run.host, list_path);
-  KnownList* record = RecordBeforeAppend(run, memory_key, list_path);
   TextWriter list(run.host);
-  if (!list.Append(list_path)) return;
+  if (!list.Append(list_path)) {
+    MemoryOf(run).lists.erase(memory_key);
+    return;
+  }
+  KnownList* record = RecordAtAppend(run, memory_key, list_path, list);
   const LineRule rule = RuleOf(run.settings);
   std::string line = PadRight(file_name, kNameWidth);
   std::string desc_line;
@@ -368,8 +391,10 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
     if (record != nullptr) NoteLine(rule, line, record);
   }
   desc.Close();
+  if (record != nullptr) {
+    RememberAfterAppend(run, memory_key, list_path, list, std::move(*record));
+  }
   list.Close();
-  if (record != nullptr) Remember(run, memory_key, list_path, std::move(*record));
 }
 
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,

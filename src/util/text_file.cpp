@@ -152,6 +152,12 @@ void TextWriter::WriteLine(std::string_view text) {
   if (buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
+bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
+  if (file_ == kNoHandle) return false;
+  FlushBuffer();
+  return host_.FileInfo(file_, size, stamp) == kDosOk;
+}
+
 void TextWriter::FlushBuffer() {
   if (buffer_.empty()) return;
   DosError error = host_.Write(file_, buffer_.data(), buffer_.size());

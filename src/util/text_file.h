@@ -54,6 +54,9 @@ class TextWriter {
   bool Append(std::string_view path);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
+  // Writes what is buffered and gives the file's size and stamp as they are
+  // now. False when the host cannot tell (raises on a write error).
+  bool Info(int64_t* size, FileStamp* stamp);
   // Writes what is buffered and closes; raises on a write error.
   void Close();
   bool is_open() const { return file_ != kNoHandle; }
