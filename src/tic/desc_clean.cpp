@@ -95,6 +95,28 @@ bool MatchesCutLine(const Settings& settings, std::string_view text) {
   return false;
 }
 
+bool DescCleaner::Keep(std::string& line, bool is_last) {
+  ++lines_read_;
+  if (MatchesCutLine(settings_, line) || (settings_.cutgraph.notxt && !HasLetter(line))) {
+    return false;
+  }
+  if (settings_.cutgraph.diz) line = CleanDizLine(line);
+  const bool blank = TrimCopy(line).empty();
+  if (settings_.cutgraph.spc) return !blank;
+  blank_run_ = blank ? blank_run_ + 1 : 0;
+  return !(blank_run_ > 1 || (blank_run_ > 0 && is_last) || blank_run_ == lines_read_);
+}
+
+std::vector<std::string> CleanDescLines(const Settings& settings, std::vector<std::string> lines) {
+  DescCleaner cleaner(settings);
+  std::vector<std::string> kept;
+  kept.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (cleaner.Keep(lines[i], i + 1 == lines.size())) kept.push_back(std::move(lines[i]));
+  }
+  return kept;
+}
+
 void CleanDescFile(RunContext& run, std::string_view path) {
   Host& host = run.host;
   const Settings& settings = run.settings;
@@ -105,29 +127,14 @@ void CleanDescFile(RunContext& run, std::string_view path) {
   TextWriter out(host);
   if (!out.Create(temp)) return;
 
-  int lines_read = 0;
-  int blank_run = 0;
+  DescCleaner cleaner(settings);
   std::string line;
   std::string next;
   bool have_line = in.ReadLine(&line);
   while (have_line) {
     // One line of look-ahead tells the last line of the file.
     bool have_next = in.ReadLine(&next);
-    bool is_last = !have_next;
-    ++lines_read;
-    bool drop = MatchesCutLine(settings, line) ||
-                (settings.cutgraph.notxt && !HasLetter(line));
-    if (!drop) {
-      if (settings.cutgraph.diz) line = CleanDizLine(line);
-      bool blank = TrimCopy(line).empty();
-      if (settings.cutgraph.spc) {
-        drop = blank;
-      } else {
-        blank_run = blank ? blank_run + 1 : 0;
-        drop = blank_run > 1 || (blank_run > 0 && is_last) || blank_run == lines_read;
-      }
-    }
-    if (!drop) out.WriteLine(line);
+    if (cleaner.Keep(line, !have_next)) out.WriteLine(line);
     line.swap(next);
     have_line = have_next;
   }

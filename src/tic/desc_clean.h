@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/text.h"
 
@@ -29,6 +30,24 @@ std::string SqueezeSpaces(std::string_view text);
 bool HasLetter(std::string_view text);
 // True when the text contains one of the cutlines texts, case exact.
 bool MatchesCutLine(const Settings& settings, std::string_view text);
+
+// The cleaning of description lines, one line after the other: whether each
+// stays, and what it becomes. The last line has to be told as such.
+class DescCleaner {
+ public:
+  explicit DescCleaner(const Settings& settings) : settings_(settings) {}
+  // False when the line is dropped; otherwise `line` now holds it cleaned.
+  bool Keep(std::string& line, bool is_last);
+
+ private:
+  const Settings& settings_;
+  int lines_read_ = 0;
+  int blank_run_ = 0;
+};
+
+// The lines as CleanDescFile leaves a file that holds them (each line at
+// most 255 characters, none holding a line end or Ctrl-Z).
+std::vector<std::string> CleanDescLines(const Settings& settings, std::vector<std::string> lines);
 
 // Cleans the description file in place: cut lines, NOTXT, DIZ cleaning, SPC
 // and the blank-line rules. Goes through a temporary "$nnnnnn$.$$d" in

@@ -95,9 +95,9 @@ CutGraph Graph(bool desc, bool diz, bool spc, bool notxt) {
   return g;
 }
 
-TEST(CleanDescFileTest, EveryStepInItsOrder) {
+std::vector<CleanRow> CleanRows() {
   const CutGraph none;
-  const std::vector<CleanRow> rows = {
+  return {
       {"blank lines at the start go", none, {}, "\r\n  \r\n\tA\r\nB\r\n", "\tA\r\nB\r\n"},
       {"one blank line between paragraphs stays, further ones go", none, {},
        "A\r\n\r\n \r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
@@ -124,8 +124,30 @@ TEST(CleanDescFileTest, EveryStepInItsOrder) {
       {"lone CR line ends", none, {}, "A\rB", "A\r\nB\r\n"},
       {"DESC alone leaves the file as it is", Graph(true, false, false, false), {},
        "-**-\r\n", "-**-\r\n"},
+      {"a line over 255 characters is cut", none, {}, std::string(300, 'x') + "\r\n",
+       std::string(255, 'x') + "\r\n"},
   };
-  for (const CleanRow& row : rows) {
+}
+
+// The lines of a text as a TIC or a file gives them: CR LF, lone CR, lone LF.
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST(CleanDescFileTest, EveryStepInItsOrder) {
+  for (const CleanRow& row : CleanRows()) {
     DescTestRun t;
     t.run.settings.cutgraph = row.cutgraph;
     t.run.settings.cutlines = row.cutlines;
@@ -133,6 +155,44 @@ TEST(CleanDescFileTest, EveryStepInItsOrder) {
     CleanDescFile(t.run, path);
     EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), row.out) << row.name;
     EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"}) << row.name;
+  }
+}
+
+// LDESC lines are cleaned before they are written: the file, the console
+// and the log come out as when the raw lines are written and the file is
+// cleaned, and no temporary file is made on the way.
+TEST(CleanDescFileTest, LongDescriptionCleanedBeforeWritingGivesTheSameFile) {
+  std::vector<CleanRow> rows = CleanRows();
+  // A value that a file would read back as two lines takes the way through
+  // the file.
+  rows.push_back({"a Ctrl-Z inside a value", CutGraph{}, {}, "A\x1a" "B\r\nC\r\n", ""});
+  for (const CleanRow& row : rows) {
+    std::vector<std::string> lines = SplitLines(row.in);
+    DescTestRun through_file;
+    through_file.run.settings.cutgraph = row.cutgraph;
+    through_file.run.settings.cutlines = row.cutlines;
+    std::string raw;
+    for (const std::string& line : lines) raw += line + "\r\n";
+    std::string path = through_file.dir.Write("TEMP/FILE_ID.DIZ", raw);
+    CleanDescFile(through_file.run, path);
+    ShowDescFile(through_file.run, path);
+
+    DescTestRun in_memory;
+    in_memory.run.settings.cutgraph = row.cutgraph;
+    in_memory.run.settings.cutlines = row.cutlines;
+    KeywordList tic;
+    for (const std::string& line : lines) tic.AddLine("LDESC", line);
+    WriteLongDescription(in_memory.run, tic);
+    EXPECT_EQ(in_memory.dir.Read("TEMP/FILE_ID.DIZ"), through_file.dir.Read("TEMP/FILE_ID.DIZ"))
+        << row.name;
+    EXPECT_EQ(in_memory.TakeConsole(), through_file.TakeConsole()) << row.name;
+    EXPECT_EQ(in_memory.log, through_file.log) << row.name;
+    EXPECT_EQ(in_memory.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"}) << row.name;
+    if (row.in.find('\x1a') == std::string::npos) {
+      EXPECT_EQ(in_memory.dir.Read("TEMP/FILE_ID.DIZ"), row.out) << row.name;
+      // Written once: no temporary file was created.
+      EXPECT_EQ(in_memory.host.calls(FaultHost::kOpen), 1) << row.name;
+    }
   }
 }
 

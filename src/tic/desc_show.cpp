@@ -39,18 +39,28 @@ std::vector<std::string> DescPieces(std::string_view line, std::size_t width) {
   return pieces;
 }
 
+namespace {
+
+void ShowDescLine(RunContext& run, std::string_view line) {
+  for (const std::string& piece : DescPieces(line, kConsoleDescWidth)) {
+    run.console.Line(std::string(kDescPrefix) + piece);
+  }
+  for (const std::string& piece : DescPieces(line, kLogDescWidth)) {
+    run.WriteLog('>', std::string(kLogDescPrefix) + piece);
+  }
+}
+
+}  // namespace
+
 void ShowDescFile(RunContext& run, std::string_view path) {
   TextReader in(run.host);
   if (!in.Open(path)) return;
   std::string line;
-  while (in.ReadLine(&line)) {
-    for (const std::string& piece : DescPieces(line, kConsoleDescWidth)) {
-      run.console.Line(std::string(kDescPrefix) + piece);
-    }
-    for (const std::string& piece : DescPieces(line, kLogDescWidth)) {
-      run.WriteLog('>', std::string(kLogDescPrefix) + piece);
-    }
-  }
+  while (in.ReadLine(&line)) ShowDescLine(run, line);
+}
+
+void ShowDescLines(RunContext& run, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) ShowDescLine(run, line);
 }
 
 void AnnounceDescFile(RunContext& run, std::string_view path) {

@@ -24,6 +24,8 @@ std::vector<std::string> DescPieces(std::string_view line, std::size_t width);
 // Every line of the description file on the console, then in the log. The
 // file was cleaned before; nothing is left out here.
 void ShowDescFile(RunContext& run, std::string_view path);
+// The same for lines held in memory (as a description file would give them).
+void ShowDescLines(RunContext& run, const std::vector<std::string>& lines);
 // Every line of the description file into the announcement text.
 void AnnounceDescFile(RunContext& run, std::string_view path);
 
