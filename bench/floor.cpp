@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
   }
   std::string inbound = std::string(argv[1]) + "/";
   std::string filebase = std::string(argv[2]) + "/";
+  // A fresh station has no filebase yet (pelmark makes it); without it every
+  // area mkdir and rename below fails and nothing at all is filed.
+  mkdir(argv[2], 0755);
   std::vector<std::string> tics;
   DIR* dir = opendir(argv[1]);
   if (!dir) return 1;
