@@ -67,7 +67,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
                              bool probe_misses) {
   Resolved result;
   result.dir = dir;
-  result.name = std::string(name);
+  result.name.assign(name);
   result.path = JoinPath(dir, name);
   auto take_stat = [&result]() {
     result.exists = true;
@@ -104,7 +104,8 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
 
   const std::string key = DosFoldName(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Listing& listing = Load(dir);
+    Listing& listing =
+        attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
     auto group = listing.groups.find(key);
     if (group == listing.groups.end()) {
       // Made by someone else under its exact name: it joins the listing.
@@ -123,14 +124,15 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
         break;
       }
     }
+    // Mostly the name is the one on disk, and the path stands as it is.
+    std::string path = pick->name == name ? result.path : JoinPath(dir, pick->name);
     if (!need_info && pick->kind != EntryKind::kUnknown) {
       result.exists = true;
       result.kind = pick->kind;
-      result.path = JoinPath(dir, pick->name);
       result.name = pick->name;
+      result.path = std::move(path);
       return result;
     }
-    std::string path = JoinPath(dir, pick->name);
     if (::stat(path.c_str(), &result.info) == 0) {
       take_stat();
       pick->kind = result.kind;
@@ -145,34 +147,32 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
 }
 
 bool DirCache::ResolveDir(const std::string& absolute, std::string* actual) {
-  if (absolute == "/") {
-    *actual = absolute;
-    return true;
-  }
-  auto memo = resolved_dirs_.find(absolute);
-  if (memo != resolved_dirs_.end()) {
-    *actual = memo->second;
-    return true;
-  }
-  struct stat info {};
-  if (::stat(absolute.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    resolved_dirs_.emplace(absolute, absolute);
-    *actual = absolute;
-    return true;
-  }
-  std::string parent;
-  if (!ResolveDir(std::string(ParentOf(absolute)), &parent)) return false;
-  Resolved entry = ResolveIn(parent, LastComponentOf(absolute), true, true);
-  if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return false;
-  resolved_dirs_.emplace(absolute, entry.path);
-  *actual = std::move(entry.path);
+  const std::string* found = FindDir(absolute);
+  if (found == nullptr) return false;
+  *actual = *found;
   return true;
+}
+
+const std::string* DirCache::FindDir(std::string_view absolute) {
+  auto memo = resolved_dirs_.find(absolute);
+  if (memo != resolved_dirs_.end()) return &memo->second;
+  const std::string given(absolute);
+  if (given == "/") return &resolved_dirs_.emplace(given, given).first->second;
+  struct stat info {};
+  if (::stat(given.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return &resolved_dirs_.emplace(given, given).first->second;
+  }
+  const std::string* parent = FindDir(ParentOf(given));
+  if (parent == nullptr) return nullptr;
+  Resolved entry = ResolveIn(*parent, LastComponentOf(given), true, true);
+  if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return nullptr;
+  return &resolved_dirs_.emplace(given, std::move(entry.path)).first->second;
 }
 
 Resolved DirCache::Resolve(const std::string& absolute, bool need_info, bool probe_misses) {
   if (absolute == "/") return ResolveIn("/", "", need_info, probe_misses);
-  std::string dir;
-  if (!ResolveDir(std::string(ParentOf(absolute)), &dir)) {
+  const std::string* dir = FindDir(ParentOf(absolute));
+  if (dir == nullptr) {
     Resolved missing;
     missing.error = kDosPathNotFound;
     missing.path = absolute;
@@ -180,7 +180,7 @@ Resolved DirCache::Resolve(const std::string& absolute, bool need_info, bool pro
     missing.name = std::string(LastComponentOf(absolute));
     return missing;
   }
-  return ResolveIn(dir, LastComponentOf(absolute), need_info, probe_misses);
+  return ResolveIn(*dir, LastComponentOf(absolute), need_info, probe_misses);
 }
 
 void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,13 +82,24 @@ class DirCache {
     int error = 0;  // errno of reading it, 0 when it was read
   };
 
+  // Paths are looked up as views, without a copy per lookup.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const noexcept {
+      return std::hash<std::string_view>{}(path);
+    }
+  };
+
   Listing& Load(const std::string& dir);
+  // The host path of the existing directory for `absolute`, held by the
+  // memo of resolved directories; null when there is none.
+  const std::string* FindDir(std::string_view absolute);
   // Resolves `name` inside the existing directory `dir`.
   Resolved ResolveIn(const std::string& dir, std::string_view name, bool need_info,
                      bool probe_misses);
 
-  std::unordered_map<std::string, Listing> listings_;
-  std::unordered_map<std::string, std::string> resolved_dirs_;
+  std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> listings_;
+  std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved_dirs_;
   int loads_ = 0;
 };
 
