@@ -96,6 +96,7 @@ bool TextWriter::Create(std::string_view path) {
   file_ = file;
   buffer_.clear();
   append_start_ = -1;
+  info_known_ = false;
   return true;
 }
 
@@ -103,8 +104,10 @@ bool TextWriter::Append(std::string_view path) {
   if (file_ != kNoHandle) Close();
   FileHandle file = kNoHandle;
   if (host_.Open(path, OpenMode::kReadWrite, &file) != kDosOk) return false;
+  // The size and stamp at opening, which Info gives until the file changes.
   int64_t size = 0;
-  if (host_.FileSize(file, &size) != kDosOk) {
+  info_known_ = host_.FileInfo(file, &size, &info_stamp_) == kDosOk;
+  if (!info_known_ && host_.FileSize(file, &size) != kDosOk) {
     host_.Close(file);
     return false;
   }
@@ -122,6 +125,7 @@ bool TextWriter::Append(std::string_view path) {
   std::size_t ctrl_z = tail.find(kCtrlZ);
   if (ctrl_z != std::string::npos) {
     size = tail_start + static_cast<int64_t>(ctrl_z);
+    info_known_ = false;
     if (host_.Truncate(file, size) != kDosOk) {
       host_.Close(file);
       return false;
@@ -154,12 +158,18 @@ void TextWriter::WriteLine(std::string_view text) {
 
 bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
   if (file_ == kNoHandle) return false;
+  if (info_known_ && buffer_.empty()) {
+    *size = append_start_;
+    *stamp = info_stamp_;
+    return true;
+  }
   FlushBuffer();
   return host_.FileInfo(file_, size, stamp) == kDosOk;
 }
 
 void TextWriter::FlushBuffer() {
   if (buffer_.empty()) return;
+  info_known_ = false;
   DosError error = host_.Write(file_, buffer_.data(), buffer_.size());
   buffer_.clear();
   if (error != kDosOk) {

@@ -67,6 +67,9 @@ class TextWriter {
   FileHandle file_ = kNoHandle;
   std::string buffer_;
   int64_t append_start_ = -1;  // size at Append; -1 for a created file
+  // Nothing was written since Append took the file's stamp (and size).
+  bool info_known_ = false;
+  FileStamp info_stamp_;
 };
 
 }  // namespace orvane
