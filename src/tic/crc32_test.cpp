@@ -102,6 +102,31 @@ TEST_F(FileCrc32Test, WholeFilesAcrossTheReadBuffer) {
   EXPECT_EQ(FileCrc32(*host_, dir_.Sub("F0.BIN")).value, 0u);
 }
 
+TEST_F(FileCrc32Test, LargeFilesGiveTheSameValueAsSmallOnes) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  for (std::size_t size : {16 * kMiB - 1, 16 * kMiB, 16 * kMiB + 1, 37 * kMiB + 333}) {
+    std::string data = RandomBytes(size, 7);
+    std::string path = dir_.Write("L" + std::to_string(size) + ".BIN", data);
+    CrcResult result = FileCrc32(*host_, path);
+    EXPECT_TRUE(result.ok) << size;
+    EXPECT_EQ(result.value, ~Crc32SliceBy16(0xFFFFFFFFu, data.data(), data.size())) << size;
+    EXPECT_EQ(result.size, static_cast<int64_t>(size));
+  }
+}
+
+TEST_F(FileCrc32Test, ReadErrorInALargeFileIsARuntimeError) {
+  std::string path = dir_.Write("HUGE.ZIP", RandomBytes(20 * 1024 * 1024, 9));
+  FaultHost faults(*host_);
+  faults.FailNth(FaultHost::kRead, 5, kDosReadFault);
+  try {
+    FileCrc32(faults, path);
+    FAIL() << "no runtime error";
+  } catch (const FatalStop& stop) {
+    EXPECT_EQ(stop.code(), kDosReadFault);
+  }
+  EXPECT_EQ(faults.calls(FaultHost::kOpen), faults.calls(FaultHost::kClose));
+}
+
 TEST_F(FileCrc32Test, MissingFileFails) {
   CrcResult result = FileCrc32(*host_, dir_.Sub("NOSUCH.ZIP"));
   EXPECT_FALSE(result.ok);
