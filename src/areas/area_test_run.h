@@ -10,23 +10,11 @@
 #include "platform/posix_host.h"
 #include "report/log_file.h"
 #include "run/run_context.h"
+#include "support/memory_log.h"
 #include "support/scratch_dir.h"
 #include "util/console.h"
 
 namespace orvane::testing {
-
-class MemoryLog : public LogFile {
- public:
-  MemoryLog(Host& host, std::vector<std::string>* lines)
-      : LogFile(host, "ORVAN", "", "UNUSED.LOG", 0), lines_(lines) {}
-  void WriteLog(char log_class, std::string_view text) override {
-    lines_->push_back(std::string(1, log_class) + " " + std::string(text));
-  }
-  void Close() override {}
-
- private:
-  std::vector<std::string>* lines_;
-};
 
 // A host whose free-memory figure the test sets.
 class AreaTestHost : public FaultHost {

@@ -13,24 +13,12 @@
 #include "platform/posix_host.h"
 #include "report/log_file.h"
 #include "run/run_context.h"
+#include "support/memory_log.h"
 #include "support/scratch_dir.h"
 #include "util/console.h"
 #include "util/text.h"
 
 namespace orvane::testing {
-
-class DescMemoryLog : public LogFile {
- public:
-  DescMemoryLog(Host& host, std::vector<std::string>* lines)
-      : LogFile(host, "ORVAN", "", "UNUSED.LOG", 0), lines_(lines) {}
-  void WriteLog(char log_class, std::string_view text) override {
-    lines_->push_back(std::string(1, log_class) + " " + std::string(text));
-  }
-  void Close() override {}
-
- private:
-  std::vector<std::string>* lines_;
-};
 
 struct DescTestRun {
   DescTestRun() {
@@ -38,7 +26,7 @@ struct DescTestRun {
     std::filesystem::create_directories(dir.path() / "AREA");
     run.settings.tempdir = dir.Sub("TEMP") + "/";
     run.settings.longdescstr = Spaces(13);
-    run.log = std::make_unique<DescMemoryLog>(host, &log);
+    run.log = std::make_unique<MemoryLog>(host, &log);
   }
   // Console text so far (flushed first), then forgotten.
   std::string TakeConsole() {
