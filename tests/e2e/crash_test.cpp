@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mixed_inbound.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
 
@@ -40,14 +41,6 @@ const char kToolsList[] =
     "KEEP.TXT     A file that stays\n"
     "NEWS.TXT     Yesterday's news\n";
 
-// Incoming files and their contents; each content is unique in the tree.
-const std::map<std::string, std::string> kIncoming = {
-    {"TOOLS101.ZIP", "tools release 1.01"},
-    {"NEWS.TXT", "today's news"},
-    {"DIFF.A23", "nodelist difference"},
-    {"DAMAGED.ZIP", "damaged on the way"},
-};
-
 void MakeStation(Station& station) {
   station.WriteDos("pelmark.cfg", kConfig);
   station.WriteDos("AREAS.CFG", "TOOLS files/tools\nNEWS files/news\n");
@@ -57,29 +50,7 @@ void MakeStation(Station& station) {
   station.WriteDos("files/tools/FILES.BBS", kToolsList);
   station.Write("files/news/NEWS.TXT", "yesterday's news");
   station.WriteDos("files/news/FILES.BBS", "NEWS.TXT     Yesterday's news\n");
-  for (const auto& [name, content] : kIncoming) station.Write("in/" + name, content);
-  station.WriteDos("in/A.TIC", TicBuilder()
-                                   .Line("Area TOOLS")
-                                   .Line("File TOOLS101.ZIP")
-                                   .Line("Replaces TOOLS1*.ZIP")
-                                   .Line("Desc The new tools")
-                                   .Line("Crc " + Crc32Hex(kIncoming.at("TOOLS101.ZIP")))
-                                   .Text());
-  station.WriteDos("in/B.TIC", TicBuilder()
-                                   .Line("Area NEWS")
-                                   .Line("File NEWS.TXT")
-                                   .Line("LDesc Today's news")
-                                   .Line("LDesc   in two lines")
-                                   .Line("Crc " + Crc32Hex(kIncoming.at("NEWS.TXT")))
-                                   .Text());
-  station.WriteDos("in/C.TIC", TicBuilder()
-                                   .Line("Area NODE.DIFFS")
-                                   .Line("File DIFF.A23")
-                                   .Line("Crc " + Crc32Hex(kIncoming.at("DIFF.A23")))
-                                   .Text());
-  station.WriteDos("in/D.TIC",
-                   TicBuilder().Line("Area TOOLS").Line("File DAMAGED.ZIP").Line("Crc 0").Text());
-  station.WriteDos("in/E.TIC", TicBuilder().Line("Area TOOLS").Line("File GONE.ZIP").Text());
+  WriteMixedInbound(station, "in");
 }
 
 // What the comparison looks at: every file of the station but the program's
@@ -172,7 +143,7 @@ TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
 
     // Every incoming file lies in exactly one place.
     std::map<std::string, std::string> after = Snapshot(station);
-    for (const auto& [name, content] : kIncoming) {
+    for (const auto& [name, content] : MixedIncoming()) {
       int places = 0;
       for (const auto& [path, data] : after) places += data == content ? 1 : 0;
       EXPECT_EQ(places, 1) << name;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/mixed_inbound.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
 
@@ -162,14 +163,6 @@ const char kToolsList[] =
     "KEEP.TXT     A file that stays\n";
 const char kNewsList[] = "NEWS.TXT     Yesterday's news\n";
 
-// Incoming files and their contents; each content is unique in the tree.
-const std::map<std::string, std::string> kIncoming = {
-    {"TOOLS101.ZIP", "tools release 1.01"},
-    {"NEWS.TXT", "today's news"},
-    {"DIFF.A23", "nodelist difference"},
-    {"DAMAGED.ZIP", "damaged on the way"},
-};
-
 std::string Digits4(int n) {
   char text[8];
   std::snprintf(text, sizeof(text), "%04d", n % 10000);
@@ -227,29 +220,7 @@ void MakeStation(Station& station, const Layout& layout) {
   // Empty, so that replacing it gives no room back.
   station.Write("vol/files/news/NEWS.TXT", "");
   station.Write("vol/files/news/FILES.BBS", PaddedList(kNewsList, layout));
-  for (const auto& [name, content] : kIncoming) station.Write("vol/in/" + name, content);
-  station.WriteDos("vol/in/A.TIC", TicBuilder()
-                                       .Line("Area TOOLS")
-                                       .Line("File TOOLS101.ZIP")
-                                       .Line("Replaces TOOLS1*.ZIP")
-                                       .Line("Desc The new tools")
-                                       .Line("Crc " + Crc32Hex(kIncoming.at("TOOLS101.ZIP")))
-                                       .Text());
-  station.WriteDos("vol/in/B.TIC", TicBuilder()
-                                       .Line("Area NEWS")
-                                       .Line("File NEWS.TXT")
-                                       .Line("LDesc Today's news")
-                                       .Line("LDesc   in two lines")
-                                       .Line("Crc " + Crc32Hex(kIncoming.at("NEWS.TXT")))
-                                       .Text());
-  station.WriteDos("vol/in/C.TIC", TicBuilder()
-                                       .Line("Area NODE.DIFFS")
-                                       .Line("File DIFF.A23")
-                                       .Line("Crc " + Crc32Hex(kIncoming.at("DIFF.A23")))
-                                       .Text());
-  station.WriteDos("vol/in/D.TIC",
-                   TicBuilder().Line("Area TOOLS").Line("File DAMAGED.ZIP").Line("Crc 0").Text());
-  station.WriteDos("vol/in/E.TIC", TicBuilder().Line("Area TOOLS").Line("File GONE.ZIP").Text());
+  WriteMixedInbound(station, "vol/in");
 }
 
 // Every file and directory of the station but the program itself, its
@@ -357,7 +328,7 @@ void ExpectWholeLog(const std::string& log) {
 void ExpectNothingLostOrCut(const Station& station, const Layout& layout,
                             const Reference& reference) {
   std::map<std::string, std::string> after = Snapshot(station, layout);
-  for (const auto& [name, content] : kIncoming) {
+  for (const auto& [name, content] : MixedIncoming()) {
     int places = 0;
     for (const auto& [path, data] : after) places += data == content ? 1 : 0;
     EXPECT_EQ(places, 1) << name;
@@ -702,7 +673,7 @@ TEST(DiskFullTest, BadfilesThatRefuseChangesLeaveRejectedTicsInTheInbound) {
     RunResult run = station.Run();
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("\nIncorrect checksum (" +
-                                      Crc32Hex(kIncoming.at("DAMAGED.ZIP")) + ")...\n\n"));
+                                      Crc32Hex(MixedIncoming().at("DAMAGED.ZIP")) + ")...\n\n"));
     EXPECT_THAT(run.output, HasSubstr("\nFile not found...\n\n"));
     EXPECT_THAT(run.output, HasSubstr("\nErrors found: 2\n"));
     std::map<std::string, std::string> after = Snapshot(station, layout);
@@ -730,7 +701,7 @@ TEST(DiskFullTest, BadfilesThatRefuseChangesLeaveRejectedTicsInTheInbound) {
       immutable->Lift();
       RunResult lifted = station.Run();
       ASSERT_EQ(lifted.exit_code, 0) << lifted.output;
-      EXPECT_EQ(station.Read("vol/bad/DAMAGED.ZIP"), kIncoming.at("DAMAGED.ZIP"));
+      EXPECT_EQ(station.Read("vol/bad/DAMAGED.ZIP"), MixedIncoming().at("DAMAGED.ZIP"));
       EXPECT_FALSE(station.Exists("vol/in/D.TIC"));
       EXPECT_FALSE(station.Exists("vol/in/E.TIC"));
       ExpectNothingLostOrCut(station, layout, reference);
@@ -811,7 +782,7 @@ TEST(DiskFullTest, AnAreaOnAnotherFileSystemLeavesTicAndFileInTheInbound) {
     ++count;
   }
   EXPECT_EQ(count, 3u);
-  EXPECT_EQ(station.Read("vol/bad/DAMAGED.ZIP"), kIncoming.at("DAMAGED.ZIP"));
+  EXPECT_EQ(station.Read("vol/bad/DAMAGED.ZIP"), MixedIncoming().at("DAMAGED.ZIP"));
 }
 
 }  // namespace
