@@ -100,9 +100,13 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
   return true;
 }
 
+std::string AreasCfgPath(const RunContext& run) { return run.program_dir + "AREAS.CFG"; }
+
+std::string AreasBinPath(const RunContext& run) { return run.program_dir + "AREAS.BIN"; }
+
 void LoadAreas(RunContext& run) {
-  const std::string cfg_path = run.program_dir + "AREAS.CFG";
-  const std::string bin_path = run.program_dir + "AREAS.BIN";
+  const std::string cfg_path = AreasCfgPath(run);
+  const std::string bin_path = AreasBinPath(run);
   const bool use_binary = run.flags.use_binary_config;
   FileStamp cfg_stamp;
   FileStamp bin_stamp;

@@ -12,6 +12,10 @@ namespace orvane {
 
 struct RunContext;
 
+// The area list and its binary form, both beside the program.
+std::string AreasCfgPath(const RunContext& run);
+std::string AreasBinPath(const RunContext& run);
+
 // Fills run.areas from AREAS.BIN (with /BC, stamps equal) or AREAS.CFG and
 // prints and logs the load report.
 void LoadAreas(RunContext& run);

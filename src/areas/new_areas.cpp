@@ -77,8 +77,8 @@ std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
   // early must not leave an area whose line the next run never writes.
   AreaTable one;
   one.AddArea(tag, directory, true);
-  SaveNewAreas(run.host, one, run.program_dir + "AREAS.CFG");
-  EraseFile(run.host, run.program_dir + "AREAS.BIN");
+  SaveNewAreas(run.host, one, AreasCfgPath(run));
+  EraseFile(run.host, AreasBinPath(run));
   return directory;
 }
 

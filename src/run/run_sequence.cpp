@@ -64,12 +64,9 @@ void ReportFreeMemory(RunContext& run) {
   run.WriteLog('-', "Memory: " + amount + " bytes");
 }
 
-// New areas were appended to AREAS.CFG as they were made; the binary form
-// is out of date once there are any.
-void SaveAreas(RunContext& run) {
-  if (run.stats.new_areas > 0) EraseFile(run.host, run.program_dir + "AREAS.BIN");
-  run.areas.Clear();
-}
+// New areas were appended to AREAS.CFG, and AREAS.BIN deleted, as they were
+// made (FindOrCreateArea); what is left is to release the table.
+void SaveAreas(RunContext& run) { run.areas.Clear(); }
 
 int Run(RunContext& run, const std::string& command_tail) {
   Console& console = run.console;

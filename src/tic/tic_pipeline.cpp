@@ -223,10 +223,15 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     facts = ReadFacts(run, tic, inbound, tic_name, desc_file_left);
   }
 
+  const std::string file_path = inbound + facts.file;
+  // A name with a directory part, or a list's or a TIC's name, is never
+  // looked for in the inbound.
+  const bool in_inbound = !NamesNoInboundFile(facts.file) && FileExists(host, file_path);
+
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     ReportError(run, facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
                                                                           : "Bad password...");
-    if (NamesNoInboundFile(facts.file) || !FileExists(host, inbound + facts.file)) {
+    if (!in_inbound) {
       RejectTicAlone(run, inbound, tic_name);
     } else {
       RejectTicAndFile(run, inbound, tic_name, facts.file);
@@ -238,12 +243,10 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
   AddBackslash(area_dir, kMaxPathSetting);
   if (!DirExists(host, area_dir)) MakeDirTree(host, area_dir);
 
-  const std::string file_path = inbound + facts.file;
   const std::string area_file = area_dir + facts.file;
   // A TIC under its marker name was being filed when a run ended; its file
   // may already lie in the area.
   const bool resumed = IsFilingMarker(tic_name);
-  const bool in_inbound = !NamesNoInboundFile(facts.file) && FileExists(host, file_path);
   const bool already_moved =
       resumed && !in_inbound && !NamesNoInboundFile(facts.file) && FileExists(host, area_file);
   if (!in_inbound && !already_moved) {
@@ -273,7 +276,7 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     if (RenameFile(host, tic_path, marker)) work_tic = marker;
   }
   if (in_inbound && !MoveIntoArea(host, file_path, area_file)) {
-    if (work_tic != tic_path && !resumed) RenameFile(host, work_tic, tic_path);
+    if (work_tic != tic_path) RenameFile(host, work_tic, tic_path);
     ReportError(run, "Error moving file...");
     return;
   }
