@@ -95,10 +95,14 @@ DosError JailHost::SetReadOnly(std::string_view path, bool read_only) {
 DosError JailHost::SetStamp(std::string_view path, const FileStamp& stamp) {
   return Inside(path) ? FaultHost::SetStamp(path, stamp) : kDosAccessDenied;
 }
+DosError JailHost::RemoveTree(std::string_view path) {
+  return Inside(path) ? FaultHost::RemoveTree(path) : kDosAccessDenied;
+}
 DosError JailHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
   if (!Inside(path)) {
     *out = kNoHandle;
-    return mode == OpenMode::kRead ? kDosFileNotFound : kDosAccessDenied;
+    return mode == OpenMode::kRead || mode == OpenMode::kReadRegular ? kDosFileNotFound
+                                                                       : kDosAccessDenied;
   }
   return FaultHost::Open(path, mode, out);
 }

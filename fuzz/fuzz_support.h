@@ -67,6 +67,7 @@ class JailHost : public FaultHost {
   DosError Delete(std::string_view path) override;
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
+  DosError RemoveTree(std::string_view path) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError RunProgram(const ProgramCall& call) override;
   // Only TEMP is seen, as the scratch directory; the process's environment

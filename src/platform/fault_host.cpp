@@ -94,8 +94,15 @@ DosError FaultHost::SetStamp(std::string_view path, const FileStamp& stamp) {
   return inner_.SetStamp(path, stamp);
 }
 
+DosError FaultHost::RemoveTree(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kRemoveTree, &code)) return code;
+  return inner_.RemoveTree(path);
+}
+
 DosError FaultHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
-  if (mode != OpenMode::kRead) Changing();
+  if (mode != OpenMode::kRead && mode != OpenMode::kReadRegular) Changing();
   DosError code;
   if (Injected(kOpen, &code)) {
     *out = kNoHandle;

@@ -33,6 +33,7 @@ class FaultHost : public Host {
     kChangeDir,
     kRunProgram,
     kConsoleWrite,
+    kRemoveTree,
     kOperationCount
   };
 
@@ -56,7 +57,7 @@ class FaultHost : public Host {
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
   // kCreate or kReadWrite, Write, Rename, RenameReplacing, Delete, MakeDir,
-  // SetReadOnly, SetStamp, Truncate. k <= 0 turns it off.
+  // SetReadOnly, SetStamp, Truncate, RemoveTree. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // Changing calls seen since the host was made (also those made to fail).
   int changing_calls() const { return changing_calls_; }
@@ -78,6 +79,7 @@ class FaultHost : public Host {
   DosError Delete(std::string_view path) override;
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
+  DosError RemoveTree(std::string_view path) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;

@@ -17,4 +17,6 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
   return UnlinkSpecialEntries(dir, LastComponentOf(absolute));
 }
 
+DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
+
 }  // namespace orvane

@@ -77,6 +77,11 @@ enum class OpenMode {
   kReadWrite,     // existing file, reading and writing, positioned at 0
   kCreate,        // create, or truncate an existing file, for writing
   kCreatePrivate, // as kCreate, readable and writable by the owner only
+  // Existing file, reading, taken only when the entry itself is a regular
+  // file: a link is not followed and a pipe or device is not waited on, and
+  // anything but a regular file is 2 (file not found). For what a remote
+  // sender put in the inbound.
+  kReadRegular,
 };
 
 using FileHandle = int;
@@ -88,6 +93,7 @@ struct ProgramCall {
   std::vector<std::string> arguments; // argv[1..]
   std::string working_dir;            // program text; empty = current directory
   int timeout_seconds = 300;          // then the child and its children are killed
+  int64_t max_file_size = 0;          // > 0: no file the child writes grows past it
 };
 
 class Host {
@@ -153,6 +159,11 @@ class Host {
   // alone. True when such an entry was removed. An archiver can leave a link
   // where the program then reads and writes a file of its own.
   virtual bool RemoveSpecialEntry(std::string_view path);
+  // Removes the directory `path` with everything below it; links in it are
+  // removed, never followed, and read-only entries go too. 0 when the
+  // directory is gone, 2/3 when it was not there, else the first failure.
+  // An archiver's scratch directory holds whatever the archive held.
+  virtual DosError RemoveTree(std::string_view path);
   // Gives a file the stamp exactly.
   virtual DosError SetStamp(std::string_view path, const FileStamp& stamp) = 0;
 

@@ -87,6 +87,69 @@ bool UnlinkSpecialEntries(const std::string& dir, std::string_view name) {
   return removed;
 }
 
+namespace {
+
+// Deeper than any archive's directories; a limit keeps the recursion's stack
+// bounded whatever a directory holds.
+constexpr int kMaxTreeDepth = 128;
+
+// Empties the directory open as `fd` and closes it. 0 or an errno value.
+int EmptyDirectoryAt(int fd, int depth) {
+  // Entries of a directory that refuses writes cannot be removed.
+  fchmod(fd, S_IRWXU);
+  DIR* stream = fdopendir(fd);
+  if (stream == nullptr) {
+    int err = errno;
+    close(fd);
+    return err;
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(stream)) {
+    std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int first_error = 0;
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT && first_error == 0) first_error = errno;
+      continue;
+    }
+    int err = 0;
+    if (S_ISDIR(info.st_mode)) {
+      if (depth >= kMaxTreeDepth) {
+        err = ELOOP;
+      } else {
+        int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        err = sub < 0 ? errno : EmptyDirectoryAt(sub, depth + 1);
+        if (err == 0 && unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
+      }
+    } else if (unlinkat(fd, name.c_str(), 0) != 0) {
+      err = errno;
+    }
+    if (err != 0 && err != ENOENT && first_error == 0) first_error = err;
+  }
+  closedir(stream);
+  return first_error;
+}
+
+}  // namespace
+
+int RemoveDirectoryTree(const std::string& dir, const std::string& name) {
+  int parent = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return errno;
+  int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int err = 0;
+  if (fd < 0) {
+    err = errno == ELOOP ? ENOTDIR : errno;
+  } else {
+    err = EmptyDirectoryAt(fd, 1);
+    if (err == 0 && unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
+  }
+  close(parent);
+  return err;
+}
+
 DosError WriteAll(int fd, const void* buffer, std::size_t size) {
   const char* next = static_cast<const char*>(buffer);
   while (size > 0) {

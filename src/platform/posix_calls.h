@@ -30,6 +30,13 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool is_dir)
 // followed. True when one was removed.
 bool UnlinkSpecialEntries(const std::string& dir, std::string_view name);
 
+// Removes the directory `name` of the host directory `dir` with everything
+// below it, links removed and not followed, directories made writable on the
+// way down. 0 or the errno value of the first failure (ENOTDIR when `name`
+// is no directory of its own, ELOOP for nesting deeper than the program
+// follows).
+int RemoveDirectoryTree(const std::string& dir, const std::string& name);
+
 // Writes every byte to `fd`, through interruptions and a non-blocking
 // descriptor. 0, 101 for a short write, or the mapped error.
 DosError WriteAll(int fd, const void* buffer, std::size_t size);

@@ -194,6 +194,18 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError RemoveTree(std::string_view path) override {
+    Resolved entry = Find(path);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    if (!S_ISDIR(entry.info.st_mode) || entry.name.empty()) return kDosPathNotFound;
+    int err = RemoveDirectoryTree(entry.dir, entry.name);
+    // Whatever went, went below this directory and in it.
+    cache_.Clear();
+    if (err == ENOTDIR) return kDosPathNotFound;
+    return err == 0 ? kDosOk : PathError(err);
+  }
+
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override {
     Resolved entry = Find(path);
     if (entry.error != kDosOk) return entry.error;
@@ -224,9 +236,12 @@ class PosixHost final : public Host {
                             /*probe_misses=*/!(creating && trusting));
       if (entry.error != kDosOk) return entry.error;
       if (entry.name.empty()) return kDosAccessDenied;
+      const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
       if (entry.exists) {
-        if (entry.kind == EntryKind::kDirectory) return kDosAccessDenied;
-        if (entry.has_info && mode != OpenMode::kRead && IsReadOnly(entry.info)) {
+        if (entry.kind == EntryKind::kDirectory) {
+          return mode == OpenMode::kReadRegular ? kDosFileNotFound : kDosAccessDenied;
+        }
+        if (entry.has_info && !reading && IsReadOnly(entry.info)) {
           return kDosAccessDenied;
         }
       } else if (!creating) {
@@ -236,6 +251,10 @@ class PosixHost final : public Host {
       switch (mode) {
         case OpenMode::kRead:
           flags |= O_RDONLY;
+          break;
+        case OpenMode::kReadRegular:
+          // O_NONBLOCK: opening a pipe or a device must not wait for a peer.
+          flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
           break;
         case OpenMode::kReadWrite:
           flags |= O_RDWR;
@@ -255,9 +274,19 @@ class PosixHost final : public Host {
           continue;
         }
         if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
+        // The entry is a link.
+        if (err == ELOOP && mode == OpenMode::kReadRegular) return kDosFileNotFound;
         return PathError(err);
       }
-      if (entry.exists && !entry.has_info && mode != OpenMode::kRead) {
+      if (mode == OpenMode::kReadRegular) {
+        // What the handle is, not what the name was a moment ago, decides.
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+          close(fd);
+          return kDosFileNotFound;
+        }
+      }
+      if (entry.exists && !entry.has_info && !reading) {
         // Writing needs the read-only bit, read from the open file.
         struct stat info {};
         if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
@@ -354,7 +383,8 @@ class PosixHost final : public Host {
       if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &working_dir)) return kDosPathNotFound;
     }
     DosError result =
-        RunChildProgram(program.path, call.arguments, working_dir, call.timeout_seconds);
+        RunChildProgram(program.path, call.arguments, working_dir, call.timeout_seconds,
+                        call.max_file_size);
     // The child may have made or removed anything (an archiver unpacks into
     // a directory the program then searches): read listings again.
     cache_.Clear();

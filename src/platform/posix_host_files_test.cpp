@@ -1,5 +1,7 @@
 // Open files, renames and locks of PosixHost.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,69 @@ TEST_F(PosixHostFiles, WritesTheConsoleAndReadsTheEnvironment) {
   EXPECT_GE(now.year, 2020);
   EXPECT_GE(now.hundredths, 0);
   EXPECT_LT(now.hundredths, 100);
+}
+
+// What a remote sender can leave in the inbound besides files: only a regular
+// file opens, and nothing waits for a peer on the way.
+TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
+  dir_.Write("plain.tic", "Area A\r\n");
+  dir_.Write("secret.txt", "secret");
+  std::filesystem::create_symlink(dir_.Sub("secret.txt"), dir_.path() / "link.tic");
+  std::filesystem::create_symlink("/dev/zero", dir_.path() / "zero.bin");
+  std::filesystem::create_symlink(dir_.Sub("gone"), dir_.path() / "dead.tic");
+  ASSERT_EQ(::mkfifo(dir_.Sub("fifo.tic").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_.path() / "dir.tic");
+  const bool have_device = ::mknod(dir_.Sub("null.bin").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+
+  FileHandle file = kNoHandle;
+  ASSERT_EQ(host_->Open("PLAIN.TIC", OpenMode::kReadRegular, &file), kDosOk);
+  char buffer[16];
+  std::size_t got = 0;
+  ASSERT_EQ(host_->Read(file, buffer, sizeof buffer, &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "Area A\r\n");
+  ASSERT_EQ(host_->Close(file), kDosOk);
+
+  std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic", "fifo.tic", "dir.tic",
+                                      "missing.tic"};
+  if (have_device) refused.push_back("null.bin");
+  for (const std::string& name : refused) {
+    file = kNoHandle;
+    EXPECT_EQ(host_->Open(name, OpenMode::kReadRegular, &file), kDosFileNotFound) << name;
+    EXPECT_EQ(file, kNoHandle) << name;
+  }
+  // The plain read still follows links, as the sysop's own files may be.
+  ASSERT_EQ(host_->Open("link.tic", OpenMode::kRead, &file), kDosOk);
+  ASSERT_EQ(host_->Read(file, buffer, sizeof buffer, &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "secret");
+  host_->Close(file);
+}
+
+TEST_F(PosixHostFiles, RemovesATreeWithoutFollowingItsLinks) {
+  const std::filesystem::path outside = dir_.path() / "outside";
+  std::filesystem::create_directories(outside / "kept");
+  dir_.Write("outside/kept/file.txt", "keep me");
+  std::filesystem::create_directories(dir_.path() / "tree/a/b");
+  dir_.Write("tree/a/b/deep.txt", "x");
+  dir_.Write("tree/top.txt", "y");
+  ::chmod(dir_.Sub("tree/top.txt").c_str(), 0444);
+  std::filesystem::create_symlink(outside, dir_.path() / "tree/a/to-outside");
+  std::filesystem::create_symlink(outside / "kept/file.txt", dir_.path() / "tree/file-link");
+  ASSERT_EQ(::mkfifo(dir_.Sub("tree/a/fifo").c_str(), 0644), 0);
+  ::chmod(dir_.Sub("tree/a/b").c_str(), 0555);
+  ::chmod(dir_.Sub("tree/a").c_str(), 0555);
+
+  EXPECT_EQ(host_->RemoveTree("TREE"), kDosOk);
+  EXPECT_FALSE(dir_.Exists("tree"));
+  EXPECT_EQ(dir_.Read("outside/kept/file.txt"), "keep me");
+  EXPECT_EQ(host_->RemoveTree("tree"), kDosFileNotFound);
+  EXPECT_EQ(host_->RemoveTree("no-dir/tree"), kDosPathNotFound);
+  // A link to a directory is no directory of its own: nothing is removed.
+  std::filesystem::create_symlink(outside, dir_.path() / "dir-link");
+  EXPECT_EQ(host_->RemoveTree("dir-link"), kDosPathNotFound);
+  EXPECT_EQ(dir_.Read("outside/kept/file.txt"), "keep me");
+  // The host's listings know the tree is gone.
+  DirEntry entry;
+  EXPECT_EQ(host_->Stat("tree/top.txt", &entry), kDosPathNotFound);
 }
 
 TEST_F(PosixHostFiles, FreeMemoryFallsByWhatTheProgramHolds) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -45,6 +46,9 @@ class SpawnSetup {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    // A writer past the file size limit ends there, whatever the caller
+    // of the program had set for the signal.
+    sigaddset(&defaults, SIGXFSZ);
     int err = posix_spawnattr_setflags(
         &attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (err == 0) err = posix_spawnattr_setpgroup(&attr_, 0);
@@ -98,10 +102,35 @@ bool WaitWithDeadline(pid_t pid, int timeout_seconds) {
   return ended;
 }
 
+// Lowers the process's own file size limit for as long as it lives: a child
+// inherits the limit at its start, and posix_spawn has no attribute for it.
+// The process writes nothing in between; it has one thread.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(int64_t max_size) {
+    if (max_size <= 0 || getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+    const rlim_t wanted = static_cast<rlim_t>(max_size);
+    if (saved_.rlim_cur != RLIM_INFINITY && saved_.rlim_cur <= wanted) return;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = wanted;
+    lowered_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    if (lowered_) setrlimit(RLIMIT_FSIZE, &saved_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
 }  // namespace
 
 DosError RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& working_dir, int timeout_seconds) {
+                         const std::string& working_dir, int timeout_seconds,
+                         int64_t max_file_size) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -112,7 +141,10 @@ DosError RunChildProgram(const std::string& program, const std::vector<std::stri
   int err = setup.Prepare(working_dir);
   if (err != 0) return DosErrorFromErrno(err, HostCall::kSpawn);
   pid_t pid = -1;
-  err = posix_spawn(&pid, program.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
+  {
+    FileSizeLimit limit(max_file_size);
+    err = posix_spawn(&pid, program.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
+  }
   if (err != 0) {
     // A working directory that vanished is "path not found", not a missing program.
     if (err == ENOENT && access(working_dir.c_str(), F_OK) != 0) return kDosPathNotFound;

@@ -1,6 +1,7 @@
 // Starting programs through PosixHost.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,28 @@ TEST_F(RunProgramTest, KillsAChildAndItsChildrenAfterTheTimeout) {
   }
   EXPECT_FALSE(IsRunning(grandchild));
   EXPECT_FALSE(dir_.Exists("late"));
+}
+
+// An archive bomb: whatever the child writes stops at the limit, and the
+// program's own limit is as it was afterwards.
+TEST_F(RunProgramTest, AFileSizeLimitHoldsForTheChildAndWhatItStarts) {
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  ProgramCall call = Shell(
+      "head -c 3000000 /dev/zero > big; sh -c 'head -c 2000000 /dev/zero > big2';"
+      " wc -c < big > size; wc -c < big2 >> size",
+      dir_.path().string());
+  call.max_file_size = 1 << 20;
+  ASSERT_EQ(host_->RunProgram(call), kDosOk);
+  EXPECT_EQ(dir_.Read("size"), "1048576\n1048576\n");
+  rlimit after{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &after), 0);
+  EXPECT_EQ(after.rlim_cur, before.rlim_cur);
+  EXPECT_EQ(after.rlim_max, before.rlim_max);
+
+  call.max_file_size = 0;
+  ASSERT_EQ(host_->RunProgram(call), kDosOk);
+  EXPECT_EQ(dir_.Read("size"), "3000000\n2000000\n");
 }
 
 TEST_F(RunProgramTest, ReportsAStartedProgramWhateverItsExitCode) {
