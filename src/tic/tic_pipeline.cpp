@@ -9,6 +9,7 @@
 #include "tic/crc32.h"
 #include "tic/descriptions.h"
 #include "tic/file_list.h"
+#include "tic/inbound_file.h"
 #include "tic/sender_check.h"
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
@@ -144,7 +145,7 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
     WriteLongDescription(run, tic);
     desc_file_possible = true;
   } else if (run.settings.extractdiz && !NamesNoInboundFile(facts.file) &&
-             FileExists(run.host, inbound + facts.file)) {
+             IsInboundFile(run.host, inbound + facts.file)) {
     ExtractDescription(run, inbound + facts.file);
     desc_file_possible = true;
   }
@@ -225,8 +226,9 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
 
   const std::string file_path = inbound + facts.file;
   // A name with a directory part, or a list's or a TIC's name, is never
-  // looked for in the inbound.
-  const bool in_inbound = !NamesNoInboundFile(facts.file) && FileExists(host, file_path);
+  // looked for in the inbound; a link, a pipe or a device there counts as
+  // missing and stays where it is.
+  const bool in_inbound = !NamesNoInboundFile(facts.file) && IsInboundFile(host, file_path);
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     ReportError(run, facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."

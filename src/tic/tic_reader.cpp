@@ -14,7 +14,8 @@ constexpr std::size_t kMaxKeywordLength = 25;
 
 bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
   TextReader reader(host);
-  if (!reader.Open(path)) return false;
+  // A link, a pipe or a device under a TIC's name is no TIC: it stays.
+  if (!reader.Open(path, OpenMode::kReadRegular)) return false;
   std::string line;
   while (reader.ReadLine(&line, kTextCapacity)) {
     CutComment(line);

@@ -14,10 +14,10 @@ constexpr uint16_t kFileNotOpen = 103;
 
 TextReader::~TextReader() { Close(); }
 
-bool TextReader::Open(std::string_view path) {
+bool TextReader::Open(std::string_view path, OpenMode mode) {
   Close();
   FileHandle file = kNoHandle;
-  if (host_.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+  if (host_.Open(path, mode, &file) != kDosOk) return false;
   file_ = file;
   length_ = 0;
   pos_ = 0;

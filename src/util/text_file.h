@@ -20,8 +20,9 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens an existing file. False when it cannot be opened.
-  bool Open(std::string_view path);
+  // Opens an existing file (kReadRegular: only a regular file, for what
+  // came from outside). False when it cannot be opened.
+  bool Open(std::string_view path, OpenMode mode = OpenMode::kRead);
   // The next line without its line end, cut to `capacity` characters (the
   // rest of a longer line is skipped). False at the end of the text.
   bool ReadLine(std::string* line, std::size_t capacity = 255);
