@@ -5,6 +5,7 @@
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
+#include "util/shown_text.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -54,7 +55,9 @@ LogFile::~LogFile() = default;
 void LogFile::WriteLog(char log_class, std::string_view text) {
   if (closed_) return;
   if (!filter_.empty() && filter_.find(log_class) == std::string::npos) return;
-  std::string_view cut = text.substr(0, std::min(text.size(), kTextCapacity));
+  // Outside text (tags, senders, descriptions) is shown without its
+  // control bytes, as on the console: the log is read on a terminal too.
+  const std::string cut = ShownText(text.substr(0, std::min(text.size(), kTextCapacity)));
   if (cut == last_text_) return;
   last_text_.assign(cut);
 

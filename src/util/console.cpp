@@ -1,6 +1,7 @@
 #include "util/console.h"
 
 #include "util/runtime_error.h"
+#include "util/shown_text.h"
 
 namespace orvane {
 
@@ -11,12 +12,12 @@ constexpr std::size_t kFlushAt = 64 * 1024;
 Console::~Console() { FlushQuietly(); }
 
 void Console::Write(std::string_view text) {
-  buffer_.append(text);
+  AppendShown(buffer_, text);
   if (buffer_.size() >= kFlushAt) Flush();
 }
 
 void Console::Line(std::string_view text) {
-  buffer_.append(text);
+  AppendShown(buffer_, text);
   buffer_.push_back('\n');
   if (buffer_.size() >= kFlushAt) Flush();
 }

@@ -1,5 +1,7 @@
 // The console of the run: standard output, buffered, with the host's line end.
 // A failed write ends the run with a runtime error carrying the mapped code.
+// Control bytes of a text are shown as '.' (see util/shown_text.h); only
+// the line ends the console adds itself reach the terminal.
 #pragma once
 
 #include <string>
