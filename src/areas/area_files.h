@@ -26,7 +26,8 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
 std::string FindOrCreateArea(RunContext& run, std::string_view tag);
 // Dots removed, 11 characters kept, a period after the eighth.
 std::string AreaDirName(std::string_view tag);
-// Appends the new areas to AREAS.CFG; false when it cannot be opened. An
+// Appends the new areas to AREAS.CFG, creating it when it is missing and
+// there is a line to write; false when it cannot be opened. An
 // area whose tag would not read back as itself (empty, or holding a blank)
 // gets no line.
 bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path);

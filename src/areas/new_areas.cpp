@@ -89,7 +89,11 @@ bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
   }
   bool open_last_line = any_new && LastLineIsOpen(host, path);
   TextWriter out(host);
-  if (!out.Append(path)) return false;
+  // A station without AREAS.CFG gets one: an area that is not recorded
+  // would be made anew, and counted new, by every later run.
+  if (!out.Append(path) && !(any_new && !FileExists(host, path) && out.Create(path))) {
+    return false;
+  }
   // The new lines must not run into a last line written without its end.
   if (open_last_line) out.Write("\r\n");
   for (const AreaRecord& record : table.records()) {

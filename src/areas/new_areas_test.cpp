@@ -139,10 +139,15 @@ TEST(SaveNewAreasTest, NothingNewLeavesTheFileAlone) {
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "OLD /old/");
 }
 
-TEST(SaveNewAreasTest, MissingFileIsNotCreated) {
+// An area left unrecorded would be made anew by every later run.
+TEST(SaveNewAreasTest, AMissingFileIsCreatedForNewAreasOnly) {
   AreaTestRun t;
-  EXPECT_FALSE(SaveNewAreas(t.host, NewAreasTable(), t.Path("AREAS.CFG")));
+  AreaTable old_only;
+  old_only.AddArea("OLD", "/OLD/", false);
+  EXPECT_FALSE(SaveNewAreas(t.host, old_only, t.Path("AREAS.CFG")));
   EXPECT_FALSE(t.dir.Exists("AREAS.CFG"));
+  EXPECT_TRUE(SaveNewAreas(t.host, NewAreasTable(), t.Path("AREAS.CFG")));
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), kNewLines);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (threshold_ == 0) Flush();
 }
 
-FileHandle LogFile::OpenLocked() {
+FileHandle LogFile::OpenLocked(int tries) {
   for (int attempt = 1;; ++attempt) {
     FileHandle file = kNoHandle;
     DosError error = host_.Open(file_name_, OpenMode::kReadWrite, &file);
@@ -94,8 +94,9 @@ FileHandle LogFile::OpenLocked() {
       host_.Close(file);
     }
     if (error != kDosAccessDenied) RaiseRuntimeError(error);
+    if (tries == 1) RaiseRuntimeError(kDosAccessDenied);
     host_.SleepMs(kRetryWaitMs);
-    if (attempt == kOpenTries) RaiseRuntimeError(kDosAccessDenied);
+    if (attempt == tries) RaiseRuntimeError(kDosAccessDenied);
   }
 }
 
@@ -104,8 +105,19 @@ void LogFile::Fail(FileHandle file, DosError error) {
   RaiseRuntimeError(error);
 }
 
-void LogFile::Flush() {
-  FileHandle file = OpenLocked();
+void LogFile::Flush() { FlushTrying(kOpenTries); }
+
+void LogFile::FlushAfterError() noexcept {
+  if (closed_ || buffer_.empty()) return;
+  try {
+    FlushTrying(1);
+  } catch (...) {
+    // The error report that follows is what the sysop needs most.
+  }
+}
+
+void LogFile::FlushTrying(int tries) {
+  FileHandle file = OpenLocked(tries);
   int64_t size = 0;
   DosError error = host_.FileSize(file, &size);
   if (error != kDosOk) Fail(file, error);

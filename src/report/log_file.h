@@ -24,8 +24,8 @@ class LogFile {
   virtual ~LogFile();
 
   // Flushes what is buffered and deletes the log when it is empty. Runs once;
-  // later lines are ignored. The destructor does not flush (lines of a
-  // failed run are not written).
+  // later lines are ignored. The destructor does not flush; after a
+  // runtime error FlushAfterError writes what is left.
   virtual void Close();
   // Logs one line, subject to the class filter and the repeat rule. A text
   // is cut so that its line, CR LF included, keeps 255 characters.
@@ -34,6 +34,10 @@ class LogFile {
   // elsewhere, then runtime error 5; other errors raise their code). Also
   // opens and closes the file when nothing is buffered.
   void Flush();
+  // After a runtime error: appends what is buffered in one attempt and
+  // raises nothing, so that the log holds every line up to the error. The
+  // run ends anyway; a log that still cannot be written stays as it is.
+  void FlushAfterError() noexcept;
   // Size of the log file on disk, -1 when there is none.
   int64_t LogSize();
 
@@ -46,8 +50,11 @@ class LogFile {
           uint16_t requested);
 
  private:
-  // The log opened for writing under an exclusive lock, positioned at 0.
-  FileHandle OpenLocked();
+  // The log opened for writing under an exclusive lock, positioned at 0;
+  // `tries` attempts while another program holds it.
+  FileHandle OpenLocked(int tries);
+  // Flush with that many attempts.
+  void FlushTrying(int tries);
   // Closes the file and raises runtime error `error`.
   [[noreturn]] void Fail(FileHandle file, DosError error);
 

@@ -162,11 +162,13 @@ int RunMain(int argc, char** argv, Host& host_ref) {
       return stop.code();
     }
     console.FlushQuietly();
+    if (run.log) run.log->FlushAfterError();
     ReportRuntimeError(*host, console, run.program_path, stop.code(),
                        CodeOffsetFromLoadBase(stop.address()));
     return 1;
   } catch (const std::bad_alloc&) {
     console.FlushQuietly();
+    if (run.log) run.log->FlushAfterError();
     ReportRuntimeError(*host, console, run.program_path, kHeapOverflow, 0);
     return 1;
   }
