@@ -55,17 +55,43 @@ std::string_view TrimView(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// The key of a line as read (at most 255 characters). A line continues an
-// entry when its key is the marker (or empty, for an empty marker).
-std::string_view KeyOf(const LineRule& rule, std::string_view line) {
-  if (rule.marker.empty()) return TrimView(line.substr(0, rule.prefix_length));
-  std::string_view left = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
-  std::string_view key = left.substr(0, rule.marker.size());
-  if (key != rule.marker) key = line.substr(0, kShortKeyLength);
-  return TrimView(key);
+// What one line of a list is: a continuation line, or a line whose key (the
+// name of its entry, for an entry line) is `key`.
+struct LineKey {
+  bool continues = false;
+  std::string_view key;
+};
+
+// An entry line as this program writes it: a name of at most 12 characters
+// from the first column, blanks up to the description's column (or to the
+// end of the line). A description line that reads so is taken for an entry:
+// keeping a stray line is better than dropping a real entry.
+bool LooksLikeEntryLine(std::string_view line) {
+  if (line.empty() || line[0] == ' ' || line[0] == '\t') return false;
+  std::size_t word_end = std::min(line.find_first_of(" \t"), line.size());
+  if (word_end > kShortKeyLength) return false;
+  std::string_view gap = line.substr(word_end, kNameWidth - word_end);
+  return gap.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-bool Continues(const LineRule& rule, std::string_view key) { return key == rule.marker; }
+// The rule holds for every longdescstr: a marker is found after leading
+// blanks; a blank longdescstr of N characters marks a continuation by N
+// leading blanks; with an empty one, continuation lines carry no mark, and
+// every line that does not read as an entry line continues the entry. The key
+// of an entry line is its first 12 characters, whatever the setting.
+LineKey KeyOf(const LineRule& rule, std::string_view line) {
+  LineKey result;
+  if (!rule.marker.empty()) {
+    std::string_view left = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+    result.continues = left.substr(0, rule.marker.size()) == rule.marker;
+  } else if (rule.prefix_length > 0) {
+    result.continues = TrimView(line.substr(0, rule.prefix_length)).empty();
+  } else {
+    result.continues = !LooksLikeEntryLine(line);
+  }
+  if (!result.continues) result.key = TrimView(line.substr(0, kShortKeyLength));
+  return result;
+}
 
 std::string MemoryKey(Host& host, std::string_view list_path) {
   return UpCaseCopy(host.AbsolutePath(list_path));
@@ -100,13 +126,11 @@ void Remember(RunContext& run, const std::string& key, std::string_view list_pat
   MemoryOf(run).lists[key] = std::move(record);
 }
 
-// Notes one line as it will be read back (cut to 255) in a record.
+// Notes one line as it will be read back in a record.
 void NoteLine(const LineRule& rule, std::string_view line, KnownList* record) {
-  if (line.size() > kTextCapacity || line.find_first_of("\r\n\x1a") != std::string_view::npos) {
-    record->plain = false;
-  }
-  std::string_view key = KeyOf(rule, line.substr(0, kTextCapacity));
-  if (!Continues(rule, key)) record->entry_keys.emplace(key);
+  if (line.find_first_of("\r\n\x1a") != std::string_view::npos) record->plain = false;
+  LineKey line_key = KeyOf(rule, line);
+  if (!line_key.continues) record->entry_keys.emplace(line_key.key);
 }
 
 // What one sequential read of a list finds out.
@@ -122,15 +146,17 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
                     std::string_view name) {
   ScanResult result;
   std::vector<char> buffer(kCopyBlock);
+  // The beginning of the line, which tells its kind and key; a longer line
+  // is kept whole by a rewrite and needs no more.
   std::string line;
-  std::size_t line_length = 0;  // the whole length, line holds at most 255
+  std::size_t line_length = 0;  // the whole length
   bool after_cr = false;        // the chunk before ended in CR
+  const std::size_t head_length = std::max(kTextCapacity, run.settings.longdescstr.size() + 1);
   auto line_kept_as_it_is = [&]() {
-    if (line_length > kTextCapacity) return false;
-    std::string_view key = KeyOf(rule, line);
-    if (Continues(rule, key)) return true;
-    if (key == name) return false;
-    result.record.entry_keys.emplace(key);
+    LineKey line_key = KeyOf(rule, line);
+    if (line_key.continues) return true;
+    if (line_key.key == name) return false;
+    result.record.entry_keys.emplace(line_key.key);
     return true;
   };
   for (;;) {
@@ -154,9 +180,7 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
       if (std::memchr(p, '\n', length) != nullptr || std::memchr(p, kCtrlZ, length) != nullptr) {
         return ScanResult{true, {}};
       }
-      if (line.size() < kTextCapacity) {
-        line.append(p, std::min(length, kTextCapacity - line.size()));
-      }
+      if (line.size() < head_length) line.append(p, std::min(length, head_length - line.size()));
       line_length += length;
       if (cr == nullptr) break;
       if (!line_kept_as_it_is()) return ScanResult{true, {}};
@@ -238,17 +262,17 @@ void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
   KnownList record;
   bool dropping = false;
   std::string line;
-  while (in.ReadLine(&line)) {
-    std::string_view key = KeyOf(rule, line);
-    bool continues = Continues(rule, key);
-    if (continues && !dropping) {
+  // Every line is copied whole, whatever its length.
+  while (in.ReadLine(&line, std::string::npos)) {
+    LineKey line_key = KeyOf(rule, line);
+    if (line_key.continues && !dropping) {
       out.WriteLine(line);
-    } else if (key == name) {
+    } else if (!line_key.continues && line_key.key == name) {
       dropping = true;
-    } else if (!continues) {
+    } else if (!line_key.continues) {
       dropping = false;
       out.WriteLine(line);
-      record.entry_keys.emplace(key);
+      record.entry_keys.emplace(line_key.key);
     }
   }
   in.Close();

@@ -24,9 +24,11 @@ bool IsProtectedListName(std::string_view upper_name);
 // Removes every entry whose name is `file_name` (upper case, compared
 // exactly) with the continuation lines right after it. The rewrite goes
 // through "$nnnnnn$.$$$" in tempdir and replaces the list only once it is
-// complete; a failed rewrite leaves the old list whole. A list without such
-// an entry, whose lines all end in CR LF and fit 255 characters, is left
-// untouched, since the rewrite would give the same bytes.
+// complete; a failed rewrite leaves the old list whole, and a rewrite keeps
+// every other line whole, whatever its length. A list without such an
+// entry, whose lines all end in CR LF, is left untouched, since the rewrite
+// would give the same bytes. Entry and continuation lines are told apart for
+// every longdescstr (see KeyOf in the source).
 void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path);
 // Appends the entry line: the name padded to 13, then the description text
 // unless cutgraph's SPC (blank) or NOTXT (no letter) drops it.
@@ -75,7 +77,7 @@ class TemporaryFile {
 struct KnownList {
   int64_t size = 0;
   FileStamp stamp;
-  // Every line ends in CR LF and fits 255 characters.
+  // Every line ends in CR LF.
   bool plain = true;
   // Keys of the lines that are not continuation lines.
   std::unordered_set<std::string> entry_keys;

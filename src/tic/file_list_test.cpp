@@ -29,7 +29,8 @@ struct RemoveRow {
 
 std::vector<RemoveRow> RemoveRows() {
   const std::string long_line = "AAA.ZIP      " + std::string(300, 'x');
-  const std::string cut_line = long_line.substr(0, 255);
+  const std::string k20(20, ' ');
+  const std::string k5(5, ' ');
   return {
       {"the entry goes with its continuation lines", k13,
        "AAA.ZIP      a1\r\n" + k13 + "a2\r\nFOO.ZIP      f1\r\n" + k13 + "f2\r\n" + k13 +
@@ -55,10 +56,11 @@ std::vector<RemoveRow> RemoveRows() {
        "AAA.ZIP      a\r\n" + k13 + "a2\r\n\r\nBBB.ZIP      b\r\n", "FOO.ZIP",
        "AAA.ZIP      a\r\n" + k13 + "a2\r\n\r\nBBB.ZIP      b\r\n"},
       {"an empty list stays empty", k13, "", "FOO.ZIP", ""},
-      {"lines over 255 characters are cut", k13, long_line + "\r\nFOO.ZIP      f\r\n", "FOO.ZIP",
-       cut_line + "\r\n"},
-      {"lines over 255 characters are cut also without an entry", k13, long_line + "\r\n",
-       "FOO.ZIP", cut_line + "\r\n"},
+      {"lines over 255 characters stay whole", k13,
+       long_line + "\r\nFOO.ZIP      f\r\n" + k13 + long_line + "\r\n" + long_line + "\r\n",
+       "FOO.ZIP", long_line + "\r\n" + long_line + "\r\n"},
+      {"lines over 255 characters stay whole also without an entry", k13, long_line + "\r\n",
+       "FOO.ZIP", long_line + "\r\n"},
       {"line ends become CR LF", k13, "AAA.ZIP      a\nBBB.ZIP      b\rCCC.ZIP      c", "FOO.ZIP",
        "AAA.ZIP      a\r\nBBB.ZIP      b\r\nCCC.ZIP      c\r\n"},
       {"a Ctrl-Z ends the list", k13, "AAA.ZIP      a\r\n\x1aJUNK\r\n", "FOO.ZIP",
@@ -70,8 +72,20 @@ std::vector<RemoveRow> RemoveRows() {
        "LONGNAME.ZIP", ""},
       {"a marker: indented lines without it end the entry", "|",
        "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
-      {"an empty longdescstr: every line continues, nothing goes", "",
-       "FOO.ZIP      a\r\nBAR.ZIP      b\r\n", "FOO.ZIP", "FOO.ZIP      a\r\nBAR.ZIP      b\r\n"},
+      {"20 blanks: continuation lines start with 20 blanks", k20,
+       "FOO.ZIP      a\r\n" + k20 + "b\r\nBAR.ZIP      c\r\n" + k20 + "d\r\nFOO.ZIP      e\r\n",
+       "FOO.ZIP", "BAR.ZIP      c\r\n" + k20 + "d\r\n"},
+      {"20 blanks: fewer blanks end the entry", k20,
+       "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
+      {"5 blanks: a name of 12 characters is still the key", k5,
+       "LONGNAME.ZIP a\r\n" + k5 + "b\r\nLONGNAME.ZI  c\r\n", "LONGNAME.ZIP",
+       "LONGNAME.ZI  c\r\n"},
+      {"one blank", " ", "FOO.ZIP      a\r\n b\r\n\r\nBAR.ZIP      c\r\n", "FOO.ZIP",
+       "BAR.ZIP      c\r\n"},
+      {"an empty longdescstr: what does not read as an entry line continues", "",
+       "FOO.ZIP      a\r\nsecond line\r\nVersion 2.0 of it\r\n indented\r\nBAR.ZIP      b\r\n"
+       "BAR.ZIP\r\nFOO.ZIP\r\nthe next line\r\nnext\r\n",
+       "FOO.ZIP", "BAR.ZIP      b\r\nBAR.ZIP\r\nnext\r\n"},
   };
 }
 
@@ -133,11 +147,14 @@ TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
   RemoveListEntry(t.run, "BBB.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      first\r\n");
-  // An appended line over 255 characters is cut by the next rewrite.
+  // An appended line over 255 characters needs no rewrite, and stays whole
+  // through the next one.
   AddListEntry(t.run, "DDD.ZIP", std::string(250, 'd'), t.ListPath());
   RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
-  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
-            "AAA.ZIP      first\r\nDDD.ZIP      " + std::string(242, 'd') + "\r\n");
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 1);
+  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
+  EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 2);
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "DDD.ZIP      " + std::string(250, 'd') + "\r\n");
 }
 
 TEST(RemoveListEntryTest, MissingListChangesNothing) {

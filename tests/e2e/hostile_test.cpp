@@ -314,8 +314,8 @@ class HostileTest : public ::testing::Test {
     EXPECT_EQ(Read("in/NULAREA.TXT"), "nul area");
 
     // The list holds the entries whole. The long description was cut to 255
-    // characters with its keyword when read, and its entry line to 255 when a
-    // later entry rewrote the list.
+    // characters with its keyword when read; its entry line of 263 stays whole
+    // when a later entry rewrites the list.
     std::vector<std::string> list = Lines(Read("files/READER/FILES.BBS"));
     std::map<std::string, std::vector<std::string>> entries;
     std::string current;
@@ -324,7 +324,7 @@ class HostileTest : public ::testing::Test {
       entries[current].push_back(line);
     }
     EXPECT_THAT(entries["NUL.TXT"], ElementsAre("NUL.TXT      nul\0inside"s));
-    EXPECT_THAT(entries["LONG.TXT"], ElementsAre("LONG.TXT     " + std::string(242, 'd')));
+    EXPECT_THAT(entries["LONG.TXT"], ElementsAre("LONG.TXT     " + std::string(250, 'd')));
     EXPECT_THAT(entries["CR.TXT"], ElementsAre("CR.TXT       carriage returns"));
     EXPECT_THAT(entries["LF.TXT"], ElementsAre("LF.TXT       line feeds"));
     EXPECT_THAT(entries["CTRLZ.TXT"], ElementsAre("CTRLZ.TXT    before the end"));
