@@ -139,6 +139,7 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
     call.working_dir = std::string(target_dir);
   }
   call.timeout_seconds = timeout_seconds;
+  call.max_file_size = kMaxArchiverFileSize;
   run.console.Flush();
   const LocalTime started = host.Now();
   DosError code = host.RunProgram(call);

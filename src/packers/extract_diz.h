@@ -2,6 +2,7 @@
 // file_id.diz into a target directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,10 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
 // "%f", "%a" and "%p" replaced, the paths quoted as shell words. True when
 // file_id.diz (in any case) exists in `target_dir` afterwards. An archiver
 // still running after `timeout_seconds` is killed with its children.
+// No file the archiver writes grows past kMaxArchiverFileSize: a
+// description needs far less, and an archive bomb fills no disk.
 inline constexpr int kArchiverTimeoutSeconds = 300;
+inline constexpr int64_t kMaxArchiverFileSize = 1 << 20;
 bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
                 int timeout_seconds = kArchiverTimeoutSeconds);
 

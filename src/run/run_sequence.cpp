@@ -16,6 +16,7 @@
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/statistics.h"
+#include "run/temp_leftovers.h"
 #include "tic/tic_pipeline.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -125,6 +126,7 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.WriteLog('+', std::string("Begin, ") + kProductName);
   ReportFreeMemory(run);
   LoadAreas(run);
+  RemoveTempLeftovers(run);
   ScanInbound(run, run.settings.inbound);
   SaveAreas(run);
   ReportStatistics(run);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "packers/extract_diz.h"
+#include "tic/archive_description.h"
 #include "run/run_context.h"
 #include "util/text.h"
 #include "util/text_file.h"
@@ -44,8 +44,8 @@ void WriteLongDescription(RunContext& run, const KeywordList& tic) {
 }
 
 void ExtractDescription(RunContext& run, std::string_view archive_path) {
-  if (!ExtractDiz(run, archive_path, run.settings.tempdir)) return;
   const std::string path = DescFilePath(run);
+  if (!TakeArchiveDescription(run, archive_path, path)) return;
   CleanDescFile(run, path);
   ShowDescFile(run, path);
 }

@@ -26,8 +26,9 @@ std::string DescFilePath(const RunContext& run);
 // Source 1: the LDESC lines into the description file, one line each, then
 // cleaned and shown. Nothing when the file cannot be created.
 void WriteLongDescription(RunContext& run, const KeywordList& tic);
-// Source 2: file_id.diz pulled out of the archive into tempdir, then cleaned
-// and shown when the archiver left it there.
+// Source 2: file_id.diz pulled out of the archive (into a directory of its
+// own, at most 64 KiB of it, see tic/archive_description.h) into the
+// description file, then cleaned and shown when the archive held one.
 void ExtractDescription(RunContext& run, std::string_view archive_path);
 // Source 3: DESC, or "No description" when it is absent or empty, cleaned
 // under cutgraph's DESC, shown and logged. The text has at most 255

@@ -71,7 +71,9 @@ TEST(DescriptionFileTest, ArchiveDescriptionIsCleanedAndShown) {
   t.run.packers.Add(zip);
   std::string archive = t.dir.Write("IN/FOO.ZIP", "PK\x03\x04 rest");
   ExtractDescription(t.run, archive);
-  EXPECT_EQ(t.dir.Read("TEMP/file_id.diz"), "Foo  bar\r\n\r\nBaz\r\n");
+  EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "Foo  bar\r\n\r\nBaz\r\n");
+  // The archiver's directory is gone.
+  EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
   EXPECT_EQ(t.TakeConsole(), "Arch ..... TESTZIP\n"
                              "Desc ..... Foo  bar\n"
                              "Desc ..... \n"

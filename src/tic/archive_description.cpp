@@ -1,0 +1,93 @@
+#include "tic/archive_description.h"
+
+#include <vector>
+
+#include "packers/extract_diz.h"
+#include "run/run_context.h"
+#include "tic/file_list.h"
+#include "util/runtime_error.h"
+
+namespace orvane {
+
+namespace {
+
+// Draws names until one can be made; a directory that exists already is
+// someone else's.
+constexpr int kMakeTries = 100;
+
+// The directory and what an archiver left in it go when this goes, however
+// the TIC's work ends.
+class ExtractDir {
+ public:
+  explicit ExtractDir(RunContext& run) : host_(run.host) {
+    for (int attempt = 0; attempt < kMakeTries; ++attempt) {
+      std::string dir = TempFileName(run, run.settings.tempdir, kExtractDirSuffix);
+      DosError error = host_.MakeDir(dir);
+      if (error == kDosOk) {
+        path_ = dir + "/";
+        return;
+      }
+      // Only a name taken meanwhile is worth another draw.
+      if (error != kDosAccessDenied) return;
+    }
+  }
+  ~ExtractDir() {
+    if (!path_.empty()) host_.RemoveTree(path_);
+  }
+  ExtractDir(const ExtractDir&) = delete;
+  ExtractDir& operator=(const ExtractDir&) = delete;
+
+  // Ends with a separator; empty when no directory could be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  Host& host_;
+  std::string path_;
+};
+
+// A handle closed when it goes, also when a runtime error passes through.
+struct Handle {
+  explicit Handle(Host& h) : host(h) {}
+  ~Handle() {
+    if (file != kNoHandle) host.Close(file);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Host& host;
+  FileHandle file = kNoHandle;
+};
+
+// Copies the first `limit` bytes of `from`, a regular file, to `to`. False
+// when `from` is no regular file or `to` cannot be created.
+bool CopyHead(Host& host, const std::string& from, std::string_view to, std::size_t limit) {
+  Handle in(host);
+  if (host.Open(from, OpenMode::kReadRegular, &in.file) != kDosOk) return false;
+  std::vector<char> buffer(limit);
+  std::size_t have = 0;
+  while (have < limit) {
+    std::size_t got = 0;
+    DosError error = host.Read(in.file, buffer.data() + have, limit - have, &got);
+    if (error != kDosOk) RaiseRuntimeError(error);
+    if (got == 0) break;
+    have += got;
+  }
+  Handle out(host);
+  if (host.Open(to, OpenMode::kCreate, &out.file) != kDosOk) return false;
+  DosError error = have > 0 ? host.Write(out.file, buffer.data(), have) : kDosOk;
+  if (error == kDosOk) error = host.Close(out.file);
+  out.file = kNoHandle;
+  if (error != kDosOk) RaiseRuntimeError(error);
+  return true;
+}
+
+}  // namespace
+
+bool TakeArchiveDescription(RunContext& run, std::string_view archive_path,
+                            std::string_view desc_path) {
+  ExtractDir dir(run);
+  if (dir.path().empty()) return false;
+  if (!ExtractDiz(run, archive_path, dir.path())) return false;
+  return CopyHead(run.host, dir.path() + "file_id.diz", desc_path, kMaxDescFileBytes);
+}
+
+}  // namespace orvane
