@@ -166,7 +166,8 @@ TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
   std::filesystem::create_symlink(dir_.Sub("gone"), dir_.path() / "dead.tic");
   ASSERT_EQ(::mkfifo(dir_.Sub("fifo.tic").c_str(), 0644), 0);
   std::filesystem::create_directory(dir_.path() / "dir.tic");
-  const bool have_device = ::mknod(dir_.Sub("null.bin").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+  const bool have_device =
+      ::mknod(dir_.Sub("null.bin").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
 
   FileHandle file = kNoHandle;
   ASSERT_EQ(host_->Open("PLAIN.TIC", OpenMode::kReadRegular, &file), kDosOk);

@@ -159,9 +159,8 @@ TEST_F(RemoteSenderTest, LinksPipesAndDevicesInTheInboundAreNotTaken) {
   }
   EXPECT_EQ(std::string(run.output).find("Tic ...... D.TIC"), std::string::npos);
   EXPECT_EQ(std::string(run.output).find("Tic ...... E.TIC"), std::string::npos);
-  std::string not_found;
-  for (const std::string& line : Lines(run.output)) not_found += line == "File not found..." ? "!" : "";
-  EXPECT_EQ(not_found, "!!!");
+  const std::vector<std::string> lines = Lines(run.output);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "File not found..."), 3);
   EXPECT_THAT(run.output, HasSubstr("Inbound files processed: 4"));
 
   // Everything that is no regular file is left as it was.
@@ -207,13 +206,15 @@ TEST_F(RemoteSenderTest, AnArchiveBombIsCutAndTheNextTicIsFiled) {
   EXPECT_TRUE(TempNames().empty());
 }
 
-// An archive holding FILE_ID.DIZ and File_Id.Diz, then an archive without a
-// description: the second gets its own DESC, not the planted text.
+// An archive holding FILE_ID.DIZ, File_Id.Diz and three more spellings, then
+// an archive without a description: the second gets its own DESC, not the
+// planted text.
 TEST_F(RemoteSenderTest, AnArchiveCannotDescribeTheNextFile) {
   if (!HaveZip()) GTEST_SKIP() << "zip and unzip are not installed (Debian: zip unzip)";
   Send("A.TIC", "PLANT.ZIP",
        ZipOf({{"FILE_ID.DIZ", "upper\r\n"}, {"File_Id.Diz", "planted text\r\n"},
-              {"file_id.DIZ", "planted text\r\n"}}),
+              {"file_id.DIZ", "planted text\r\n"}, {"FILE_id.diz", "planted text\r\n"},
+              {"File_ID.diz", "planted text\r\n"}}),
        "");
   Send("B.TIC", "VICTIM.ZIP", ZipOf({{"readme.txt", "no description here\r\n"}}),
        "Desc the victim's own text\n");
