@@ -8,6 +8,7 @@
 
 #include "platform/posix_host.h"
 #include "util/files.h"
+#include "util/text.h"
 
 namespace orvane::fuzz {
 
@@ -60,9 +61,12 @@ JailHost::JailHost(Host& inner, std::string root)
     : FaultHost(inner, ConsoleMode::kCapture), root_(std::move(root) + "/") {}
 
 bool JailHost::Inside(std::string_view path) {
-  std::string absolute = AbsolutePath(path);
+  // Compared case-blind, as the host finds names: the program upper-cases
+  // the paths of its settings ("/TMP/..." is the scratch directory too).
+  std::string absolute = UpCaseCopy(AbsolutePath(path));
+  const std::string root = UpCaseCopy(root_);
   bool inside = !absolute.empty() &&
-                (absolute + "/" == root_ || absolute.compare(0, root_.size(), root_) == 0);
+                (absolute + "/" == root || absolute.compare(0, root.size(), root) == 0);
   if (!inside) ++refused_;
   return inside;
 }

@@ -202,7 +202,7 @@ TEST_F(LogFileTest, LogRotatedAwayBetweenBatchesIsBegunAnew) {
   EXPECT_EQ(Content(), Line('+', "second"));
 }
 
-TEST_F(LogFileTest, LinesOfAFailedRunAreNotWritten) {
+TEST_F(LogFileTest, TheDestructorAloneWritesNothing) {
   dir_.Write("pelmark.log", "old line\r\n");
   {
     auto log = Make(2000);
@@ -210,6 +210,24 @@ TEST_F(LogFileTest, LinesOfAFailedRunAreNotWritten) {
     log->WriteLog('+', "never flushed");
   }
   EXPECT_EQ(Content(), "old line\r\n");
+}
+
+// After a runtime error: what is buffered is written in one attempt, and a
+// log that still cannot be written raises nothing and waits for nothing.
+TEST_F(LogFileTest, AfterAnErrorTheBufferedLinesAreWrittenOnce) {
+  dir_.Write("pelmark.log", "old line\r\n");
+  auto log = Make(2000);
+  ASSERT_TRUE(log);
+  log->WriteLog('!', "before the error");
+  log->FlushAfterError();
+  EXPECT_EQ(Content(), "old line\r\n" + Line('!', "before the error"));
+  log->WriteLog('!', "not written");
+  host_.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
+  log->FlushAfterError();
+  EXPECT_EQ(Content(), "old line\r\n" + Line('!', "before the error"));
+  host_.FailNth(FaultHost::kLock, 1, kDosAccessDenied);
+  log->FlushAfterError();
+  EXPECT_TRUE(host_.sleeps.empty());
 }
 
 TEST_F(LogFileTest, NoObjectWhenTheFileCannotBeMade) {
