@@ -15,17 +15,9 @@
 namespace orvane::testing {
 namespace {
 
-// Every archive is a "PK" file of at least 9 bytes (what identification
-// reads); the template plays the archiver.
+// Every archive is a "PK" file; the template plays the archiver.
 void AddArchiver(DescTestRun& t, const std::string& extract_command) {
-  PackerRecord zip;
-  zip.name = "TESTZIP";
-  zip.ident_offset = 0;
-  zip.ident_length = 2;
-  zip.ident_bytes = {'P', 'K'};
-  zip.extension = "ZIP";
-  zip.extract_command = extract_command;
-  t.run.packers.Add(zip);
+  t.run.packers.Add(TestZipPacker(extract_command));
 }
 
 TEST(ArchiveDescriptionTest, OtherSpellingsDoNotOutliveTheirArchive) {

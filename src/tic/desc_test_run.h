@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "packers/packer_table.h"
 #include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/log_file.h"
@@ -19,6 +20,19 @@
 #include "util/text.h"
 
 namespace orvane::testing {
+
+// A packer for "PK" archives (of at least 9 bytes, what identification
+// reads) whose extract template plays the archiver.
+inline PackerRecord TestZipPacker(const std::string& extract_command) {
+  PackerRecord zip;
+  zip.name = "TESTZIP";
+  zip.ident_offset = 0;
+  zip.ident_length = 2;
+  zip.ident_bytes = {'P', 'K'};
+  zip.extension = "ZIP";
+  zip.extract_command = extract_command;
+  return zip;
+}
 
 struct DescTestRun {
   DescTestRun() {

@@ -60,15 +60,8 @@ TEST(DescriptionFileTest, UncreatableFileLeavesNoDescriptionFile) {
 
 TEST(DescriptionFileTest, ArchiveDescriptionIsCleanedAndShown) {
   DescTestRun t;
-  PackerRecord zip;
-  zip.name = "TESTZIP";
-  zip.ident_offset = 0;
-  zip.ident_length = 2;
-  zip.ident_bytes = {'P', 'K'};
-  zip.extension = "ZIP";
   // An archiver of a Unix system: LF line ends, a blank last line.
-  zip.extract_command = "printf 'Foo  bar\\n\\nBaz\\n\\n' > %pfile_id.diz";
-  t.run.packers.Add(zip);
+  t.run.packers.Add(testing::TestZipPacker("printf 'Foo  bar\\n\\nBaz\\n\\n' > %pfile_id.diz"));
   std::string archive = t.dir.Write("IN/FOO.ZIP", "PK\x03\x04 rest");
   ExtractDescription(t.run, archive);
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "Foo  bar\r\n\r\nBaz\r\n");

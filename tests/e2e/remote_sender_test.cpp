@@ -43,12 +43,6 @@ const char kConfig[] =
     "announce    yes\n"
     "msgtxtfile  announce.txt\n";
 
-std::string ShellWord(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 bool HaveZip() { return std::system("command -v zip unzip > /dev/null 2>&1") == 0; }
 
 // A zip archive of the named entries, built with Debian's zip.
@@ -57,9 +51,9 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entrie
   std::string names;
   for (const auto& [name, content] : entries) {
     work.Write(name, content);
-    names += " " + ShellWord(name);
+    names += " " + ShellQuote(name);
   }
-  std::string command = "cd " + ShellWord(work.path().string()) + " && zip -q -9 out.zip" +
+  std::string command = "cd " + ShellQuote(work.path().string()) + " && zip -q -9 out.zip" +
                         names + " > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "zip failed";
   return work.Read("out.zip");
@@ -110,8 +104,8 @@ class RemoteSenderTest : public ::testing::Test {
     fs::path out = station_.dir().path().parent_path() /
                    (station_.dir().path().filename().string() + ".out");
     std::string target = output_to.empty() ? out.string() : output_to;
-    std::string command = "cd " + ShellWord(station_.Path()) + " && timeout 120 ./pelmark > " +
-                          ShellWord(target) + " 2> /dev/null < /dev/null";
+    std::string command = "cd " + ShellQuote(station_.Path()) + " && timeout 120 ./pelmark > " +
+                          ShellQuote(target) + " 2> /dev/null < /dev/null";
     int status = std::system(command.c_str());
     RunResult result;
     if (output_to.empty()) {

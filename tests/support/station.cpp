@@ -11,8 +11,6 @@ namespace orvane::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string ShellQuote(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
@@ -25,8 +23,6 @@ std::string ShellQuote(std::string_view text) {
   out += "'";
   return out;
 }
-
-}  // namespace
 
 std::string Dos(std::string_view lines) {
   std::string out;

@@ -40,6 +40,9 @@ class Station {
   ScratchDir dir_;
 };
 
+// The text as one single-quoted shell word.
+std::string ShellQuote(std::string_view text);
+
 // "a\nb\n" with CR LF line ends.
 std::string Dos(std::string_view lines);
 
