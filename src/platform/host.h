@@ -70,6 +70,11 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int hundredths = 0;
+  // The same moment for the world outside the station: seconds since
+  // 1970-01-01 UTC, and local time minus UTC in minutes (TZUTC kludges and
+  // TIC path lines need both).
+  int64_t unix_seconds = 0;
+  int utc_offset_minutes = 0;
 };
 
 enum class OpenMode {
