@@ -10,8 +10,17 @@
 
 namespace orvane {
 
-// Runs the CRC register over `size` bytes (register without final complement).
+// Runs the CRC register over `size` bytes (register without final complement),
+// with libdeflate where the build has it, else with BuiltInCrc32.
 uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size);
+// The program's own code: carry-less multiply folding where the processor
+// has it (chosen once, at the first call), the slice-by-16 table otherwise.
+uint32_t BuiltInCrc32(uint32_t crc_register, const void* bytes, std::size_t size);
+
+enum class CrcCode {
+  kBuildDefault,  // UpdateCrc32
+  kBuiltIn,       // BuiltInCrc32, also in a build with libdeflate
+};
 
 struct CrcResult {
   bool ok = false;
@@ -19,10 +28,16 @@ struct CrcResult {
   int64_t size = -1;  // bytes the CRC ran over, when ok
 };
 // CRC-32 of every byte of the file; ok false and 0xFFFFFFFF when it cannot
-// be opened. A read error after opening raises a runtime error.
-CrcResult FileCrc32(Host& host, std::string_view path);
+// be opened. A large file is read through read-only views of it where the
+// host can map it, else (and a small one always) through a buffer. A read
+// error after opening, and a file found to have shrunk below what was read
+// of it, raise a runtime error.
+CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code = CrcCode::kBuildDefault);
 
-// Which implementation the build took ("libdeflate" or "slice-by-16").
+// Which implementation UpdateCrc32 uses: "libdeflate", or the built-in one
+// this processor runs ("PCLMULQDQ", "VPCLMULQDQ (AVX-512)", "slice-by-16").
 const char* Crc32Backend();
+// The built-in implementation this processor runs.
+const char* BuiltInCrc32Name();
 
 }  // namespace orvane
