@@ -27,20 +27,62 @@ constexpr std::size_t kViewSize = 64 * 1024 * 1024;
 
 using Crc32Function = uint32_t (*)(uint32_t, const void*, std::size_t);
 
-struct BuiltIn {
-  Crc32Function update;
-  const char* name;
+struct Choice {
+  Crc32Function built_in;
+  const char* built_in_name;
+  Crc32Function fastest;
+  const char* fastest_name;
 };
 
-BuiltIn ChooseBuiltIn() {
-  if (CpuHasVpclmul512()) return {&Crc32Vpclmul512, "VPCLMULQDQ (AVX-512)"};
-  if (CpuHasPclmul()) return {&Crc32Pclmul, "PCLMULQDQ"};
-  return {&Crc32SliceBy16, "slice-by-16"};
+#ifdef ORVANE_HAVE_LIBDEFLATE
+// libdeflate works on finished CRCs (complemented in and out); the register
+// here is the raw one.
+uint32_t LibdeflateCrc32(uint32_t crc_register, const void* bytes, std::size_t size) {
+  return ~libdeflate_crc32(~crc_register, bytes, size);
+}
+#endif
+
+Choice Choose() {
+  Choice choice{&Crc32SliceBy16, "slice-by-16", nullptr, nullptr};
+  if (CpuHasVpclmul512()) {
+    choice.built_in = &Crc32Vpclmul512;
+    choice.built_in_name = "VPCLMULQDQ (AVX-512)";
+  } else if (CpuHasPclmul()) {
+    choice.built_in = &Crc32Pclmul;
+    choice.built_in_name = "PCLMULQDQ";
+  }
+  choice.fastest = choice.built_in;
+  choice.fastest_name = choice.built_in_name;
+#ifdef ORVANE_HAVE_LIBDEFLATE
+  // Where the processor has no VPCLMULQDQ, libdeflate is at least as fast,
+  // and on other processors (ARM's PMULL) far faster than the table.
+  if (!CpuHasVpclmul512()) {
+    choice.fastest = &LibdeflateCrc32;
+    choice.fastest_name = "libdeflate";
+  }
+#endif
+  return choice;
 }
 
-const BuiltIn& TheBuiltIn() {
-  static const BuiltIn chosen = ChooseBuiltIn();
+const Choice& TheChoice() {
+  static const Choice chosen = Choose();
   return chosen;
+}
+
+Crc32Function CodeFor(CrcCode code) {
+  switch (code) {
+    case CrcCode::kBuiltIn:
+      return TheChoice().built_in;
+    case CrcCode::kLibdeflate:
+#ifdef ORVANE_HAVE_LIBDEFLATE
+      return &LibdeflateCrc32;
+#else
+      return TheChoice().fastest;
+#endif
+    case CrcCode::kFastest:
+      break;
+  }
+  return TheChoice().fastest;
 }
 
 // Closes the file on every way out, a runtime error included.
@@ -84,22 +126,15 @@ int64_t CrcOverViews(Host& host, FileHandle file, int64_t size, Crc32Function up
 }  // namespace
 
 uint32_t BuiltInCrc32(uint32_t crc_register, const void* bytes, std::size_t size) {
-  return TheBuiltIn().update(crc_register, bytes, size);
+  return TheChoice().built_in(crc_register, bytes, size);
 }
 
 uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size) {
-  if (size == 0) return crc_register;
-#ifdef ORVANE_HAVE_LIBDEFLATE
-  // libdeflate works on finished CRCs (complemented in and out); the
-  // register here is the raw one.
-  return ~libdeflate_crc32(~crc_register, bytes, size);
-#else
-  return BuiltInCrc32(crc_register, bytes, size);
-#endif
+  return TheChoice().fastest(crc_register, bytes, size);
 }
 
 CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code) {
-  const Crc32Function update = code == CrcCode::kBuiltIn ? &BuiltInCrc32 : &UpdateCrc32;
+  const Crc32Function update = CodeFor(code);
   FileHandle handle = kNoHandle;
   if (host.Open(path, OpenMode::kRead, &handle) != kDosOk) return {};
   OpenFile file(host, handle);
@@ -141,14 +176,8 @@ CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code) {
   return {true, ~crc, total};
 }
 
-const char* Crc32Backend() {
-#ifdef ORVANE_HAVE_LIBDEFLATE
-  return "libdeflate";
-#else
-  return BuiltInCrc32Name();
-#endif
-}
+const char* Crc32Backend() { return TheChoice().fastest_name; }
 
-const char* BuiltInCrc32Name() { return TheBuiltIn().name; }
+const char* BuiltInCrc32Name() { return TheChoice().built_in_name; }
 
 }  // namespace orvane

@@ -16,6 +16,10 @@
 #include "tic/crc32_portable.h"
 #include "util/runtime_error.h"
 
+#ifdef ORVANE_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 namespace orvane {
 namespace {
 
@@ -56,6 +60,11 @@ struct Implementation {
 std::vector<Implementation> Implementations() {
   std::vector<Implementation> all = {
       {"UpdateCrc32", &UpdateCrc32, true},
+#ifdef ORVANE_HAVE_LIBDEFLATE
+      {"libdeflate", [](uint32_t crc, const void* bytes, std::size_t size) -> uint32_t {
+         return ~libdeflate_crc32(~crc, bytes, size);
+       }, true},
+#endif
       {"BuiltInCrc32", &BuiltInCrc32, true},
       {"Crc32SliceBy16", &Crc32SliceBy16, true},
       {"Crc32Pclmul", &Crc32Pclmul, CpuHasPclmul()},
@@ -87,18 +96,18 @@ TEST(Crc32Test, CheckValuesAndTable) {
   EXPECT_EQ(Crc32TableEntry(255), 0x2D02EF8Du);
 }
 
-TEST(Crc32Test, BackendIsTheOneTheBuildFound) {
+// The built-in code takes the widest folding the processor has; the build's
+// choice prefers it only where that is VPCLMULQDQ.
+TEST(Crc32Test, TheCodeTakenFitsTheBuildAndTheProcessor) {
   const std::string built_in = BuiltInCrc32Name();
+  EXPECT_EQ(built_in, CpuHasVpclmul512() ? "VPCLMULQDQ (AVX-512)"
+                      : CpuHasPclmul()   ? "PCLMULQDQ"
+                                         : "slice-by-16");
 #ifdef ORVANE_HAVE_LIBDEFLATE
-  EXPECT_STREQ(Crc32Backend(), "libdeflate");
+  EXPECT_EQ(Crc32Backend(), CpuHasVpclmul512() ? built_in : std::string("libdeflate"));
 #else
   EXPECT_EQ(Crc32Backend(), built_in);
 #endif
-  // The built-in code takes the widest folding the processor has.
-  const char* expected = CpuHasVpclmul512() ? "VPCLMULQDQ (AVX-512)"
-                         : CpuHasPclmul()   ? "PCLMULQDQ"
-                                            : "slice-by-16";
-  EXPECT_EQ(built_in, expected);
 }
 
 // Each implementation against the bitwise reference: every length up to a
@@ -153,7 +162,7 @@ class FileCrc32Test : public ::testing::Test {
 };
 
 constexpr std::size_t kMiB = 1024 * 1024;
-constexpr CrcCode kCodes[] = {CrcCode::kBuildDefault, CrcCode::kBuiltIn};
+constexpr CrcCode kCodes[] = {CrcCode::kFastest, CrcCode::kBuiltIn, CrcCode::kLibdeflate};
 
 TEST_F(FileCrc32Test, WholeFilesAcrossTheReadBuffer) {
   for (std::size_t size : {std::size_t{0}, std::size_t{9}, kMiB - 1, kMiB, kMiB + 1,
