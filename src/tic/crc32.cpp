@@ -47,6 +47,9 @@ Choice Choose() {
   if (CpuHasVpclmul512()) {
     choice.built_in = &Crc32Vpclmul512;
     choice.built_in_name = "VPCLMULQDQ (AVX-512)";
+  } else if (CpuHasVpclmul256()) {
+    choice.built_in = &Crc32Vpclmul256;
+    choice.built_in_name = "VPCLMULQDQ (AVX2)";
   } else if (CpuHasPclmul()) {
     choice.built_in = &Crc32Pclmul;
     choice.built_in_name = "PCLMULQDQ";
@@ -56,7 +59,7 @@ Choice Choose() {
 #ifdef ORVANE_HAVE_LIBDEFLATE
   // Where the processor has no VPCLMULQDQ, libdeflate is at least as fast,
   // and on other processors (ARM's PMULL) far faster than the table.
-  if (!CpuHasVpclmul512()) {
+  if (!CpuHasVpclmul512() && !CpuHasVpclmul256()) {
     choice.fastest = &LibdeflateCrc32;
     choice.fastest_name = "libdeflate";
   }

@@ -12,8 +12,8 @@ namespace orvane {
 
 // Runs the CRC register over `size` bytes (register without final
 // complement) with the fastest code the build has for this processor: the
-// built-in VPCLMULQDQ folding where the processor has it (four times the
-// speed of libdeflate 1.14's PCLMULQDQ code), else libdeflate where the
+// built-in VPCLMULQDQ folding where the processor has it (up to four times
+// the speed of libdeflate 1.14's PCLMULQDQ code), else libdeflate where the
 // build has it, else BuiltInCrc32.
 uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size);
 // The program's own code: carry-less multiply folding where the processor
@@ -39,7 +39,8 @@ struct CrcResult {
 CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code = CrcCode::kFastest);
 
 // Which code UpdateCrc32 runs: "libdeflate", or the built-in one this
-// processor runs ("VPCLMULQDQ (AVX-512)", "PCLMULQDQ", "slice-by-16").
+// processor runs ("VPCLMULQDQ (AVX-512)", "VPCLMULQDQ (AVX2)", "PCLMULQDQ",
+// "slice-by-16").
 const char* Crc32Backend();
 // The built-in code this processor runs.
 const char* BuiltInCrc32Name();

@@ -40,6 +40,10 @@ constexpr long long kFold512High = static_cast<long long>(FoldConstant(512 + 32)
 constexpr long long kFold512Low = static_cast<long long>(FoldConstant(512 - 32));
 constexpr long long kFold128High = static_cast<long long>(FoldConstant(128 + 32));
 constexpr long long kFold128Low = static_cast<long long>(FoldConstant(128 - 32));
+constexpr long long kFold256High = static_cast<long long>(FoldConstant(256 + 32));
+constexpr long long kFold256Low = static_cast<long long>(FoldConstant(256 - 32));
+constexpr long long kFold1024High = static_cast<long long>(FoldConstant(1024 + 32));
+constexpr long long kFold1024Low = static_cast<long long>(FoldConstant(1024 - 32));
 constexpr long long kFold2048High = static_cast<long long>(FoldConstant(2048 + 32));
 constexpr long long kFold2048Low = static_cast<long long>(FoldConstant(2048 - 32));
 
@@ -82,6 +86,11 @@ __attribute__((target("pclmul"))) uint32_t FoldBlocks(__m128i folded, const uint
 
 bool CpuHasPclmul() { return __builtin_cpu_supports("pclmul"); }
 
+bool CpuHasVpclmul256() {
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("vpclmulqdq");
+}
+
 bool CpuHasVpclmul512() {
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx512f") &&
          __builtin_cpu_supports("vpclmulqdq");
@@ -113,6 +122,60 @@ __attribute__((target("pclmul"))) uint32_t Crc32Pclmul(uint32_t crc_register, co
   __m128i folded = Fold128(x0, fold128, x1);
   folded = Fold128(folded, fold128, x2);
   folded = Fold128(folded, fold128, x3);
+  return FoldBlocks(folded, p, size);
+}
+
+namespace {
+
+#define ORVANE_TARGET_VPCLMUL256 __attribute__((target("pclmul,avx2,vpclmulqdq")))
+
+ORVANE_TARGET_VPCLMUL256 inline __m256i Fold256(__m256i block, __m256i constants, __m256i next) {
+  __m256i high = _mm256_clmulepi64_epi128(block, constants, 0x00);
+  __m256i low = _mm256_clmulepi64_epi128(block, constants, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(high, low), next);
+}
+
+ORVANE_TARGET_VPCLMUL256 inline __m256i Load256(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+}  // namespace
+
+// As Crc32Pclmul with two blocks per register: four registers cover 128
+// bytes, folded forward by 1024 bits per step.
+ORVANE_TARGET_VPCLMUL256 uint32_t Crc32Vpclmul256(uint32_t crc_register, const void* bytes,
+                                                  std::size_t size) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  if (size < 128) return Crc32Pclmul(crc_register, p, size);
+  __m256i y0 = _mm256_xor_si256(
+      Load256(p), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(crc_register)));
+  __m256i y1 = Load256(p + 32);
+  __m256i y2 = Load256(p + 64);
+  __m256i y3 = Load256(p + 96);
+  p += 128;
+  size -= 128;
+  const __m256i fold1024 =
+      _mm256_set_epi64x(kFold1024Low, kFold1024High, kFold1024Low, kFold1024High);
+  while (size >= 128) {
+    y0 = Fold256(y0, fold1024, Load256(p));
+    y1 = Fold256(y1, fold1024, Load256(p + 32));
+    y2 = Fold256(y2, fold1024, Load256(p + 64));
+    y3 = Fold256(y3, fold1024, Load256(p + 96));
+    p += 128;
+    size -= 128;
+  }
+  const __m256i fold256 = _mm256_set_epi64x(kFold256Low, kFold256High, kFold256Low, kFold256High);
+  __m256i y = Fold256(y0, fold256, y1);
+  y = Fold256(y, fold256, y2);
+  y = Fold256(y, fold256, y3);
+  while (size >= 32) {
+    y = Fold256(y, fold256, Load256(p));
+    p += 32;
+    size -= 32;
+  }
+  const __m128i fold128 = _mm_set_epi64x(kFold128Low, kFold128High);
+  __m128i folded =
+      Fold128(_mm256_castsi256_si128(y), fold128, _mm256_extracti128_si256(y, 1));
   return FoldBlocks(folded, p, size);
 }
 
@@ -186,9 +249,18 @@ __attribute__((target("pclmul,avx512f,vpclmulqdq"))) uint32_t Crc32Vpclmul512(
 #else  // no carry-less multiply in this build: the table code stands in
 
 bool CpuHasPclmul() { return false; }
+bool CpuHasVpclmul256() {
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("vpclmulqdq");
+}
+
 bool CpuHasVpclmul512() { return false; }
 
 uint32_t Crc32Pclmul(uint32_t crc_register, const void* bytes, std::size_t size) {
+  return Crc32SliceBy16(crc_register, bytes, size);
+}
+
+uint32_t Crc32Vpclmul256(uint32_t crc_register, const void* bytes, std::size_t size) {
   return Crc32SliceBy16(crc_register, bytes, size);
 }
 

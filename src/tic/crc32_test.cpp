@@ -68,6 +68,7 @@ std::vector<Implementation> Implementations() {
       {"BuiltInCrc32", &BuiltInCrc32, true},
       {"Crc32SliceBy16", &Crc32SliceBy16, true},
       {"Crc32Pclmul", &Crc32Pclmul, CpuHasPclmul()},
+      {"Crc32Vpclmul256", &Crc32Vpclmul256, CpuHasVpclmul256()},
       {"Crc32Vpclmul512", &Crc32Vpclmul512, CpuHasVpclmul512()},
   };
   std::vector<Implementation> usable;
@@ -87,8 +88,9 @@ TEST(Crc32Test, CheckValuesAndTable) {
     SCOPED_TRACE(implementation.name);
     EXPECT_EQ(Finished(implementation.update, "123456789"), 0xCBF43926u);
     EXPECT_EQ(Finished(implementation.update, ""), 0u);
-    // 64 and 256 bytes are where the folding loops begin.
+    // 64, 128 and 256 bytes are where the folding loops begin.
     EXPECT_EQ(Finished(implementation.update, std::string(64, '\0')), 0x758D6336u);
+    EXPECT_EQ(Finished(implementation.update, std::string(128, 'Z')), 0x6DEE2D68u);
     EXPECT_EQ(Finished(implementation.update, std::string(256, '\xFF')), 0xFEA8A821u);
   }
   EXPECT_EQ(Crc32TableEntry(0), 0u);
@@ -100,11 +102,13 @@ TEST(Crc32Test, CheckValuesAndTable) {
 // choice prefers it only where that is VPCLMULQDQ.
 TEST(Crc32Test, TheCodeTakenFitsTheBuildAndTheProcessor) {
   const std::string built_in = BuiltInCrc32Name();
-  EXPECT_EQ(built_in, CpuHasVpclmul512() ? "VPCLMULQDQ (AVX-512)"
-                      : CpuHasPclmul()   ? "PCLMULQDQ"
-                                         : "slice-by-16");
+  EXPECT_EQ(built_in, CpuHasVpclmul512()   ? "VPCLMULQDQ (AVX-512)"
+                      : CpuHasVpclmul256() ? "VPCLMULQDQ (AVX2)"
+                      : CpuHasPclmul()     ? "PCLMULQDQ"
+                                           : "slice-by-16");
 #ifdef ORVANE_HAVE_LIBDEFLATE
-  EXPECT_EQ(Crc32Backend(), CpuHasVpclmul512() ? built_in : std::string("libdeflate"));
+  const bool vpclmul = CpuHasVpclmul512() || CpuHasVpclmul256();
+  EXPECT_EQ(Crc32Backend(), vpclmul ? built_in : std::string("libdeflate"));
 #else
   EXPECT_EQ(Crc32Backend(), built_in);
 #endif
