@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <new>
 
 #include "platform/error_mapping.h"
@@ -160,6 +161,10 @@ DosError MapFileForRead(int fd, int64_t offset, std::size_t length,
   // mmap takes whole pages: map from the page that holds `offset`.
   const uintptr_t page = g_page_size.load(std::memory_order_relaxed);
   const std::size_t skip = static_cast<std::size_t>(static_cast<uint64_t>(offset) % page);
+  if (length > SIZE_MAX - skip) {
+    slot->state.store(kFree, std::memory_order_release);
+    return kDosNotEnoughMemory;
+  }
   const std::size_t mapped = length + skip;
   void* base = mmap(nullptr, mapped, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset) -
                                                                     static_cast<off_t>(skip));
