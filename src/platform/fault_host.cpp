@@ -139,6 +139,16 @@ DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
   return inner_.FileInfo(file, size, stamp);
 }
 
+DosError FaultHost::MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                               std::unique_ptr<FileView>* out) {
+  DosError code;
+  if (Injected(kMapForRead, &code)) {
+    out->reset();
+    return code;
+  }
+  return inner_.MapForRead(file, offset, length, out);
+}
+
 DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   Changing();
   DosError code;

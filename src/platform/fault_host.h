@@ -33,6 +33,7 @@ class FaultHost : public Host {
     kChangeDir,
     kRunProgram,
     kConsoleWrite,
+    kMapForRead,
     kOperationCount
   };
 
@@ -84,6 +85,8 @@ class FaultHost : public Host {
   DosError Seek(FileHandle file, int64_t position) override;
   DosError FileSize(FileHandle file, int64_t* size) override;
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
+  DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                      std::unique_ptr<FileView>* out) override;
   DosError Truncate(FileHandle file, int64_t size) override;
   DosError Lock(FileHandle file, bool wait) override;
   DosError Close(FileHandle file) override;

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,20 @@ enum class OpenMode {
 
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
+
+// A read-only view of bytes of an open file, as Host::MapForRead gives it.
+// The bytes stay readable until the view is destroyed; closing the file does
+// not end it.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual const uint8_t* data() const = 0;
+  virtual std::size_t size() const = 0;
+  // False once a part of the view was read after the file had shrunk below
+  // it: those bytes read as zeros, are not the file's, and the reading is to
+  // be taken as a read error. Ask after the bytes have been read.
+  virtual bool Intact() const = 0;
+};
 
 // What RunProgram needs: the interpreter, its arguments, where it runs.
 struct ProgramCall {
@@ -174,6 +189,17 @@ class Host {
   // Size and stamp of an open file, as Stat gives them for its name. A host
   // that cannot tell answers kDosInvalidHandle; the caller then uses Stat.
   virtual DosError FileInfo(FileHandle /*file*/, int64_t* /*size*/, FileStamp* /*stamp*/) {
+    return kDosInvalidHandle;
+  }
+  // A read-only view of `length` bytes (length > 0) of the open file from
+  // `offset`, to be read front to back (the host reads ahead). 0 with *out
+  // set. A host or a file that cannot be mapped (a pipe, a special file
+  // system, no address space left) gives another code, kDosInvalidHandle
+  // when the host maps nothing at all: the caller then reads the file.
+  // A view past the end of the file is no crash: it is not Intact().
+  virtual DosError MapForRead(FileHandle /*file*/, int64_t /*offset*/, std::size_t /*length*/,
+                              std::unique_ptr<FileView>* out) {
+    out->reset();
     return kDosInvalidHandle;
   }
   // Cuts the file at `size` bytes.

@@ -16,6 +16,7 @@
 #include "platform/path_mapping.h"
 #include "platform/posix_calls.h"
 #include "platform/program_runner.h"
+#include "platform/read_mapping.h"
 
 namespace orvane {
 
@@ -339,6 +340,11 @@ class PosixHost final : public Host {
     if (errno == EINTR) return kDosOk;
     if (errno == EBADF) return kDosInvalidHandle;
     return DosErrorFromErrno(errno, HostCall::kWrite);
+  }
+
+  DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                      std::unique_ptr<FileView>* out) override {
+    return MapFileForRead(file, offset, length, out);
   }
 
   DosError RunProgram(const ProgramCall& call) override {
