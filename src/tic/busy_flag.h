@@ -14,8 +14,9 @@
 
 namespace orvane {
 
-// The text of the program's flag: "<pid> pelmark\n" (binkd writes its pid
-// the same way, without the word).
+// The text of the program's flag: "<pid> pelmark\n". The word tells it from
+// a mailer's flag, which may hold a process id of another machine or of
+// another process namespace and so is never judged by its id.
 std::string BusyFlagText(int pid);
 // The process id in a flag of the program, or nullopt for any other text.
 std::optional<int> BusyFlagOwner(std::string_view text);
