@@ -45,9 +45,8 @@ TEST(HubSettings, ForwardLinesByTagCaseBlindWithTheLinksPasswords) {
   EXPECT_EQ(hub.outbound, "/ftn/outb/");
   EXPECT_EQ(hub.hatch, "/ftn/hatch/");
   // Repeated lines of one tag add up; a node listed twice is there once.
-  const std::vector<Downlink> nodelist = {{{2, 5020, 1, 0, ""}, "Secret"},
-                                          {{2, 5020, 3, 0, ""}, ""},
-                                          {{2, 5020, 4, 1, ""}, "PointPw"}};
+  const std::vector<Downlink> nodelist = {
+      {{2, 5020, 1, 0, ""}, "Secret"}, {{2, 5020, 3, 0, ""}, ""}, {{2, 5020, 4, 1, ""}, "PointPw"}};
   EXPECT_EQ(hub.DownlinksOf("NODELIST"), nodelist);
   EXPECT_EQ(hub.DownlinksOf("nodelist"), nodelist);
   ASSERT_EQ(hub.DownlinksOf("Tools").size(), 1u);

@@ -15,8 +15,7 @@ namespace orvane {
 // for an existing name; elsewhere it is created exclusively and written, and
 // removed again when the write fails. 0; 80 when the name exists; 3 when the
 // directory is missing; otherwise the mapped error.
-DosError CreateWholeFile(const std::string& dir, const std::string& path,
-                         std::string_view content);
+DosError CreateWholeFile(const std::string& dir, const std::string& path, std::string_view content);
 
 // The plain way of CreateWholeFile: an exclusive create, then the write. The
 // same results.

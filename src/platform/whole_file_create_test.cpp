@@ -1,14 +1,14 @@
 // Exclusive creation of whole files, and the process checks that tell a
 // live flag file's owner from a killed one.
+#include "platform/whole_file_create.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "platform/host_test_support.h"
 #include "platform/process_info.h"
-#include "platform/whole_file_create.h"
 
 namespace orvane::testing {
 namespace {

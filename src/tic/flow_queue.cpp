@@ -100,9 +100,7 @@ QueueResult AddLines(Host& host, const std::string& flow, std::string_view file_
 
 std::string FileFlowLine(std::string_view file_host_path) { return std::string(file_host_path); }
 
-std::string TicFlowLine(std::string_view tic_host_path) {
-  return "^" + std::string(tic_host_path);
-}
+std::string TicFlowLine(std::string_view tic_host_path) { return "^" + std::string(tic_host_path); }
 
 QueueResult QueueForward(Host& host, const FlowQueueSettings& settings, const FtnAddress& node,
                          std::string_view file_path, std::string_view tic_path) {

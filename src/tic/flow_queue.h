@@ -20,10 +20,10 @@
 namespace orvane {
 
 struct FlowQueueSettings {
-  std::string outbound;        // the mailer's outbound (binkd's `outbound`)
-  uint16_t own_zone = 0;       // the zone of the station's address
-  int busy_wait_ms = 10000;    // how long a flag of the mailer is waited for
-  int busy_poll_ms = 250;      // how often it is looked at meanwhile
+  std::string outbound;      // the mailer's outbound (binkd's `outbound`)
+  uint16_t own_zone = 0;     // the zone of the station's address
+  int busy_wait_ms = 10000;  // how long a flag of the mailer is waited for
+  int busy_poll_ms = 250;    // how often it is looked at meanwhile
 };
 
 enum class QueueOutcome {

@@ -2,11 +2,10 @@
 // table of the host under the test's control.
 #include "tic/flow_queue.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -104,7 +103,8 @@ TEST_F(FlowQueueTest, LinesAlreadyThereSentOrNot) {
        FileLine() + TicLine(other_tic) + TicLine(tic_)},
       // Sent for another TIC already: it goes again with this one.
       {"file sent for another TIC", "~" + FileLine() + "~" + TicLine(other_tic),
-       QueueOutcome::kQueued, "~" + FileLine() + "~" + TicLine(other_tic) + FileLine() + TicLine(tic_)},
+       QueueOutcome::kQueued,
+       "~" + FileLine() + "~" + TicLine(other_tic) + FileLine() + TicLine(tic_)},
       // A last line without its line end keeps its own line.
       {"no final line end", "/var/mail/out.pkt", QueueOutcome::kQueued,
        "/var/mail/out.pkt\n" + FileLine() + TicLine(tic_)},

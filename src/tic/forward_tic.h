@@ -25,9 +25,9 @@ struct FiledFile {
 struct ForwardSource {
   const KeywordList* received = nullptr;  // the TIC as received (or a completed hatch TIC)
   FiledFile file;
-  FtnAddress own;              // this station's address
-  int64_t unix_seconds = 0;    // now, in seconds since 1970 UTC
-  std::string created_by;      // the program's name and version
+  FtnAddress own;            // this station's address
+  int64_t unix_seconds = 0;  // now, in seconds since 1970 UTC
+  std::string created_by;    // the program's name and version
 };
 
 // The downlinks of the area that get the file: every one in `area_downlinks`

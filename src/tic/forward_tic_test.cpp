@@ -109,9 +109,8 @@ TEST(ForwardTicLines, AHatchedFileWithALongNameAndNoPassword) {
   EXPECT_THAT(ForwardTicLines(source, kC, {kC, kA}),
               ElementsAre("Area TOOLS", "Origin 2:5020/2", "From 2:5020/2", "To 2:5020/3",
                           "File TOOLS.TAR.GZ", "Lfile TOOLS.TAR.GZ", "Size 0", "Crc 00000000",
-                          "Created by Orvane v1.4",
-                          "Path 2:5020/2 0 Thu Jan  1 00:00:00 1970 UTC", "Seenby 2:5020/2",
-                          "Seenby 2:5020/3", "Seenby 2:5020/1"));
+                          "Created by Orvane v1.4", "Path 2:5020/2 0 Thu Jan  1 00:00:00 1970 UTC",
+                          "Seenby 2:5020/2", "Seenby 2:5020/3", "Seenby 2:5020/1"));
 }
 
 TEST(ForwardTicLines, TextHasCrLfLineEnds) {
@@ -124,10 +123,10 @@ TEST(IsDosName, EightDotThree) {
     const char* name;
     bool dos;
   };
-  const Case cases[] = {{"NODELIST.Z23", true}, {"README", true},     {"A.B", true},
-                        {"NODELIST1.Z", false}, {"TOOLS.TAR.GZ", false}, {"FILE.TEXT", false},
-                        {"FILE.", false},       {".PROFILE", false},  {"MY FILE.TXT", false},
-                        {"", false}};
+  const Case cases[] = {
+      {"NODELIST.Z23", true},  {"README", true},     {"A.B", true},    {"NODELIST1.Z", false},
+      {"TOOLS.TAR.GZ", false}, {"FILE.TEXT", false}, {"FILE.", false}, {".PROFILE", false},
+      {"MY FILE.TXT", false},  {"", false}};
   for (const Case& c : cases) EXPECT_EQ(IsDosName(c.name), c.dos) << c.name;
 }
 

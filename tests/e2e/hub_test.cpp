@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,12 @@ BinkdNode NodeAt(const std::string& root, const std::string& address, const std:
   node.inbound = inbound;
   node.password = kSessionPassword;
   return node;
+}
+
+// The lines every station of the road has.
+std::string StationConfig(const std::string& address, const std::string& outbound) {
+  return "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\nlogname pelmark.log\n"
+         "address " + address + "\noutbound " + outbound + "\n";
 }
 
 // Runs one poll of `to` by `from` and waits for it; the exit code.
@@ -155,8 +162,7 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
   EXPECT_THAT(Entries(a.OutboundPath()), IsEmpty());
   // Queued again (a run that ended before it marked the forward done): the
   // TIC is gone, so nothing goes a second time.
-  EXPECT_EQ(QueueForward(*host, settings, to_b.address, file, tic).outcome,
-            QueueOutcome::kTicGone);
+  EXPECT_EQ(QueueForward(*host, settings, to_b.address, file, tic).outcome, QueueOutcome::kTicGone);
   EXPECT_FALSE(fs::exists(a.FlowFilePath()));
 }
 
@@ -189,18 +195,16 @@ TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
   b.more_peers = {{c.address, 0, kSessionPassword}};
   c.peer_address = b.address;
 
-  station_a.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\n"
-                                    "logname pelmark.log\naddress 2:5020/1\n"
-                                    "outbound " + a.OutboundPath() + "\nhatch hatch\n"
-                                    "link 2:5020/2 PwAB\nforward NODELIST 2:5020/2\n");
-  station_b.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\n"
-                                    "logname pelmark.log\naddress 2:5020/2\n"
-                                    "outbound " + b.OutboundPath() + "\n"
-                                    "link 2:5020/1 PwAB\nlink 2:5020/3 PwBC\n"
-                                    "forward NODELIST 2:5020/3 2:5020/1\n");
-  station_c.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\n"
-                                    "logname pelmark.log\naddress 2:5020/3\n"
-                                    "link 2:5020/2 PwBC\n");
+  station_a.WriteDos("pelmark.cfg", StationConfig("2:5020/1", a.OutboundPath()) +
+                                        "hatch hatch\n"
+                                        "link 2:5020/2 PwAB\n"
+                                        "forward NODELIST 2:5020/2\n");
+  station_b.WriteDos("pelmark.cfg", StationConfig("2:5020/2", b.OutboundPath()) +
+                                        "link 2:5020/1 PwAB\n"
+                                        "link 2:5020/3 PwBC\n"
+                                        "forward NODELIST 2:5020/3 2:5020/1\n");
+  station_c.WriteDos("pelmark.cfg", StationConfig("2:5020/3", c.OutboundPath()) +
+                                        "link 2:5020/2 PwBC\n");
   for (Station* station : {&station_a, &station_b, &station_c}) {
     station->WriteDos("AREAS.CFG", "NODELIST  files/nodelist ; weekly\n");
     fs::create_directories(station->Path("in"));
