@@ -29,6 +29,7 @@ inline constexpr DosError kDosAccessDenied = 5;
 inline constexpr DosError kDosInvalidHandle = 6;
 inline constexpr DosError kDosNotEnoughMemory = 8;
 inline constexpr DosError kDosNotSameDevice = 17;
+inline constexpr DosError kDosFileExists = 80;
 inline constexpr DosError kDosReadFault = 100;
 inline constexpr DosError kDosWriteFault = 101;
 inline constexpr DosError kDosWriteProtected = 150;
@@ -175,6 +176,14 @@ class Host {
   virtual bool RemoveSpecialEntry(std::string_view path);
   // Gives a file the stamp exactly.
   virtual DosError SetStamp(std::string_view path, const FileStamp& stamp) = 0;
+  // Creates the file `path`, which must not exist, holding `content`. The
+  // name appears with its whole content or not at all, so that no reader
+  // (and no later run, after a crash) ever finds it empty or half written;
+  // on a file system that cannot make an unnamed file the file is created
+  // exclusively and then written. 0; 80 when an entry of that name exists
+  // (matched case-blind); 3 when its directory is missing; 5 for a path
+  // that ends with a separator.
+  virtual DosError CreateExclusive(std::string_view path, std::string_view content) = 0;
 
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
@@ -217,6 +226,11 @@ class Host {
   virtual DosError RunProgram(const ProgramCall& call) = 0;
   // Value of an environment variable; `found` tells an empty from a missing one.
   virtual std::string GetEnv(std::string_view name, bool* found = nullptr) = 0;
+  // The id of this process, and whether a process of the given id exists
+  // now (also one of another user). A flag file holding the id of a run
+  // that was killed is told apart from a live one by these.
+  virtual int ProcessId();
+  virtual bool ProcessExists(int pid);
 
   // ---- time, memory, console ----------------------------------------------
   virtual LocalTime Now() = 0;

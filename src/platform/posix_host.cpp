@@ -17,6 +17,7 @@
 #include "platform/posix_calls.h"
 #include "platform/program_runner.h"
 #include "platform/read_mapping.h"
+#include "platform/whole_file_create.h"
 
 namespace orvane {
 
@@ -206,6 +207,20 @@ class PosixHost final : public Host {
     times[1].tv_sec = static_cast<time_t>(stamp.seconds);
     times[1].tv_nsec = static_cast<long>(stamp.nanoseconds);
     if (utimensat(AT_FDCWD, entry.path.c_str(), times, 0) != 0) return PathError(errno);
+    return kDosOk;
+  }
+
+  DosError CreateExclusive(std::string_view path, std::string_view content) override {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
+    // A name the listing holds under any case counts as taken, as on DOS.
+    Resolved entry = Find(path, /*need_info=*/false);
+    if (entry.error != kDosOk) return entry.error;
+    if (entry.name.empty()) return kDosAccessDenied;
+    if (entry.exists) return kDosFileExists;
+    DosError error = CreateWholeFile(entry.dir, entry.path, content);
+    if (error == kDosFileExists) cache_.Forget(entry.dir);  // made behind the host's back
+    if (error != kDosOk) return error;
+    cache_.Added(entry.dir, entry.name, EntryKind::kFile);
     return kDosOk;
   }
 
