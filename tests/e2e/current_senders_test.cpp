@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,26 @@ TEST_F(CurrentSendersTest, ANameTooLongOrWithAPathNamesNoFile) {
   EXPECT_TRUE(station_.Exists("bad/A.TIC"));
   EXPECT_TRUE(station_.Exists("bad/B.TIC"));
   EXPECT_THAT(run.output, HasSubstr("File ..... " + name + "x\n"));
+}
+
+// Sizes add up in 64 bits: two files of 1.5 GiB (sparse, so that they
+// cost no disk) give a total above 2 GiB, not a negative one.
+TEST_F(CurrentSendersTest, TotalsAboveTwoGibibytesStayRight) {
+  station_.WriteDos("pelmark.cfg", std::string(kConfig) + "footerfile footer.txt\n");
+  station_.WriteDos("footer.txt", "@TotalFiles file(s), @TotalSize bytes in all.\n");
+  const std::uintmax_t size = 3u * 512 * 1024 * 1024;
+  for (const char* name : {"big-image-1.iso", "big-image-2.iso"}) {
+    station_.Write(std::string("in/") + name, "");
+    std::filesystem::resize_file(station_.Path(std::string("in/") + name), size);
+    station_.WriteDos(std::string("in/") + name + ".tic",
+                      "Area TOOLS\nFile " + std::string(name) + "\nDesc Image\nSize " +
+                          std::to_string(size) + "\n");
+  }
+  RunResult run = station_.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::string announce = station_.Read("announce.txt");
+  EXPECT_THAT(announce, HasSubstr("Size ..... 1610612736 bytes\r\n"));
+  EXPECT_THAT(announce, HasSubstr("2 file(s), 3221225472 bytes in all.\r\n"));
 }
 
 }  // namespace
