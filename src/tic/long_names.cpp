@@ -14,32 +14,6 @@ constexpr std::size_t kListNameWidth = 13;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// '*' any run (periods included), '?' exactly one character; case-blind.
-// One back-track point for the last '*' is enough for this pattern language.
-bool GlobMatch(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0;
-  std::size_t t = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t star_text = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_text = t;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || DosUpper(pattern[p]) == DosUpper(text[t]))) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++star_text;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 }  // namespace
 
 bool IsDosName(std::string_view name) {
@@ -55,7 +29,7 @@ std::string KeptName(std::string_view name) {
 
 bool ReplacesMatch(std::string_view pattern, std::string_view name) {
   if (IsDosName(pattern) && IsDosName(name)) return DosWildcardMatch(pattern, name);
-  return GlobMatch(pattern, name);
+  return WholeNameWildcardMatch(pattern, name);
 }
 
 std::string ListEntryHead(std::string_view name) {
