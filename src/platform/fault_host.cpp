@@ -163,6 +163,14 @@ DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   return inner_.Truncate(file, size);
 }
 
+// Not a changing call: a crash right before it leaves what one right after
+// the last write leaves.
+DosError FaultHost::Sync(FileHandle file) {
+  DosError code;
+  if (Injected(kSync, &code)) return code;
+  return inner_.Sync(file);
+}
+
 DosError FaultHost::Lock(FileHandle file, bool wait) {
   DosError code;
   if (Injected(kLock, &code)) return code;

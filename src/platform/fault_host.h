@@ -20,6 +20,7 @@ class FaultHost : public Host {
     kSeek,
     kFileSize,
     kTruncate,
+    kSync,
     kLock,
     kClose,
     kRename,
@@ -90,6 +91,7 @@ class FaultHost : public Host {
   DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
                       std::unique_ptr<FileView>* out) override;
   DosError Truncate(FileHandle file, int64_t size) override;
+  DosError Sync(FileHandle file) override;
   DosError Lock(FileHandle file, bool wait) override;
   DosError Close(FileHandle file) override;
   DosError RunProgram(const ProgramCall& call) override;

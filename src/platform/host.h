@@ -213,6 +213,10 @@ class Host {
   }
   // Cuts the file at `size` bytes.
   virtual DosError Truncate(FileHandle file, int64_t size) = 0;
+  // Writes the file's data through to the disk (fsync), so that a rename
+  // that follows never publishes a file whose content a power cut loses.
+  // 0 or the mapped error.
+  virtual DosError Sync(FileHandle file) = 0;
   // Exclusive advisory lock (flock). With wait off, a lock held elsewhere
   // gives 5 at once. Released by Close or when the process ends.
   virtual DosError Lock(FileHandle file, bool wait) = 0;

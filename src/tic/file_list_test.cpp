@@ -72,6 +72,18 @@ std::vector<RemoveRow> RemoveRows() {
        "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
       {"an empty longdescstr: every line continues, nothing goes", "",
        "FOO.ZIP      a\r\nBAR.ZIP      b\r\n", "FOO.ZIP", "FOO.ZIP      a\r\nBAR.ZIP      b\r\n"},
+      // Long names: the line starts with the name and a blank, any case.
+      {"a long name goes with its continuation lines, case-blind", k13,
+       "sysop-tools-1.01.tar.gz Tools\r\n" + k13 + "more\r\nKEEP.TXT     k\r\n",
+       "SYSOP-TOOLS-1.01.tar.gz", "KEEP.TXT     k\r\n"},
+      {"a long name is no entry of a longer one", k13,
+       "sysop-tools-1.01.tar.gz.sig Signature\r\n", "sysop-tools-1.01.tar.gz",
+       "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
+      {"a long name of 12 characters in the 12-column layout", k13,
+       "abcdefghi.z  desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "ABCDEFGHI.Z",
+       "X.ZIP        x\r\n"},
+      {"a long name alone on its line", k13, "my tools.tar.gz\r\nX.ZIP        x\r\n",
+       "My Tools.tar.gz", "X.ZIP        x\r\n"},
   };
 }
 
