@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "tic/long_names.h"
 #include "util/format.h"
 #include "util/text.h"
 
@@ -41,17 +42,6 @@ void AddReceived(const KeywordList& tic, std::string_view keyword, std::string_v
 }
 
 }  // namespace
-
-bool IsDosName(std::string_view name) {
-  if (name.find_first_of(" \t") != std::string_view::npos) return false;
-  std::size_t period = name.find('.');
-  std::string_view base = name.substr(0, period);
-  if (base.empty() || base.size() > 8) return false;
-  if (period == std::string_view::npos) return true;
-  std::string_view extension = name.substr(period + 1);
-  return !extension.empty() && extension.size() <= 3 &&
-         extension.find('.') == std::string_view::npos;
-}
 
 std::vector<Downlink> ForwardTargets(const std::vector<Downlink>& area_downlinks,
                                      const KeywordList& received, const FtnAddress& own) {

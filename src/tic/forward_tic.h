@@ -49,8 +49,4 @@ std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Down
 // The lines joined, each ended by CR LF.
 std::string ForwardTicText(const std::vector<std::string>& lines);
 
-// True for a name of the 8.3 form: one to eight characters, and optionally
-// a period and one to three more, without a second period or a blank.
-bool IsDosName(std::string_view name);
-
 }  // namespace orvane

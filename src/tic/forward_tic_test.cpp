@@ -118,17 +118,5 @@ TEST(ForwardTicLines, TextHasCrLfLineEnds) {
   EXPECT_EQ(ForwardTicText({}), "");
 }
 
-TEST(IsDosName, EightDotThree) {
-  struct Case {
-    const char* name;
-    bool dos;
-  };
-  const Case cases[] = {
-      {"NODELIST.Z23", true},  {"README", true},     {"A.B", true},    {"NODELIST1.Z", false},
-      {"TOOLS.TAR.GZ", false}, {"FILE.TEXT", false}, {"FILE.", false}, {".PROFILE", false},
-      {"MY FILE.TXT", false},  {"", false}};
-  for (const Case& c : cases) EXPECT_EQ(IsDosName(c.name), c.dos) << c.name;
-}
-
 }  // namespace
 }  // namespace orvane

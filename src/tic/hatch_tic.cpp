@@ -34,11 +34,10 @@ HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string
   }
   if (TicAreaTag(sysop).empty()) return Refused(HatchOutcome::kNoArea, "No area...");
 
-  const std::string& file_value = sysop.GetValue("FILE");
   const std::string file_name = TicFileName(sysop);
   if (file_name.empty()) return Refused(HatchOutcome::kBadFileName, "No file name...");
-  if (file_name.size() != file_value.size() || NamesNoInboundFile(file_name)) {
-    return Refused(HatchOutcome::kBadFileName, "File name can not be filed: " + file_value);
+  if (NamesNoInboundFile(file_name)) {
+    return Refused(HatchOutcome::kBadFileName, "File name can not be filed: " + file_name);
   }
   const std::string file_path = dir + file_name;
   if (!FileExists(host, file_path)) return Refused(HatchOutcome::kFileMissing, "File not found...");

@@ -27,7 +27,7 @@ struct HatchResult {
   HatchOutcome outcome = HatchOutcome::kUnreadable;
   std::string error;      // the error line for the log and badfiles; empty when ready
   KeywordList tic;        // the completed TIC, when ready
-  std::string file_name;  // the name as the pipeline files it (upper case)
+  std::string file_name;  // the name as the pipeline files it (8.3 names upper case)
   std::string file_path;  // the file in the hatch directory
   int64_t size = -1;
   uint32_t crc = 0;
@@ -35,9 +35,9 @@ struct HatchResult {
 
 // Reads `hatch_dir` + `tic_name` and completes it for `address`. Origin,
 // From, Size and Crc lines of the sysop's TIC are replaced; every other line
-// is kept. A name longer than the pipeline keeps (12), with a directory
-// part, or of a list or a TIC is refused rather than cut: cut, it could name
-// another file of the directory.
+// is kept. A name longer than a file system takes, with a directory part,
+// or of a list or a TIC is refused: it could name another file of the sysop's
+// or none.
 HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string_view tic_name,
                              const FtnAddress& address);
 

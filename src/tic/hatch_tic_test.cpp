@@ -72,9 +72,8 @@ TEST_F(HatchTicTest, WhatCannotBeHatchedChangesNothing) {
       {"File OTHER.ZIP\r\n", HatchOutcome::kNoArea, "No area..."},
       {"Area TOOLS\r\nDesc no file line\r\n", HatchOutcome::kBadFileName, "No file name..."},
       {"Area TOOLS\r\nFile MISSING.ZIP\r\n", HatchOutcome::kFileMissing, "File not found..."},
-      // Cut to twelve characters this would name OTHER.ZIP.
-      {"Area TOOLS\r\nFile OTHER.ZIP.NEW\r\n", HatchOutcome::kBadFileName,
-       "File name can not be filed: OTHER.ZIP.NEW"},
+      // A long name is taken whole; it names no file of the directory.
+      {"Area TOOLS\r\nFile OTHER.ZIP.NEW\r\n", HatchOutcome::kFileMissing, "File not found..."},
       {"Area TOOLS\r\nFile ../OTHER.ZIP\r\n", HatchOutcome::kBadFileName,
        "File name can not be filed: ../OTHER.ZIP"},
       {"Area TOOLS\r\nFile FILES.BBS\r\n", HatchOutcome::kBadFileName,
