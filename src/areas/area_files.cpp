@@ -16,6 +16,9 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Room for a directory longer than the host takes: seen whole, it is refused
+// for its TICs instead of being cut into another directory.
+constexpr std::size_t kLineCapacity = 1024;
 
 // The whole of AREAS.BIN. Not opening it is fatal; a read error after
 // opening is a runtime error; a file larger than any valid image is damaged.
@@ -56,7 +59,13 @@ void LoadBinFile(RunContext& run, const std::string& path) {
 // from, which is what marks it current for the next run.
 void WriteBinFile(RunContext& run, const std::string& path, const FileStamp& cfg_stamp) {
   Host& host = run.host;
-  std::string image = AreasBinImage(run.areas);
+  std::string image;
+  if (!AreasBinImage(run.areas, &image)) {
+    // Not written, the text is read again next time, as for the main
+    // configuration.
+    run.console.Line("Warning: can not save binary configuration");
+    return;
+  }
   FileHandle file = kNoHandle;
   if (host.Open(path, OpenMode::kCreate, &file) != kDosOk) {
     FatalError(run.console, "Can not create file " + path);
@@ -67,6 +76,17 @@ void WriteBinFile(RunContext& run, const std::string& path, const FileStamp& cfg
   if (close_error != kDosOk) RaiseRuntimeError(close_error);
   // A stamp that does not take only costs the next run a text parse.
   host.SetStamp(path, cfg_stamp);
+}
+
+// An area without a directory would file into the root; its TICs are
+// refused, and the sysop hears of it as the table loads.
+void WarnOfAreasWithoutDirectory(RunContext& run) {
+  for (const AreaRecord& record : run.areas.records()) {
+    if (!record.directory.empty()) continue;
+    std::string text = "Warning: no directory for area " + record.tag;
+    run.console.Line(text);
+    run.WriteLog('!', text);
+  }
 }
 
 void ReportLoad(RunContext& run) {
@@ -86,7 +106,7 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
   TextReader reader(host);
   if (!reader.Open(path)) return false;
   std::string line;
-  while (reader.ReadLine(&line, kTextCapacity)) {
+  while (reader.ReadLine(&line, kLineCapacity)) {
     CutComment(line);
     Trim(line);
     if (line.empty()) continue;
@@ -123,6 +143,7 @@ void LoadAreas(RunContext& run) {
     ReadAreasCfg(run.host, run.areas, cfg_path);
     if (use_binary) WriteBinFile(run, bin_path, cfg_stamp);
   }
+  WarnOfAreasWithoutDirectory(run);
   ReportLoad(run);
 }
 

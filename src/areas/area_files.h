@@ -21,15 +21,18 @@ std::string AreasBinPath(const RunContext& run);
 void LoadAreas(RunContext& run);
 // Reads AREAS.CFG lines into the table; false when it cannot be opened.
 bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
-// The directory of an upper-cased tag (at most 50 characters), creating the
-// area under filebase when it is unknown (counted, printed and logged).
+// The directory of an upper-cased tag (at most 50 characters), whole,
+// creating the area under filebase when it is unknown (counted, printed and
+// logged, its directory made and its line appended to AREAS.CFG). An unknown
+// tag whose directory would be longer than the host takes is not created;
+// that directory comes back for the caller to refuse.
 std::string FindOrCreateArea(RunContext& run, std::string_view tag);
 // Dots removed, 11 characters kept, a period after the eighth.
 std::string AreaDirName(std::string_view tag);
-// Appends the new areas to AREAS.CFG, creating it when it is missing and
-// there is a line to write; false when it cannot be opened. An
-// area whose tag would not read back as itself (empty, or holding a blank)
-// gets no line.
+// Appends the new areas to AREAS.CFG, each directory as it is spelled on
+// disk (OnDiskPath), creating the file when it is missing and there is a line
+// to write; false when the file cannot be opened. An area whose tag would not
+// read back as itself (empty, or holding a blank) gets no line.
 bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path);
 
 }  // namespace orvane

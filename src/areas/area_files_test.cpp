@@ -41,8 +41,9 @@ TEST(ReadAreasCfgTest, LineRules) {
       {"LF, lone CR and no last line end", "B /b/\nC /c/\rA /a/",
        {{"A", "/A/", false}, {"B", "/B/", false}, {"C", "/C/", false}}},
       {"Ctrl-Z ends the file", "A /a/\r\n\x1A" "B /b/\r\n", {{"A", "/A/", false}}},
-      {"line cut to 255", "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
-       {{"LONG", std::string(250, 'D'), false}, {"NEXT", "/N/", false}}},
+      // Longer than the host takes, and seen so: never cut into another one.
+      {"a long directory is read whole", "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
+       {{"LONG", std::string(300, 'D'), false}, {"NEXT", "/N/", false}}},
       {"letters beyond ASCII keep their case", "\xE4rea /d\xE4t/\r\n",
        {{"\xE4REA", "/D\xE4T/", false}}},
   };
@@ -140,7 +141,8 @@ TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
   LoadAreas(t.run);
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), kTwoAreasImage);
   EXPECT_EQ(FileTimeOf(t.host, t.Path("AREAS.BIN")), cfg_stamp);
-  EXPECT_EQ(t.TakeConsole(), "Area definitions: 0 bytes\n\n");
+  // An area without a directory is named as the table loads.
+  EXPECT_EQ(t.TakeConsole(), "Warning: no directory for area A\nArea definitions: 0 bytes\n\n");
 
   // The text changes but keeps its stamp: the stored form is used.
   t.dir.Write("AREAS.CFG", "C /c/\r\n");
@@ -148,7 +150,8 @@ TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
   t.log.clear();
   LoadAreas(t.run);
   EXPECT_EQ(t.run.areas.records(), (Records{{"A", "", false}, {"B", "/B/", false}}));
-  EXPECT_EQ(t.log, (std::vector<std::string>{"- 2 area(s) loaded (0 bytes)"}));
+  EXPECT_EQ(t.log, (std::vector<std::string>{"! Warning: no directory for area A",
+                                              "- 2 area(s) loaded (0 bytes)"}));
 
   // A new stamp on the text: it is read again and the stored form rewritten.
   FileStamp newer{cfg_stamp.seconds + 60, cfg_stamp.nanoseconds};
@@ -235,7 +238,8 @@ TEST(ReadAreasBinTest, StoredAreasAreNeverNewAndComeBackSorted) {
   AreaTable table;
   table.AddArea("ZZ", "/Z/", true);
   table.AddArea("AA", "", false);
-  std::string image = AreasBinImage(table);
+  std::string image;
+  ASSERT_TRUE(AreasBinImage(table, &image));
   // The new flag is written as 0.
   EXPECT_EQ(image[image.size() - 2], '\0');
   AreaTable loaded;

@@ -29,7 +29,8 @@ std::optional<std::size_t> AreaTable::FindArea(std::string_view tag) const {
 }
 
 bool AreaTable::AddArea(std::string_view tag, std::string_view directory, bool is_new) {
-  AreaRecord record{CutCopy(tag), CutCopy(directory), is_new};
+  // The directory is kept whole: a cut one would be another directory.
+  AreaRecord record{CutCopy(tag), std::string(directory), is_new};
   auto it = LowerBound(records_, record.tag);
   if (it != records_.end() && it->tag == record.tag) return false;
   if (records_.size() >= kMaxTableRecords) RaiseRuntimeError(kCollectionOverflow);

@@ -14,7 +14,7 @@ inline constexpr std::size_t kMaxTableRecords = 16380;
 
 struct AreaRecord {
   std::string tag;        // upper case
-  std::string directory;  // as found; may be empty
+  std::string directory;  // as found, whole; may be empty
   bool is_new = false;    // autocreated in this run
   friend bool operator==(const AreaRecord&, const AreaRecord&) = default;
 };

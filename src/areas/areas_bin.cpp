@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "util/binary_io.h"
+#include "util/text.h"
 
 namespace orvane {
 
@@ -11,18 +12,22 @@ constexpr std::string_view kMagic{"Areas.Bin\x1A", 10};
 constexpr uint16_t kMaxStoredCount = 32767;
 }  // namespace
 
-std::string AreasBinImage(const AreaTable& table) {
+bool AreasBinImage(const AreaTable& table, std::string* image) {
   BinaryWriter out;
   out.Bytes(kMagic);
   out.WriteTableHead(static_cast<uint16_t>(table.records().size()));
   for (const AreaRecord& record : table.records()) {
+    if (record.tag.size() > kTextCapacity || record.directory.size() > kTextCapacity) {
+      return false;
+    }
     out.Text(record.tag);
     out.Text(record.directory);
     // The file is written right after AREAS.CFG was read: nothing is new yet.
     out.Bool(false);
   }
   out.WriteTableTail();
-  return out.data();
+  *image = out.data();
+  return true;
 }
 
 AreasBinCheck ReadAreasBin(std::string_view image, AreaTable* table) {

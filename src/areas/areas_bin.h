@@ -16,8 +16,10 @@ namespace orvane {
 // (the count is a signed 16-bit number) and the tail.
 inline constexpr std::size_t kMaxAreasBinSize = 10 + 6 + 32767 * (1 + 255 + 1 + 255 + 1) + 1;
 
-// The whole file for the table, in table order.
-std::string AreasBinImage(const AreaTable& table);
+// The whole file for the table, in table order. False when a tag or a
+// directory is longer than a record holds (255 characters): cut, it would
+// read back as another directory.
+bool AreasBinImage(const AreaTable& table, std::string* image);
 
 enum class AreasBinCheck { kOk, kWrongMagic, kDamaged };
 // Fills `table` (emptied first) from an image. Anything but kOk leaves the

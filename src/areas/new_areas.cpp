@@ -14,9 +14,6 @@ constexpr std::size_t kTagColumnWidth = 20;
 constexpr std::size_t kDirNameLength = 11;
 constexpr std::size_t kDirBaseLength = 8;
 constexpr char kCtrlZ = 26;
-// The directory is written in proper case; a new word starts after a drive
-// colon, a period, either separator, a hyphen, a digit or a space.
-constexpr std::string_view kProperCaseDelimiters = ":./\\-0123456789 ";
 
 // True when the file's text (up to a Ctrl-Z among its last 128 bytes, which
 // appending removes) is not empty and its last line has no line end.
@@ -65,14 +62,18 @@ std::string AreaDirName(std::string_view tag) {
 }
 
 std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
-  if (auto index = run.areas.FindArea(tag)) {
-    return CutCopy(run.areas.records()[*index].directory, kMaxPathSetting);
-  }
+  if (auto index = run.areas.FindArea(tag)) return run.areas.records()[*index].directory;
+  std::string directory = run.settings.filebase + AreaDirName(tag);
+  // A directory the host cannot take, with its separator, makes no area:
+  // the caller refuses the TIC.
+  if (directory.size() >= kMaxHostPath) return directory;
   ++run.stats.new_areas;
   run.console.Line("Not found, autocreating...");
   run.WriteLog('#', "Not found, autocreating...");
-  std::string directory = CutCopy(run.settings.filebase + AreaDirName(tag), kMaxPathSetting);
   run.areas.AddArea(tag, directory, true);
+  // Made before its line is written, so that the line can name it as it is
+  // on disk.
+  if (!DirExists(run.host, directory)) MakeDirTree(run.host, directory);
   // Recorded at once rather than at the end of the run: a run that ends
   // early must not leave an area whose line the next run never writes.
   AreaTable one;
@@ -101,9 +102,9 @@ bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
     std::string line = record.tag.size() < kTagColumnWidth
                            ? PadRight(record.tag, kTagColumnWidth)
                            : record.tag + " ";
-    std::string directory = record.directory;
-    ProperCase(directory, kProperCaseDelimiters);
-    out.WriteLine(line + directory);
+    // Spelled as on disk: readers of AREAS.CFG that match names exactly
+    // (BBS software, scripts) find the directory the program made.
+    out.WriteLine(line + OnDiskPath(host, record.directory));
   }
   out.Close();
   return true;

@@ -5,6 +5,8 @@
 
 #include "areas/area_files.h"
 #include "areas/area_test_run.h"
+#include "util/files.h"
+#include "util/text.h"
 
 namespace orvane {
 namespace {
@@ -35,7 +37,7 @@ TEST(FindOrCreateAreaTest, KnownAreaIsQuiet) {
   t.run.areas.AddArea("NODES", "/NODES/", false);
   t.run.areas.AddArea("DEEP", long_dir, false);
   EXPECT_EQ(FindOrCreateArea(t.run, "NODES"), "/NODES/");
-  EXPECT_EQ(FindOrCreateArea(t.run, "DEEP"), long_dir.substr(0, 79));
+  EXPECT_EQ(FindOrCreateArea(t.run, "DEEP"), long_dir);
   EXPECT_EQ(t.run.stats.new_areas, 0);
   EXPECT_EQ(t.TakeConsole(), "");
   EXPECT_TRUE(t.log.empty());
@@ -63,13 +65,32 @@ TEST(FindOrCreateAreaTest, UnknownAreaIsCreatedUnderFilebase) {
   }
 }
 
-TEST(FindOrCreateAreaTest, NewDirectoryIsCutTo79) {
+TEST(FindOrCreateAreaTest, NewDirectoryIsWholeAndMadeBeforeItsLine) {
   AreaTestRun t;
-  t.run.settings.filebase = "/" + std::string(70, 'F') + "/";
+  t.dir.Write("AREAS.CFG", "");
+  // 70 characters under the scratch directory: no 79-character cut.
+  const std::string base = t.dir.path().string() + "/";
+  t.run.settings.filebase = base + std::string(70 - base.size(), 'f') + "/";
   std::string dir = FindOrCreateArea(t.run, "NEWFILES.LONG");
-  EXPECT_EQ(dir, t.run.settings.filebase + "NEWFILE");
-  EXPECT_EQ(dir.size(), 79u);
+  EXPECT_EQ(dir, t.run.settings.filebase + "NEWFILES.LON");
   EXPECT_EQ(t.run.areas.records()[0].directory, dir);
+  EXPECT_TRUE(DirExists(t.host, dir));
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "NEWFILES.LONG       " + dir + "\r\n");
+}
+
+TEST(FindOrCreateAreaTest, NoAreaWhoseDirectoryTheHostCannotTake) {
+  AreaTestRun t;
+  t.dir.Write("AREAS.CFG", "");
+  t.run.settings.filebase = "/" + std::string(245, 'f') + "/";
+  // 247 + 8 characters, and the separator would make 256.
+  EXPECT_EQ(FindOrCreateArea(t.run, "NEWFILES"), t.run.settings.filebase + "NEWFILES");
+  EXPECT_EQ(t.run.stats.new_areas, 0);
+  EXPECT_TRUE(t.run.areas.records().empty());
+  EXPECT_EQ(t.TakeConsole(), "");
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "");
+  // One character less is made.
+  EXPECT_EQ(FindOrCreateArea(t.run, "NEWFILE"), t.run.settings.filebase + "NEWFILE");
+  EXPECT_EQ(t.run.stats.new_areas, 1);
 }
 
 AreaTable NewAreasTable() {
@@ -82,11 +103,12 @@ AreaTable NewAreasTable() {
   return table;
 }
 
+// Directories that are not on disk are written as they stand.
 const std::string kNewLines =
     "BARE                \r\n"
-    "EXACTLY.TWENTY.CHARS /Home/Fido/Files/Exactly.Twe/\r\n"
-    "LONGER.THAN.TWENTY.CHARS /Files/Fido-Net.2X/\r\n"
-    "NEWFILES            C:\\Filebase\\Newfiles\r\n";
+    "EXACTLY.TWENTY.CHARS /HOME/FIDO/FILES/EXACTLY.TWE/\r\n"
+    "LONGER.THAN.TWENTY.CHARS /FILES/FIDO-NET.2X/\r\n"
+    "NEWFILES            C:\\FILEBASE\\NEWFILES\r\n";
 
 TEST(SaveNewAreasTest, AppendsNewAreasInTagOrder) {
   AreaTestRun t;
@@ -101,6 +123,23 @@ TEST(SaveNewAreasTest, AppendsNewAreasInTagOrder) {
   EXPECT_EQ(reread.records()[4], (AreaRecord{"OLD", "/OLD/", false}));
   EXPECT_EQ(reread.records()[3], (AreaRecord{"NEWFILES", "C:\\FILEBASE\\NEWFILES", false}));
   EXPECT_EQ(reread.records()[0], (AreaRecord{"BARE", "", false}));
+}
+
+TEST(SaveNewAreasTest, DirectoriesAreNamedAsTheyAreOnDisk) {
+  AreaTestRun t;
+  t.dir.Write("Files/NodeDiff/.keep", "");
+  t.dir.Write("Files/Other/.keep", "");
+  std::string path = t.dir.Write("AREAS.CFG", "");
+  const std::string root = t.dir.path().string();
+  AreaTable table;
+  table.AddArea("NODEDIFF", UpCaseCopy(root) + "/FILES/NODEDIFF", true);
+  table.AddArea("PARTLY", root + "/FILES/OTHER/NEW/", true);
+  table.AddArea("DOTS", root + "/FILES/./OTHER/../NODEDIFF", true);
+  ASSERT_TRUE(SaveNewAreas(t.host, table, path));
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"),
+            "DOTS                " + root + "/Files/NodeDiff\r\n"
+            "NODEDIFF            " + root + "/Files/NodeDiff\r\n"
+            "PARTLY              " + root + "/Files/Other/NEW/\r\n");
 }
 
 TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {

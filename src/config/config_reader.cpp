@@ -15,6 +15,10 @@ constexpr std::size_t kMaxKeyword = 25;
 // A chain of distinct files ends at this depth; so does a circle that the
 // paths do not show (through links).
 constexpr std::size_t kMaxIncludeDepth = 16;
+// Room for a path longer than the host takes, so that such a setting is seen
+// whole and refused by name instead of being cut into another path. Values
+// are cut to their settings' widths where they are taken.
+constexpr std::size_t kLineCapacity = 1024;
 
 // `reading` holds the host paths of the files open above this one. An
 // INCLUDE of one of them would close a circle and adds nothing. (Left to the
@@ -29,7 +33,7 @@ bool ReadConfigLevel(Host& host, KeywordList& list, std::string_view path,
   if (!reader.Open(path)) return false;
   reading.push_back(std::move(identity));
   std::string line;
-  while (reader.ReadLine(&line)) {
+  while (reader.ReadLine(&line, kLineCapacity)) {
     CutComment(line);
     Trim(line);
     if (line.empty()) continue;

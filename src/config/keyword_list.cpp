@@ -41,7 +41,7 @@ void KeywordList::AddLine(std::string_view keyword, std::string_view value) {
   std::size_t at = LowerBound(upper);
   while (at < entries_.size() && entries_[at].keyword == upper) ++at;
   entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at),
-                  KeywordEntry{std::move(upper), CutCopy(value)});
+                  KeywordEntry{std::move(upper), std::string(value)});
 }
 
 void KeywordList::SetDefault(std::string_view keyword, std::string_view value) {

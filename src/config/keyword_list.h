@@ -16,7 +16,7 @@ inline bool IsAbsent(std::string_view value) { return value.size() == 1 && value
 
 struct KeywordEntry {
   std::string keyword;  // upper case
-  std::string value;    // case kept; may be empty
+  std::string value;    // case kept, whole; may be empty (users cut it to their width)
 };
 
 class KeywordList {

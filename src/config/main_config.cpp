@@ -1,6 +1,7 @@
 #include "config/main_config.h"
 
 #include <string_view>
+#include <utility>
 
 #include "config/config_reader.h"
 #include "config/keyword_list.h"
@@ -24,10 +25,10 @@ struct MainConfigPaths {
   std::string log;     // default of logname
 };
 
+// Whole: a station in a deep directory reads its own files.
 MainConfigPaths PathsOf(const RunContext& run) {
   std::string base = run.program_dir + run.program_name;
-  return {CutCopy(base + ".CFG", kMaxPathSetting), CutCopy(base + ".BIN", kMaxPathSetting),
-          CutCopy(base + ".LOG", kMaxPathSetting)};
+  return {base + ".CFG", base + ".BIN", base + ".LOG"};
 }
 
 // A keyword that is missing reads as empty, like one given without a value.
@@ -35,6 +36,12 @@ std::string ValueOf(const KeywordList& list, std::string_view keyword, std::size
   const std::string& value = list.GetValue(keyword);
   if (IsAbsent(value)) return {};
   return CutCopy(value, capacity);
+}
+
+// A path is taken whole; one longer than the host takes is refused at start
+// (CheckPathSettings), never cut into another path.
+std::string PathOf(const KeywordList& list, std::string_view keyword) {
+  return ValueOf(list, keyword, std::string::npos);
 }
 
 bool SwitchOf(const KeywordList& list, std::string_view keyword) {
@@ -46,8 +53,7 @@ std::string TempDirOf(Host& host, const std::string& value) {
   // A path the host cannot map (an unknown drive) stays as written, so that
   // it fails where it is used instead of naming some other directory.
   if (expanded.empty()) expanded = value;
-  CutTo(expanded, kMaxPathSetting);
-  AddBackslash(expanded, kMaxPathSetting);
+  AddBackslash(expanded);
   return expanded;
 }
 
@@ -92,18 +98,18 @@ Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths)
   list.SetDefault("longdescstr", Spaces(13));
 
   Settings s;
-  s.inbound = ValueOf(list, "inbound", kMaxPathSetting);
-  s.filebase = ValueOf(list, "filebase", kMaxPathSetting);
-  s.badfiles = ValueOf(list, "badfiles", kMaxPathSetting);
-  s.logname = ValueOf(list, "logname", kMaxPathSetting);
+  s.inbound = PathOf(list, "inbound");
+  s.filebase = PathOf(list, "filebase");
+  s.badfiles = PathOf(list, "badfiles");
+  s.logname = PathOf(list, "logname");
   s.logbufsize = ParseInteger(list.GetValue("logbufsize")).value_or(kDefaultLogBufSize);
   s.announce = SwitchOf(list, "announce");
   // The announcement settings mean nothing without an announcement.
   if (s.announce) {
     s.addmsgid = SwitchOf(list, "addmsgid");
-    s.msgtxtfile = ValueOf(list, "msgtxtfile", kMaxPathSetting);
-    s.headerfile = ValueOf(list, "headerfile", kMaxPathSetting);
-    s.footerfile = ValueOf(list, "footerfile", kMaxPathSetting);
+    s.msgtxtfile = PathOf(list, "msgtxtfile");
+    s.headerfile = PathOf(list, "headerfile");
+    s.footerfile = PathOf(list, "footerfile");
     s.origin = StripQuotes(ValueOf(list, "origin", kTextCapacity));
     s.address = ValueOf(list, "address", kTextCapacity);
   }
@@ -111,7 +117,7 @@ Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths)
   s.checkcrc = SwitchOf(list, "checkcrc");
   s.replaces = SwitchOf(list, "replaces");
   s.extractdiz = SwitchOf(list, "extractdiz");
-  s.tempdir = TempDirOf(host, ValueOf(list, "tempdir", kMaxPathSetting));
+  s.tempdir = TempDirOf(host, PathOf(list, "tempdir"));
   s.cutgraph = CutGraphOf(ValueOf(list, "cutgraph", kTextCapacity));
   s.longdescstr = StripQuotes(ValueOf(list, "longdescstr", kTextCapacity));
 
@@ -125,12 +131,31 @@ Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths)
 
   s.links = LinksOf(list);
 
-  AddBackslash(s.inbound, kMaxPathSetting);
-  AddBackslash(s.filebase, kMaxPathSetting);
-  if (!s.badfiles.empty()) AddBackslash(s.badfiles, kMaxPathSetting);
+  // An empty inbound or filebase stays empty, to be refused at start: with
+  // its separator it would be the root.
+  if (!s.inbound.empty()) AddBackslash(s.inbound);
+  if (!s.filebase.empty()) AddBackslash(s.filebase);
+  if (!s.badfiles.empty()) AddBackslash(s.badfiles);
   UpCaseInPlace(s.inbound);
   UpCaseInPlace(s.filebase);
   return s;
+}
+
+// Ends the run when a setting would make the program work in the root by
+// accident, or names a path the host cannot take.
+void CheckPathSettings(Console& console, const Settings& s) {
+  if (s.inbound.empty()) FatalError(console, "Setting inbound is empty");
+  if (s.filebase.empty()) FatalError(console, "Setting filebase is empty");
+  const std::pair<const char*, const std::string*> paths[] = {
+      {"inbound", &s.inbound},       {"filebase", &s.filebase},     {"badfiles", &s.badfiles},
+      {"logname", &s.logname},       {"msgtxtfile", &s.msgtxtfile}, {"headerfile", &s.headerfile},
+      {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir}};
+  for (auto [keyword, value] : paths) {
+    if (value->size() > kMaxHostPath) {
+      FatalError(console, std::string("Setting ") + keyword + " is longer than " +
+                              DecimalText(static_cast<int64_t>(kMaxHostPath)) + " characters");
+    }
+  }
 }
 
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
@@ -159,6 +184,7 @@ void ParseMainConfig(RunContext& run, const MainConfigPaths& paths) {
     FatalError(run.console, "Can not open file " + paths.text);
   }
   run.settings = SettingsOf(run.host, list, paths);
+  CheckPathSettings(run.console, run.settings);
   if (!run.flags.use_binary_config) return;
   if (!WriteBinaryConfig(run.host, paths.binary, run.settings, text_stamp)) {
     run.console.Line("Warning: can not save binary configuration");

@@ -192,14 +192,15 @@ TEST_F(MainConfigTest, ValueRules) {
       {"inbound first\ninbound second", inbound, "FIRST/"},
       {"filebase files", filebase, "FILES/"},
       {"inbound " + std::string(78, 'p'), inbound, std::string(78, 'P') + "/"},
-      {"inbound " + p79, inbound, Upper(p79)},
-      {"inbound " + std::string(90, 'p'), inbound, Upper(p79)},
-      {"filebase " + std::string(90, 'f'), filebase, std::string(79, 'F')},
+      // Paths are whole, and a directory always gets its separator.
+      {"inbound " + p79, inbound, Upper(p79) + "/"},
+      {"inbound " + std::string(90, 'p'), inbound, std::string(90, 'P') + "/"},
+      {"filebase " + std::string(254, 'f'), filebase, std::string(254, 'F') + "/"},
       {"badfiles bad", badfiles, "bad/"},
       {"badfiles", badfiles, ""},
-      {"badfiles " + std::string(90, 'b'), badfiles, std::string(79, 'b')},
+      {"badfiles " + std::string(90, 'b'), badfiles, std::string(90, 'b') + "/"},
       {"logname /fido/Run.log", logname, "/fido/Run.log"},
-      {"logname " + std::string(90, 'l'), logname, std::string(79, 'l')},
+      {"logname " + std::string(255, 'l'), logname, std::string(255, 'l')},
       {"logbufsize abc", logbufsize, "2000"},
       {"logbufsize", logbufsize, "2000"},
       {"logbufsize 1000H", logbufsize, "4096"},
@@ -256,6 +257,53 @@ TEST_F(MainConfigTest, MissingTextEndsTheRun) {
       EXPECT_EQ(stop.code(), 1);
     }
     EXPECT_EQ(host_.console(), "Error: Can not open file " + TextPath() + "\n");
+  }
+}
+
+TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
+  const struct {
+    std::string lines;
+    const char* error;
+  } cases[] = {
+      // With its separator an empty value would be the root.
+      {"inbound ; later", "Error: Setting inbound is empty\n"},
+      {"filebase", "Error: Setting filebase is empty\n"},
+      {"inbound " + std::string(256, 'i'), "Error: Setting inbound is longer than 255 characters\n"},
+      // 255 characters and the separator.
+      {"badfiles " + std::string(255, 'b'),
+       "Error: Setting badfiles is longer than 255 characters\n"},
+      {"logname " + std::string(300, 'l'), "Error: Setting logname is longer than 255 characters\n"},
+      {"announce yes\nfooterfile " + std::string(256, 'f'),
+       "Error: Setting footerfile is longer than 255 characters\n"},
+      {"tempdir /" + std::string(255, 't'), "Error: Setting tempdir is longer than 255 characters\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.substr(0, 40));
+    WriteConfig(c.lines + "\n");
+    try {
+      Load(false);
+      ADD_FAILURE() << "no stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
+      EXPECT_EQ(stop.code(), 1);
+    }
+    EXPECT_EQ(host_.console(), c.error);
+  }
+  // The longest that fits.
+  EXPECT_EQ(LoadText("badfiles " + std::string(254, 'b') + "\n").badfiles,
+            std::string(254, 'b') + "/");
+}
+
+TEST_F(MainConfigTest, PathTooLongForTheBinaryFormIsParsedEachTime) {
+  const std::string inbound(80, 'i');
+  WriteConfig("inbound " + inbound + "\n");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Loaded loaded = Load(true);
+    EXPECT_EQ(loaded.console, "Warning: can not save binary configuration\n");
+    EXPECT_TRUE(loaded.blank_line_pending);
+    EXPECT_EQ(loaded.settings.inbound, Upper(inbound) + "/");
+    EXPECT_FALSE(dir_.Exists("PELMARK.BIN"));
   }
 }
 

@@ -50,9 +50,22 @@ bool DecodeBlock(BinaryReader& r, Settings& s) {
          r.FixedText(&s.longdescstr, kTextField) && r.I16(&s.logbufsize);
 }
 
+// Every text fits its field: a cut value read back would be another path.
+bool FitsBlock(const Settings& s) {
+  for (const std::string* path : {&s.inbound, &s.filebase, &s.msgtxtfile, &s.logname, &s.tempdir,
+                                  &s.headerfile, &s.footerfile, &s.badfiles}) {
+    if (path->size() > kPathField) return false;
+  }
+  for (const std::string* text : {&s.origin, &s.address, &s.prefixtolog, &s.longdescstr}) {
+    if (text->size() > kTextField) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EncodeSettings(const Settings& settings, std::string* image) {
+  if (!FitsBlock(settings)) return false;
   if (settings.cutlines.size() > std::numeric_limits<uint16_t>::max()) return false;
   BinaryWriter w;
   w.Bytes(kSettingsMagic);

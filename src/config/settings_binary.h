@@ -19,8 +19,10 @@ inline constexpr std::size_t kSettingsBlockSize = 1675;
 inline constexpr std::size_t kMaxSettingsImage =
     kSettingsMagic.size() + kSettingsBlockSize + 6 + 65535 * 256 + 1 + 6 + 65535 * 512 + 1;
 
-// The whole file image of `settings`; texts longer than their fields are cut.
-// False when the cutlines set holds more texts than a stored table can count.
+// The whole file image of `settings`. False when a text is longer than its
+// field (a path than 79 characters), which would read back as another
+// value, or when the cutlines set holds more texts than a stored table can
+// count.
 bool EncodeSettings(const Settings& settings, std::string* image);
 
 // Fills `settings` from a file image. False, with `settings` unchanged, when

@@ -14,10 +14,12 @@ std::pair<std::string_view, std::string_view> SplitAtLastPeriod(std::string_view
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
-// One part against its pattern part. Iterative with one back-track point for
-// the last '*', which is enough because '*' is the only variable-length item
-// besides a trailing run of '?'.
-bool MatchPart(std::string_view pattern, std::string_view text) {
+enum class TrailingQuestion { kMatchesNone, kNeedsOne };
+
+// A text against its pattern. Iterative with one back-track point for the
+// last '*', which is enough because '*' is the only variable-length item
+// besides a trailing run of '?' (which DOS lets match absent characters).
+bool MatchRun(std::string_view pattern, std::string_view text, TrailingQuestion question) {
   std::size_t p = 0;
   std::size_t t = 0;
   std::size_t star = std::string_view::npos;
@@ -37,10 +39,18 @@ bool MatchPart(std::string_view pattern, std::string_view text) {
       return false;
     }
   }
-  // The part has ended: what is left of the pattern may only be items that
-  // match nothing, '*' and the '?' that DOS lets match an absent character.
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+  // The text has ended: what is left of the pattern may only be items that
+  // match nothing, '*' and, in a DOS part, '?'.
+  while (p < pattern.size() &&
+         (pattern[p] == '*' ||
+          (pattern[p] == '?' && question == TrailingQuestion::kMatchesNone))) {
+    ++p;
+  }
   return p == pattern.size();
+}
+
+bool MatchPart(std::string_view pattern, std::string_view text) {
+  return MatchRun(pattern, text, TrailingQuestion::kMatchesNone);
 }
 
 }  // namespace
@@ -49,6 +59,10 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
   auto [pattern_name, pattern_ext] = SplitAtLastPeriod(pattern);
   auto [name_name, name_ext] = SplitAtLastPeriod(name);
   return MatchPart(pattern_name, name_name) && MatchPart(pattern_ext, name_ext);
+}
+
+bool WholeNameWildcardMatch(std::string_view pattern, std::string_view name) {
+  return MatchRun(pattern, name, TrailingQuestion::kNeedsOne);
 }
 
 bool HasDosWildcard(std::string_view text) {

@@ -15,6 +15,11 @@ namespace orvane {
 // characters: host names may be longer.
 bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 
+// True when `name` matches `pattern` taken whole, as long names are matched:
+// '*' any run of characters, periods included, '?' exactly one character;
+// case-blind.
+bool WholeNameWildcardMatch(std::string_view pattern, std::string_view name);
+
 // True when the text holds '*' or '?'.
 bool HasDosWildcard(std::string_view text);
 

@@ -101,6 +101,13 @@ DosError FaultHost::RemoveTree(std::string_view path) {
   return inner_.RemoveTree(path);
 }
 
+DosError FaultHost::CreateExclusive(std::string_view path, std::string_view content) {
+  Changing();
+  DosError code;
+  if (Injected(kCreateExclusive, &code)) return code;
+  return inner_.CreateExclusive(path, content);
+}
+
 DosError FaultHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
   if (mode != OpenMode::kRead && mode != OpenMode::kReadRegular) Changing();
   DosError code;
@@ -146,11 +153,29 @@ DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
   return inner_.FileInfo(file, size, stamp);
 }
 
+DosError FaultHost::MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                               std::unique_ptr<FileView>* out) {
+  DosError code;
+  if (Injected(kMapForRead, &code)) {
+    out->reset();
+    return code;
+  }
+  return inner_.MapForRead(file, offset, length, out);
+}
+
 DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   Changing();
   DosError code;
   if (Injected(kTruncate, &code)) return code;
   return inner_.Truncate(file, size);
+}
+
+// Not a changing call: a crash right before it leaves what one right after
+// the last write leaves.
+DosError FaultHost::Sync(FileHandle file) {
+  DosError code;
+  if (Injected(kSync, &code)) return code;
+  return inner_.Sync(file);
 }
 
 DosError FaultHost::Lock(FileHandle file, bool wait) {
@@ -179,6 +204,9 @@ DosError FaultHost::RunProgram(const ProgramCall& call) {
 std::string FaultHost::GetEnv(std::string_view name, bool* found) {
   return inner_.GetEnv(name, found);
 }
+
+int FaultHost::ProcessId() { return inner_.ProcessId(); }
+bool FaultHost::ProcessExists(int pid) { return inner_.ProcessExists(pid); }
 
 LocalTime FaultHost::Now() { return inner_.Now(); }
 void FaultHost::SleepMs(int milliseconds) { inner_.SleepMs(milliseconds); }

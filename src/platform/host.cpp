@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include "platform/path_mapping.h"
+#include "platform/process_info.h"
 #include "platform/posix_calls.h"
 
 namespace orvane {
@@ -18,5 +19,8 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
 }
 
 DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
+int Host::ProcessId() { return CurrentProcessId(); }
+
+bool Host::ProcessExists(int pid) { return ProcessIsAlive(pid); }
 
 }  // namespace orvane

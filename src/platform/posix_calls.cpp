@@ -186,6 +186,8 @@ LocalTime LocalNow() {
   // DOS's clock never reports a leap second.
   result.second = std::min(local.tm_sec, 59);
   result.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
+  result.unix_seconds = static_cast<int64_t>(now.tv_sec);
+  result.utc_offset_minutes = static_cast<int>(local.tm_gmtoff / 60);
   return result;
 }
 

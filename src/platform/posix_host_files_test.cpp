@@ -220,6 +220,25 @@ TEST_F(PosixHostFiles, RemovesATreeWithoutFollowingItsLinks) {
   EXPECT_EQ(host_->Stat("tree/top.txt", &entry), kDosPathNotFound);
 }
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+TEST_F(PosixHostFiles, TheClockGivesUtcSecondsAndOffsetOfTheSameMoment) {
+  LocalTime now = host_->Now();
+  const int64_t local_seconds = DaysFromCivil(now.year, now.month, now.day) * 86400 +
+                                now.hour * 3600 + now.minute * 60 + now.second;
+  EXPECT_EQ(local_seconds - now.utc_offset_minutes * 60, now.unix_seconds);
+  EXPECT_GT(now.unix_seconds, 1600000000);
+  EXPECT_LE(std::abs(now.utc_offset_minutes), 14 * 60);
+}
+
 TEST_F(PosixHostFiles, FreeMemoryFallsByWhatTheProgramHolds) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer keeps its own heap, out of the figure's sight";

@@ -14,7 +14,9 @@ namespace orvane {
 namespace {
 constexpr std::size_t kMinBufferSize = 300;
 // A log line, CR LF included, never passes the length of a DOS text line.
-constexpr std::size_t kMaxLine = 255;
+// A text keeps room for a label and a whole long file name (up to 255
+// characters); what passes it is cut.
+constexpr std::size_t kMaxText = 511;
 constexpr int kOpenTries = 20;
 constexpr int kRetryWaitMs = 500;
 constexpr char kCtrlZ = 26;
@@ -57,12 +59,12 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (!filter_.empty() && filter_.find(log_class) == std::string::npos) return;
   // Outside text (tags, senders, descriptions) is shown without its
   // control bytes, as on the console: the log is read on a terminal too.
-  const std::string cut = ShownText(text.substr(0, std::min(text.size(), kTextCapacity)));
+  const std::string cut = ShownText(text.substr(0, std::min(text.size(), kMaxText)));
   if (cut == last_text_) return;
   last_text_.assign(cut);
 
   std::string line;
-  line.reserve(kMaxLine);
+  line.reserve(cut.size() + tag_.size() + 24);
   line.push_back(log_class);
   line.push_back(' ');
   line.append(LogStamp(host_.Now()));
@@ -70,12 +72,12 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   line.append(tag_);
   line.push_back(' ');
   line.append(cut);
-  CutTo(line, kMaxLine - 2);
   line.append("\r\n");
 
   if (buffer_.size() + line.size() > threshold_) Flush();
-  std::size_t room = buffer_size_ - 1 - buffer_.size();
-  buffer_.append(line, 0, std::min(room, line.size()));
+  // Below the threshold a line always fits the buffer; only a line longer
+  // than a small buffer makes it grow.
+  buffer_.append(line);
   if (threshold_ == 0) Flush();
 }
 

@@ -28,7 +28,8 @@ class LogFile {
   // runtime error FlushAfterError writes what is left.
   virtual void Close();
   // Logs one line, subject to the class filter and the repeat rule. A text
-  // is cut so that its line, CR LF included, keeps 255 characters.
+  // keeps 511 characters, room for a label and a whole long file name; the
+  // rest is cut, and the line always ends with CR LF.
   virtual void WriteLog(char log_class, std::string_view text);
   // Appends the buffered lines (20 tries 500 ms apart while the file is held
   // elsewhere, then runtime error 5; other errors raise their code). Also

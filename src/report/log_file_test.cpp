@@ -236,16 +236,19 @@ TEST_F(LogFileTest, NoObjectWhenTheFileCannotBeMade) {
   EXPECT_FALSE(dir_.Exists("missing"));
 }
 
-TEST_F(LogFileTest, LongTextIsCutAndTheLineKeepsItsLineEnd) {
+TEST_F(LogFileTest, LongNameLineIsWholeAndAVeryLongTextIsCut) {
+  // A small buffer still takes a line longer than itself whole.
   auto log = Make(0);
   ASSERT_TRUE(log);
-  std::string text(300, 'x');
-  text[228] = 'L';  // the last character that fits
-  text[229] = 'N';  // the first one that does not
+  const std::string name = "File: " + std::string(255, 'n');
+  log->WriteLog('&', name);
+  EXPECT_EQ(Content(), Line('&', name));
+
+  std::string text(600, 'x');
+  text[510] = 'L';  // the last character that fits
+  text[511] = 'N';  // the first one that does not
   log->WriteLog('>', text);
-  std::string content = Content();
-  ASSERT_EQ(content.size(), 255u);
-  EXPECT_EQ(content, Line('>', text.substr(0, 229)));
+  EXPECT_EQ(Content(), Line('&', name) + Line('>', text.substr(0, 511)));
 }
 
 TEST_F(LogFileTest, CtrlZAtTheEndOfAnExistingLogIsWrittenOver) {

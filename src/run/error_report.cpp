@@ -1,5 +1,6 @@
 #include "run/error_report.h"
 
+#include "run/program_names.h"
 #include "util/format.h"
 
 namespace orvane {
@@ -95,12 +96,10 @@ const char* ErrorMessage(uint16_t code) {
 }
 
 std::string ErrorFilePath(std::string_view program_path) {
-  std::size_t name_start = program_path.find_last_of("/\\");
-  name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
-  std::size_t dot = program_path.rfind('.');
-  std::string base(program_path);
-  if (dot != std::string_view::npos && dot >= name_start) base.resize(dot);
-  return base + ".err";
+  // Named as the configuration and the log are, so that all three are found
+  // side by side.
+  ProgramNames names = ProgramNamesOf(program_path);
+  return names.dir + names.name + ".err";
 }
 
 std::string ErrorAddressText(uint32_t offset) {

@@ -16,7 +16,8 @@ namespace orvane {
 // for a code without one.
 const char* ErrorMessage(uint16_t code);
 
-// The error file: directory and base name of the program path + ".err".
+// The error file: the program's directory and base name (ProgramNamesOf,
+// the name of the configuration and the log) + ".err".
 std::string ErrorFilePath(std::string_view program_path);
 
 // "SSSS:OOOO (LLLLLLLL)" for an offset from the load base: the 64 KiB block

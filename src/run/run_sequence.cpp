@@ -13,6 +13,7 @@
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/os_type.h"
+#include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/statistics.h"
@@ -33,15 +34,9 @@ constexpr uint16_t kHeapOverflow = 203;
 [[noreturn]] void OutOfMemory() { RaiseRuntimeError(kHeapOverflow); }
 
 void SplitProgramPath(RunContext& run) {
-  const std::string& path = run.program_path;
-  std::size_t cut = path.find_last_of('/');
-  run.program_dir = cut == std::string::npos ? std::string("./") : path.substr(0, cut + 1);
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  // The configuration, log and error names are made from an 8.3 base name.
-  CutTo(name, 8);
-  run.program_name = name;
+  ProgramNames names = ProgramNamesOf(run.program_path);
+  run.program_dir = std::move(names.dir);
+  run.program_name = std::move(names.name);
 }
 
 void PrintBanner(Console& console) {

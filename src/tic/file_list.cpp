@@ -7,6 +7,7 @@
 
 #include "run/run_context.h"
 #include "tic/desc_clean.h"
+#include "tic/long_names.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
@@ -17,8 +18,11 @@ namespace orvane {
 
 namespace {
 
-constexpr std::size_t kNameWidth = 13;
 constexpr std::size_t kShortKeyLength = 12;
+// A short name is padded to this width before its description.
+constexpr std::size_t kEntryNameWidth = 13;
+// What a scan keeps of a line to tell its kind and name.
+constexpr std::size_t kHeadLength = 1024;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
@@ -62,15 +66,16 @@ struct LineKey {
   std::string_view key;
 };
 
-// An entry line as this program writes it: a name of at most 12 characters
-// from the first column, blanks up to the description's column (or to the
-// end of the line). A description line that reads so is taken for an entry:
-// keeping a stray line is better than dropping a real entry.
+// An entry line as this program writes it (ListEntryHead): from the first
+// column a name of at most 12 characters and blanks up to the description's
+// column (or to the end of the line), or a longer name. A description line
+// that reads so is taken for an entry: keeping a stray line is better than
+// dropping a real entry.
 bool LooksLikeEntryLine(std::string_view line) {
   if (line.empty() || line[0] == ' ' || line[0] == '\t') return false;
   std::size_t word_end = std::min(line.find_first_of(" \t"), line.size());
-  if (word_end > kShortKeyLength) return false;
-  std::string_view gap = line.substr(word_end, kNameWidth - word_end);
+  if (word_end > kShortKeyLength) return true;
+  std::string_view gap = line.substr(word_end, kEntryNameWidth - word_end);
   return gap.find_first_not_of(" \t") == std::string_view::npos;
 }
 
@@ -91,6 +96,30 @@ LineKey KeyOf(const LineRule& rule, std::string_view line) {
   }
   if (!result.continues) result.key = TrimView(line.substr(0, kShortKeyLength));
   return result;
+}
+
+// Which entry lines name a file: an 8.3 name by the line's key, exactly; a
+// long name by the start of the line, case-blind, since its entry is the
+// name and one space.
+struct NameMatch {
+  explicit NameMatch(std::string_view file_name)
+      : name(KeptName(file_name)), is_long(!IsDosName(name)) {}
+  bool Names(std::string_view line, std::string_view key) const {
+    return is_long ? IsLongNameEntry(line, name) : key == name;
+  }
+  // Whether a list of these entry lines may hold an entry of the name.
+  bool MayBeIn(const KnownList& known) const {
+    return is_long ? known.lead_words.count(LeadWordKey(name)) != 0
+                   : known.entry_keys.count(name) != 0;
+  }
+  std::string name;
+  bool is_long;
+};
+
+// Notes an entry line (one that continues none) in a record.
+void NoteEntryLine(std::string_view line, std::string_view key, KnownList* record) {
+  record->entry_keys.emplace(key);
+  record->lead_words.insert(LeadWordKey(line));
 }
 
 std::string MemoryKey(Host& host, std::string_view list_path) {
@@ -130,7 +159,7 @@ void Remember(RunContext& run, const std::string& key, std::string_view list_pat
 void NoteLine(const LineRule& rule, std::string_view line, KnownList* record) {
   if (line.find_first_of("\r\n\x1a") != std::string_view::npos) record->plain = false;
   LineKey line_key = KeyOf(rule, line);
-  if (!line_key.continues) record->entry_keys.emplace(line_key.key);
+  if (!line_key.continues) NoteEntryLine(line, line_key.key, record);
 }
 
 // What one sequential read of a list finds out.
@@ -143,7 +172,7 @@ struct ScanResult {
 // Ctrl-Z ends the text) and stops at the first line the rewrite would drop
 // or change.
 ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
-                    std::string_view name) {
+                    const NameMatch& match) {
   ScanResult result;
   std::vector<char> buffer(kCopyBlock);
   // The beginning of the line, which tells its kind and key; a longer line
@@ -151,12 +180,13 @@ ScanResult ScanList(RunContext& run, FileHandle file, const LineRule& rule,
   std::string line;
   std::size_t line_length = 0;  // the whole length
   bool after_cr = false;        // the chunk before ended in CR
-  const std::size_t head_length = std::max(kTextCapacity, run.settings.longdescstr.size() + 1);
+  // Room for the longest name with its space, and for longdescstr.
+  const std::size_t head_length = kHeadLength + run.settings.longdescstr.size();
   auto line_kept_as_it_is = [&]() {
     LineKey line_key = KeyOf(rule, line);
     if (line_key.continues) return true;
-    if (line_key.key == name) return false;
-    result.record.entry_keys.emplace(line_key.key);
+    if (match.Names(line, line_key.key)) return false;
+    NoteEntryLine(line, line_key.key, &result.record);
     return true;
   };
   for (;;) {
@@ -242,7 +272,7 @@ bool ReplaceList(RunContext& run, TemporaryFile& temp, std::string_view list_pat
 
 // The procedure itself: every line copied to the temporary file except the
 // entry lines of the name and the continuation lines right after them.
-void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
+void RewriteList(RunContext& run, const LineRule& rule, const NameMatch& match,
                  std::string_view list_path, const std::string& memory_key) {
   Host& host = run.host;
   TextReader in(host);
@@ -265,14 +295,14 @@ void RewriteList(RunContext& run, const LineRule& rule, std::string_view name,
   // Every line is copied whole, whatever its length.
   while (in.ReadLine(&line, std::string::npos)) {
     LineKey line_key = KeyOf(rule, line);
-    if (line_key.continues && !dropping) {
-      out.WriteLine(line);
-    } else if (!line_key.continues && line_key.key == name) {
+    if (line_key.continues) {
+      if (!dropping) out.WriteLine(line);
+    } else if (match.Names(line, line_key.key)) {
       dropping = true;
-    } else if (!line_key.continues) {
+    } else {
       dropping = false;
       out.WriteLine(line);
-      record.entry_keys.emplace(line_key.key);
+      NoteEntryLine(line, line_key.key, &record);
     }
   }
   in.Close();
@@ -336,7 +366,7 @@ TemporaryFile::~TemporaryFile() {
 void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path) {
   Host& host = run.host;
   const LineRule rule = RuleOf(run.settings);
-  const std::string name = UpCaseCopy(file_name);
+  const NameMatch match(file_name);
   const std::string memory_key = MemoryKey(host, list_path);
 
   DirEntry entry;
@@ -348,17 +378,17 @@ void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_vi
   if ((entry.attributes & kAttrReadOnly) != 0) return;
 
   if (const KnownList* known = ValidRecord(run, memory_key, entry)) {
-    if (known->plain && known->entry_keys.count(name) == 0) return;
-    RewriteList(run, rule, name, list_path, memory_key);
+    if (known->plain && !match.MayBeIn(*known)) return;
+    RewriteList(run, rule, match, list_path, memory_key);
     return;
   }
 
   OpenFile file(host);
   if (host.Open(list_path, OpenMode::kRead, &file.handle) != kDosOk) return;
-  ScanResult scan = ScanList(run, file.handle, rule, name);
+  ScanResult scan = ScanList(run, file.handle, rule, match);
   file.Close();
   if (scan.needs_rewrite) {
-    RewriteList(run, rule, name, list_path, memory_key);
+    RewriteList(run, rule, match, list_path, memory_key);
     return;
   }
   scan.record.size = entry.size;
@@ -378,7 +408,7 @@ void AddListEntry(RunContext& run, std::string_view file_name, std::string_view 
   KnownList* record = RecordAtAppend(run, memory_key, list_path, list);
   bool dropped = (cutgraph.spc && TrimCopy(description).empty()) ||
                  (cutgraph.notxt && !HasLetter(description));
-  std::string line = PadRight(file_name, kNameWidth);
+  std::string line = ListEntryHead(file_name);
   if (!dropped) line.append(description);
   list.WriteLine(line);
   if (record != nullptr) {
@@ -400,7 +430,7 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
   }
   KnownList* record = RecordAtAppend(run, memory_key, list_path, list);
   const LineRule rule = RuleOf(run.settings);
-  std::string line = PadRight(file_name, kNameWidth);
+  std::string line = ListEntryHead(file_name);
   std::string desc_line;
   bool first = true;
   while (desc.ReadLine(&desc_line)) {
@@ -423,19 +453,22 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
 
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,
                   std::string_view pattern) {
-  if (HasDirectoryPart(pattern)) return;
+  if (HasDirectoryPart(pattern) || pattern.size() > kMaxFileNameLength) return;
   std::string dir(area_dir);
   AddBackslash(dir);
   const std::string new_name = UpCaseCopy(new_file_name);
+  // Every ordinary file, matched here: a long name is matched otherwise
+  // than DOS's search matches 8.3 names.
   std::vector<DirEntry> found;
-  if (run.host.FindFiles(dir + std::string(pattern), kAttrArchive, &found) != kDosOk) return;
+  if (run.host.FindFiles(dir + "*.*", kAttrArchive, &found) != kDosOk) return;
   const std::string list_path = dir + kFileListName;
   for (const DirEntry& entry : found) {
+    if (!ReplacesMatch(pattern, entry.name)) continue;
     std::string name = UpCaseCopy(entry.name);
     if (IsProtectedListName(name) || name == new_name) continue;
     // The entry goes before the file: a run that stops between the two
     // leaves the file, which the next run finds and removes again.
-    RemoveListEntry(run, name, list_path);
+    RemoveListEntry(run, entry.name, list_path);
     EraseFile(run.host, dir + entry.name);
   }
 }

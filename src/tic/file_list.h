@@ -21,8 +21,9 @@ inline constexpr const char* kFileListName = "FILES.BBS";
 // Names the list shares a directory with that a replacement never deletes.
 bool IsProtectedListName(std::string_view upper_name);
 
-// Removes every entry whose name is `file_name` (upper case, compared
-// exactly) with the continuation lines right after it. The rewrite goes
+// Removes every entry whose name is `file_name` with the continuation lines
+// right after it: an 8.3 name is compared upper-cased and exactly with the
+// line's key, a long name case-blind with the start of the line. The rewrite goes
 // through "$nnnnnn$.$$$" in tempdir and replaces the list only once it is
 // complete; a failed rewrite leaves the old list whole, and a rewrite keeps
 // every other line whole, whatever its length. A list without such an
@@ -30,7 +31,8 @@ bool IsProtectedListName(std::string_view upper_name);
 // would give the same bytes. Entry and continuation lines are told apart for
 // every longdescstr (see KeyOf in the source).
 void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path);
-// Appends the entry line: the name padded to 13, then the description text
+// Appends the entry line: the name padded to 13 (a name of more than 12
+// characters followed by one space), then the description text
 // unless cutgraph's SPC (blank) or NOTXT (no letter) drops it.
 void AddListEntry(RunContext& run, std::string_view file_name, std::string_view description,
                   std::string_view list_path);
@@ -39,9 +41,9 @@ void AddListEntry(RunContext& run, std::string_view file_name, std::string_view 
 // file cannot be opened.
 void AddListEntryFromFile(RunContext& run, std::string_view file_name,
                           std::string_view desc_file_path, std::string_view list_path);
-// Deletes the files of the area directory that match `pattern` (DOS
-// wildcards; ordinary files only; a pattern with a drive or directory part
-// replaces nothing), except the protected names and the new file itself,
+// Deletes the files of the area directory that `pattern` matches
+// (ReplacesMatch; ordinary files only; a pattern with a drive or directory
+// part replaces nothing), except the protected names and the new file itself,
 // and removes their entries. A read-only match stays; its entry goes.
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,
                   std::string_view pattern);
@@ -81,6 +83,8 @@ struct KnownList {
   bool plain = true;
   // Keys of the lines that are not continuation lines.
   std::unordered_set<std::string> entry_keys;
+  // First words of those lines, upper case: where long names are looked for.
+  std::unordered_set<std::string> lead_words;
 };
 struct FileListMemory {
   std::map<std::string, KnownList> lists;  // by expanded, upper-cased path

@@ -84,8 +84,20 @@ std::vector<RemoveRow> RemoveRows() {
        "BAR.ZIP      c\r\n"},
       {"an empty longdescstr: what does not read as an entry line continues", "",
        "FOO.ZIP      a\r\nsecond line\r\nVersion 2.0 of it\r\n indented\r\nBAR.ZIP      b\r\n"
-       "BAR.ZIP\r\nFOO.ZIP\r\nthe next line\r\nnext\r\n",
-       "FOO.ZIP", "BAR.ZIP      b\r\nBAR.ZIP\r\nnext\r\n"},
+       "BAR.ZIP\r\nFOO.ZIP\r\nthe next line\r\nnext\r\nsysop-tools-1.01.tar.gz t\r\n",
+       "FOO.ZIP", "BAR.ZIP      b\r\nBAR.ZIP\r\nnext\r\nsysop-tools-1.01.tar.gz t\r\n"},
+      // Long names: the line starts with the name and a blank, any case.
+      {"a long name goes with its continuation lines, case-blind", k13,
+       "sysop-tools-1.01.tar.gz Tools\r\n" + k13 + "more\r\nKEEP.TXT     k\r\n",
+       "SYSOP-TOOLS-1.01.tar.gz", "KEEP.TXT     k\r\n"},
+      {"a long name is no entry of a longer one", k13,
+       "sysop-tools-1.01.tar.gz.sig Signature\r\n", "sysop-tools-1.01.tar.gz",
+       "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
+      {"a long name of 12 characters in the 12-column layout", k13,
+       "abcdefghi.z  desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "ABCDEFGHI.Z",
+       "X.ZIP        x\r\n"},
+      {"a long name alone on its line", k13, "my tools.tar.gz\r\nX.ZIP        x\r\n",
+       "My Tools.tar.gz", "X.ZIP        x\r\n"},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "tic/tic_fields.h"
 
+#include "tic/long_names.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -28,16 +29,32 @@ std::string TicSender(const KeywordList& tic) {
   return sender;
 }
 
-std::string TicFileName(const KeywordList& tic) { return UpperCut(ValueOrEmpty(tic, "FILE"), 12); }
+std::string TicFileName(const KeywordList& tic) { return KeptName(ValueOrEmpty(tic, "FILE")); }
 
-std::string TicReplaces(const KeywordList& tic) {
-  return UpperCut(ValueOrEmpty(tic, "REPLACES"), 12);
+std::string TicLongName(const KeywordList& tic) {
+  std::string name = ValueOrEmpty(tic, "LFILE");
+  if (name.empty()) name = ValueOrEmpty(tic, "FULLNAME");
+  return KeptName(name);
+}
+
+std::string TicReplaces(const KeywordList& tic) { return KeptName(ValueOrEmpty(tic, "REPLACES")); }
+
+int64_t TicSize(const KeywordList& tic) {
+  std::string text = TrimCopy(ValueOrEmpty(tic, "SIZE"));
+  // Up to 18 digits: any file size, and no overflow.
+  if (text.empty() || text.size() > 18) return -1;
+  int64_t size = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    size = size * 10 + (c - '0');
+  }
+  return size;
 }
 
 std::string TicCrcText(const KeywordList& tic) { return UpperCut(ValueOrEmpty(tic, "CRC"), 255); }
 
 bool NamesNoInboundFile(std::string_view file_name) {
-  if (HasDirectoryPart(file_name)) return true;
+  if (file_name.size() > kMaxFileNameLength || HasDirectoryPart(file_name)) return true;
   std::string upper = UpCaseCopy(file_name);
   if (upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "FILES.IDX" ||
       upper == "FILES.DAT") {

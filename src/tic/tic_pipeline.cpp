@@ -3,16 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_files.h"
 #include "config/keyword_list.h"
 #include "run/run_context.h"
 #include "tic/crc32.h"
 #include "tic/descriptions.h"
 #include "tic/file_list.h"
 #include "tic/inbound_file.h"
+#include "tic/inbound_name.h"
 #include "tic/sender_check.h"
+#include "tic/area_target.h"
+#include "tic/tic_report.h"
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
+#include "util/file_move.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/text.h"
@@ -32,19 +35,13 @@ struct TicFacts {
   SenderVerdict sender_verdict = SenderVerdict::kAccepted;
   bool crc_usable = false;
   uint32_t expected_crc = 0;
+  int64_t expected_size = -1;  // SIZE, or -1
 };
 
 void Show(RunContext& run, std::string_view label, std::string_view value) {
   std::string line(label);
   line.append(value);
   run.console.Line(line);
-}
-
-// An error line on the console (followed by an empty line) and in the log.
-void ReportError(RunContext& run, const std::string& text) {
-  run.console.Line(text);
-  run.console.Line();
-  run.WriteLog('!', text);
 }
 
 // A TIC whose file is missing goes alone to badfiles, or is deleted.
@@ -57,7 +54,7 @@ void RejectTicAlone(RunContext& run, const std::string& inbound, std::string_vie
     return;
   }
   EraseFile(host, bad + std::string(tic_name));
-  RenameFile(host, tic_path, bad + std::string(tic_name));
+  MoveFile(host, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
 }
 
 // A TIC whose file is damaged goes with its file to badfiles, or both are
@@ -76,24 +73,24 @@ void RejectTicAndFile(RunContext& run, const std::string& inbound, std::string_v
   // The file goes first: a run that stops between the two moves leaves the
   // TIC behind, and the next run sends it after its file.
   EraseFile(host, bad + file_name);
-  RenameFile(host, file_path, bad + file_name);
+  MoveFile(host, file_path, bad + file_name, MoveTarget::kMustBeNew);
   EraseFile(host, bad + std::string(tic_name));
-  RenameFile(host, tic_path, bad + std::string(tic_name));
+  MoveFile(host, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
 }
 
 // Moves the file into its area, replacing a file of the same name. The old
 // file is replaced in one step, so that no moment leaves the area without
 // either; a read-only file of that name is not replaced, as DOS would refuse
-// to delete it.
+// to delete it. An area on another file system is reached by a copy.
 bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
   // Mostly the name is new to the area; a rename refused for an existing
   // target finds out that it is not.
-  DosError error = host.Rename(from, to);
+  DosError error = MoveFile(host, from, to, MoveTarget::kMustBeNew);
   if (error != kDosAccessDenied) return error == kDosOk;
   DirEntry existing;
   if (host.Stat(to, &existing) != kDosOk) return false;
   if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
-  return host.RenameReplacing(from, to) == kDosOk;
+  return MoveFile(host, from, to, MoveTarget::kReplaceExisting) == kDosOk;
 }
 
 // Deletes the description file a TIC before may have left; true when none
@@ -122,7 +119,7 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
   Show(run, "From ..... ", facts.sender);
   run.WriteLog(':', "From: " + facts.sender);
 
-  facts.file = TicFileName(tic);
+  facts.file = InboundFileName(run.host, tic, inbound);
   Show(run, "File ..... ", facts.file);
   run.WriteLog('&', "File: " + facts.file);
 
@@ -152,6 +149,7 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
   facts.description_from_file = desc_file_possible && FileExists(run.host, DescFilePath(run));
   if (!facts.description_from_file) facts.description = TicDescription(run, tic);
 
+  facts.expected_size = TicSize(tic);
   if (run.settings.checkcrc) {
     std::string crc = TicCrcText(tic);
     if (!crc.empty()) {
@@ -190,7 +188,7 @@ void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& ar
   if (!facts.replaces.empty()) text.WriteLine("Repl ..... " + facts.replaces);
   int64_t size = known_size >= 0 ? known_size : FileSizeOf(run.host, area_dir + facts.file);
   text.WriteLine("Size ..... " + DecimalText(size) + " bytes");
-  run.stats.total_size += static_cast<int32_t>(size);
+  run.stats.total_size += size;
   if (facts.description_from_file) {
     AnnounceDescFile(run, DescFilePath(run));
   } else {
@@ -241,9 +239,8 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
     return;
   }
 
-  std::string area_dir = CutCopy(FindOrCreateArea(run, facts.area), kMaxPathSetting);
-  AddBackslash(area_dir, kMaxPathSetting);
-  if (!DirExists(host, area_dir)) MakeDirTree(host, area_dir);
+  std::string area_dir;
+  if (!PrepareAreaDir(run, facts.area, &area_dir)) return;
 
   const std::string area_file = area_dir + facts.file;
   // A TIC under its marker name was being filed when a run ended; its file
@@ -258,6 +255,15 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
   }
 
   int64_t file_size = -1;
+  // A file cut short in transit is damaged whether or not CRCs are checked.
+  if (in_inbound && facts.expected_size >= 0) {
+    file_size = FileSizeOf(host, file_path);
+    if (file_size != facts.expected_size) {
+      ReportError(run, "Incorrect size (" + DecimalText(file_size) + " bytes)...");
+      RejectTicAndFile(run, inbound, tic_name, facts.file);
+      return;
+    }
+  }
   if (in_inbound && run.settings.checkcrc && facts.crc_usable) {
     CrcResult crc = FileCrc32(host, file_path);
     file_size = crc.size;
@@ -296,8 +302,8 @@ void ProcessTic(RunContext& run, std::string_view inbound_dir, std::string_view 
 }
 
 void ScanInbound(RunContext& run, std::string_view inbound_dir) {
-  std::string inbound = CutCopy(inbound_dir, kMaxPathSetting);
-  AddBackslash(inbound, kMaxPathSetting);
+  std::string inbound(inbound_dir);
+  AddBackslash(inbound);
   // TICs a run left half filed come first, then the new ones.
   for (const char* pattern : {"*.ti$", "*.tic"}) {
     std::vector<DirEntry> tics;

@@ -10,6 +10,10 @@ namespace orvane {
 
 namespace {
 constexpr std::size_t kMaxKeywordLength = 25;
+// Room for a keyword and a value longer than any name the host takes: a name
+// too long is then seen whole and refused, instead of being cut into a
+// shorter name that may be another file's.
+constexpr std::size_t kLineCapacity = 1024;
 }  // namespace
 
 bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
@@ -17,8 +21,8 @@ bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
   // A link, a pipe or a device under a TIC's name is no TIC: it stays.
   if (!reader.Open(path, OpenMode::kReadRegular)) return false;
   std::string line;
-  while (reader.ReadLine(&line, kTextCapacity)) {
-    CutComment(line);
+  // A TIC has no comments: a ";" is text of its line, as in a description.
+  while (reader.ReadLine(&line, kLineCapacity)) {
     Trim(line);
     if (line.empty()) continue;
     std::string keyword = CutCopy(ExtractWord(1, line, Blanks()), kMaxKeywordLength);

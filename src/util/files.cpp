@@ -1,5 +1,7 @@
 #include "util/files.h"
 
+#include <vector>
+
 #include "util/console.h"
 #include "util/runtime_error.h"
 #include "util/text.h"
@@ -35,10 +37,9 @@ bool HasDirectoryPart(std::string_view name) {
   return name.find_first_of(":\\/") != std::string_view::npos;
 }
 
-void AddBackslash(std::string& path, std::size_t max_length) {
+void AddBackslash(std::string& path) {
   if (!path.empty() && IsPathSeparator(path.back())) return;
   path.push_back(kPathSeparator);
-  CutTo(path, max_length);
 }
 
 void StripBackslash(std::string& path) {
@@ -68,7 +69,7 @@ bool MakeDirTree(Host& host, std::string_view path) {
   }
   std::string full = host.AbsolutePath(path);
   if (full.empty()) return false;
-  AddBackslash(full, kMaxHostPath + 1);
+  AddBackslash(full);
   std::size_t next = 1;  // past the root separator
   while (next < full.size()) {
     std::size_t end = full.find('/', next);
@@ -110,6 +111,46 @@ FileStamp FileTimeOf(Host& host, std::string_view path) {
 void CreateEmptyFile(Host& host, std::string_view path) {
   FileHandle file = kNoHandle;
   if (host.Open(path, OpenMode::kCreate, &file) == kDosOk) host.Close(file);
+}
+
+namespace {
+
+// The non-empty components of a path; false when one is "." or "..".
+bool PlainComponents(std::string_view path, std::vector<std::string_view>* parts) {
+  std::size_t i = 0;
+  while (i < path.size()) {
+    while (i < path.size() && IsPathSeparator(path[i])) ++i;
+    std::size_t start = i;
+    while (i < path.size() && !IsPathSeparator(path[i])) ++i;
+    std::string_view part = path.substr(start, i - start);
+    if (part == "." || part == "..") return false;
+    if (!part.empty()) parts->push_back(part);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string OnDiskPath(Host& host, std::string_view path) {
+  std::string host_path = host.HostPath(path);
+  if (host_path.empty()) return std::string(path);
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  std::string_view rest = drive ? path.substr(2) : path;
+  std::string result(path.substr(0, path.size() - rest.size()));
+  std::vector<std::string_view> parts;
+  std::vector<std::string_view> host_parts;
+  if (!PlainComponents(rest, &parts) || !PlainComponents(host_path, &host_parts) ||
+      host_parts.size() < parts.size()) {
+    return host_path;
+  }
+  // The host path ends with the components written, in their stored case.
+  if (!rest.empty() && IsPathSeparator(rest.front())) result.push_back(kPathSeparator);
+  for (std::size_t i = host_parts.size() - parts.size(); i < host_parts.size(); ++i) {
+    result.append(host_parts[i]);
+    if (i + 1 < host_parts.size()) result.push_back(kPathSeparator);
+  }
+  if (!parts.empty() && IsPathSeparator(rest.back())) result.push_back(kPathSeparator);
+  return result;
 }
 
 std::string ExpandPath(Host& host, std::string_view path) {

@@ -13,16 +13,16 @@
 namespace orvane {
 
 inline constexpr char kPathSeparator = '/';
-inline constexpr std::size_t kMaxPathSetting = 79;
 
 bool IsPathSeparator(char c);
 // True when the text holds a colon, a backslash or a slash: a name with a
 // drive or directory part.
 bool HasDirectoryPart(std::string_view name);
 
-// Appends a separator unless the path ends with one; cut to `max_length`.
-// An empty path becomes a single separator.
-void AddBackslash(std::string& path, std::size_t max_length = 255);
+// Appends a separator unless the path ends with one; a path is never cut,
+// since a cut path names another directory. An empty path becomes a single
+// separator.
+void AddBackslash(std::string& path);
 // Removes one trailing separator.
 void StripBackslash(std::string& path);
 
@@ -44,6 +44,13 @@ int64_t FileSizeOf(Host& host, std::string_view path);
 FileStamp FileTimeOf(Host& host, std::string_view path);
 // Creates (or empties) a file and closes it; failure is ignored.
 void CreateEmptyFile(Host& host, std::string_view path);
+
+// The path in the case its entries have on disk, for a reader that matches
+// names exactly: each component of an entry that exists is spelled as stored
+// (found case-blind), the others as written; a drive prefix and a relative
+// form are kept, '/' separates. A path with "." or ".." parts comes back
+// absolute; one the host cannot map comes back as written.
+std::string OnDiskPath(Host& host, std::string_view path);
 
 // The path made absolute and upper-cased (DOS's expansion), whole.
 std::string ExpandPath(Host& host, std::string_view path);

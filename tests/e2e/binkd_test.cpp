@@ -35,11 +35,12 @@ const char kConfig[] =
 
 const char kPassword[] = "secret";
 const char kContent[] = "nodelist of the week\r\n";
+// A long name of several periods, in mixed case, as a current sender hatches it.
+const char kLongName[] = "Sysop-Tools-1.02.tar.gz";
+const char kLongContent[] = "sysop tools, release 1.02";
 
 // The whole exchange, from starting B to the hook's end.
 constexpr std::chrono::seconds kDeadline{45};
-// Attempts at a port for B: another process may take a free port first.
-constexpr int kPortAttempts = 5;
 
 std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> names;
@@ -61,10 +62,12 @@ int HookExitCode(const std::string& log, const std::string& command) {
   return std::stoi(match[1].str());
 }
 
-// binkd's inboundcase and the name it gives the TIC in the inbound.
+// binkd's inboundcase and the names it gives the TIC and the long-named
+// file in the inbound.
 struct NameCase {
   const char* inboundcase;
   const char* received_tic;
+  const char* received_long;
 };
 
 void PrintTo(const NameCase& name_case, std::ostream* out) {
@@ -118,6 +121,19 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   // A's spool: the file, its TIC, and a flow file for B that has binkd
   // delete both once they are sent.
   const std::string file = mailers_.Write("a/spool/NODELIST.Z23", kContent);
+  const std::string long_file = mailers_.Write(std::string("a/spool/") + kLongName, kLongContent);
+  const std::string long_tic = mailers_.Write("a/spool/ORV00002.TIC",
+                                              Dos(TicBuilder()
+                                                      .Line("Created by HTick/lnx 1.9.0")
+                                                      .Line(std::string("File ") + kLongName)
+                                                      .Line("Area NODELIST")
+                                                      .Line("Desc Sysop tools; bugfix release")
+                                                      .Line("From 2:5020/1")
+                                                      .Line("Origin 2:5020/1")
+                                                      .Line("Size 25")
+                                                      .Line("Crc " + Crc32Hex(kLongContent))
+                                                      .Line("Pw Secret")
+                                                      .Text()));
   const std::string tic = mailers_.Write("a/spool/ORV00001.TIC",
                                          Dos(TicBuilder()
                                                  .Line("Area NODELIST")
@@ -129,30 +145,18 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
                                                  .Line("Pw Secret")
                                                  .Text()));
 
-  // B listens first; a port lost to another process makes binkd log a
-  // failed bind and end, and then B tries another.
+  // B listens first; A only calls.
   MailerProcess b;
-  bool listening = false;
-  for (int attempt = 0; attempt < kPortAttempts && !listening; ++attempt) {
-    b_.port = FreeLoopbackPort();
+  ASSERT_TRUE(StartListener(binkd, b_, b, deadline, [&] {
     a_.port = FreeLoopbackPort();  // unused: A only calls
-    ASSERT_NE(b_.port, 0);
     a_.peer_port = b_.port;
     b_.peer_port = a_.port;
     WriteBinkdConfig(b_);
-    fs::remove(b_.LogPath());
-    ASSERT_TRUE(b.Start({binkd, "-s", b_.ConfigPath()}, b_.dir, b_.dir + "/console.txt"));
-    const std::string ready = "servmgr listen on 127.0.0.1:" + std::to_string(b_.port) + "\n";
-    PollUntil(deadline, [&] {
-      return ReadWholeFile(b_.LogPath()).find(ready) != std::string::npos || b.HasEnded();
-    });
-    listening = !b.HasEnded() && ReadWholeFile(b_.LogPath()).find(ready) != std::string::npos;
-    if (!listening) b.Stop();
-  }
-  ASSERT_TRUE(listening) << Report();
+  })) << Report();
 
   WriteBinkdConfig(a_);
-  WriteWholeFile(a_.FlowFilePath(), "^" + file + "\n^" + tic + "\n");
+  WriteWholeFile(a_.FlowFilePath(),
+                 "^" + file + "\n^" + tic + "\n^" + long_file + "\n^" + long_tic + "\n");
   MailerProcess a;
   ASSERT_TRUE(a.Start({binkd, "-p", "-P", b_.address, a_.ConfigPath()}, a_.dir,
                       a_.dir + "/console.txt"));
@@ -161,7 +165,9 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
 
   // Filed, the TIC gone and the hook ended.
   bool done = PollUntil(deadline, [&] {
-    return station_.Exists("FILES/NODELIST/NODELIST.Z23") && Entries(station_.Path("in")).empty() &&
+    return station_.Exists("FILES/NODELIST/NODELIST.Z23") &&
+           station_.Exists(std::string("FILES/NODELIST/") + GetParam().received_long) &&
+           Entries(station_.Path("in")).empty() &&
            HookExitCode(ReadWholeFile(b_.LogPath()), hook) >= 0;
   });
   const std::string b_log = ReadWholeFile(b_.LogPath());
@@ -170,9 +176,11 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
 
   // A sent both in one session and removed them from its spool.
   const std::string a_log = ReadWholeFile(a_.LogPath());
-  EXPECT_THAT(a_log, HasSubstr("done (to 2:5020/2@fidonet, OK, S/R: 2/0")) << Report();
+  EXPECT_THAT(a_log, HasSubstr("done (to 2:5020/2@fidonet, OK, S/R: 4/0")) << Report();
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(tic));
+  EXPECT_FALSE(fs::exists(long_file));
+  EXPECT_FALSE(fs::exists(long_tic));
   EXPECT_FALSE(fs::exists(a_.FlowFilePath()));
   // B took them in a password-protected session and ran the hook once.
   EXPECT_THAT(b_log, HasSubstr("pwd protected session")) << Report();
@@ -184,14 +192,24 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   // The station: the file in its area with its list entry, nothing left in
   // the inbound and nothing rejected.
   EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), kContent);
-  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"), "NODELIST.Z23 Weekly nodelist\r\n");
+  // The long name is filed whole, under the name the mailer gave it.
+  EXPECT_EQ(station_.Read(std::string("FILES/NODELIST/") + GetParam().received_long),
+            kLongContent);
+  const std::string list = station_.Read("FILES/NODELIST/FILES.BBS");
+  EXPECT_THAT(list, HasSubstr("NODELIST.Z23 Weekly nodelist\r\n"));
+  EXPECT_THAT(list, HasSubstr(std::string(GetParam().received_long) +
+                              " Sysop tools; bugfix release\r\n"));
+  EXPECT_EQ(list.size(), std::string("NODELIST.Z23 Weekly nodelist\r\n").size() +
+                             std::string(GetParam().received_long).size() +
+                             std::string(" Sysop tools; bugfix release\r\n").size());
   EXPECT_THAT(Entries(station_.Path("in")), IsEmpty());
   EXPECT_THAT(Entries(station_.Path("bad")), IsEmpty());
   const std::string log = station_.Read("pelmark.log");
   EXPECT_THAT(log, HasSubstr(std::string("ORVAN Processing ") + GetParam().received_tic + "\r\n"))
       << Report();
   EXPECT_THAT(log, HasSubstr("ORVAN From: 2:5020/1 via 2:5020/1\r\n"));
-  EXPECT_THAT(log, HasSubstr("ORVAN Files processed: 1\r\n"));
+  EXPECT_THAT(log, HasSubstr("ORVAN Files processed: 2\r\n"));
+  EXPECT_THAT(log, HasSubstr(std::string("ORVAN File: ") + GetParam().received_long + "\r\n"));
   // The program's console went to the mailer's output.
   EXPECT_THAT(ReadWholeFile(b_.dir + "/console.txt"),
               HasSubstr("File ..... NODELIST.Z23\nDesc ..... Weekly nodelist\n"));
@@ -200,8 +218,9 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
 // binkd keeps received names as sent unless told otherwise; the program finds
 // a lower-case TIC and its file all the same.
 INSTANTIATE_TEST_SUITE_P(InboundCase, BinkdTest,
-                         ::testing::Values(NameCase{"save", "ORV00001.TIC"},
-                                           NameCase{"lower", "orv00001.tic"}),
+                         ::testing::Values(NameCase{"save", "ORV00001.TIC", kLongName},
+                                           NameCase{"lower", "orv00001.tic",
+                                                    "sysop-tools-1.02.tar.gz"}),
                          [](const ::testing::TestParamInfo<NameCase>& info) {
                            return std::string(info.param.inboundcase);
                          });

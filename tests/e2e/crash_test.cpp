@@ -17,6 +17,7 @@
 #include "support/mixed_inbound.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tmpfs.h"
 
 namespace orvane::testing {
 namespace {
@@ -53,6 +54,27 @@ void MakeStation(Station& station) {
   WriteMixedInbound(station, "in");
 }
 
+// Where the areas lie: beside the inbound, where a move is a rename, or on a
+// file system of their own, where a move is a copy.
+enum class Areas { kBesideTheInbound, kOnAnotherFileSystem };
+
+// A station, its areas mounted first where they lie elsewhere; false when
+// mounting is not allowed. There tempdir lies beside the areas, so that a
+// list's rewrite replaces it by a rename.
+bool MakeStationAt(MountedStation& mounted, Areas areas) {
+  if (areas == Areas::kOnAnotherFileSystem && mounted.Mount("files", 1024) == nullptr) {
+    return false;
+  }
+  MakeStation(mounted.station);
+  if (areas == Areas::kOnAnotherFileSystem) {
+    std::string config = kConfig;
+    config.replace(config.find("tempdir   temp"), 14, "tempdir   files/temp");
+    mounted.station.WriteDos("pelmark.cfg", config);
+    mounted.station.dir().Write("files/temp/.keep", "");
+  }
+  return true;
+}
+
 // What the comparison looks at: every file of the station but the program's
 // own records (log, announcement, lock) and the scratch directory.
 std::map<std::string, std::string> Snapshot(const Station& station) {
@@ -61,7 +83,8 @@ std::map<std::string, std::string> Snapshot(const Station& station) {
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string relative = entry.path().lexically_relative(root).string();
     if (relative == "pelmark" || relative == "pelmark.log" || relative == "announce.txt" ||
-        relative == "pelmark.LCK" || relative.rfind("temp", 0) == 0) {
+        relative == "pelmark.LCK" || relative.rfind("temp", 0) == 0 ||
+        relative.rfind("files/temp", 0) == 0) {
       continue;
     }
     files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
@@ -107,18 +130,20 @@ std::set<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
-TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
+void CrashAtEveryChangingCall(Areas areas) {
   // The uninterrupted run, and how many changing calls it makes.
-  Station reference;
-  MakeStation(reference);
+  MountedStation reference_station;
+  if (!MakeStationAt(reference_station, areas)) GTEST_SKIP() << kNoMount;
+  Station& reference = reference_station.station;
   RunResult normal = reference.Run();
   ASSERT_EQ(normal.exit_code, 0) << normal.output;
   const std::map<std::string, std::string> expected = Snapshot(reference);
   ASSERT_EQ(expected.count("files/tools/TOOLS101.ZIP"), 1u);
   ASSERT_EQ(expected.count("bad/DAMAGED.ZIP"), 1u);
 
-  Station counted;
-  MakeStation(counted);
+  MountedStation counted_station;
+  ASSERT_TRUE(MakeStationAt(counted_station, areas));
+  Station& counted = counted_station.station;
   RunResult count = RunCrashBuild(counted, {"ORVANE_COUNT_CALLS=1"});
   ASSERT_EQ(count.exit_code, 0) << count.output;
   int calls = 0;
@@ -136,17 +161,28 @@ TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
   for (int k = 1; k <= calls; ++k) {
     SCOPED_TRACE("crash at changing call " + std::to_string(k));
     const int failures_before = FailedParts();
-    Station station;
-    MakeStation(station);
+    MountedStation mounted;
+    ASSERT_TRUE(MakeStationAt(mounted, areas));
+    Station& station = mounted.station;
     RunResult crashed = RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)});
     ASSERT_EQ(crashed.exit_code, 99) << crashed.output;
 
-    // Every incoming file lies in exactly one place.
+    // Every incoming file lies in exactly one place. A copy into another
+    // file system is whole in its place before the inbound's file goes: a
+    // crash between the two leaves both, and a copy on its way is no place
+    // of the file; the next run ends both.
     std::map<std::string, std::string> after = Snapshot(station);
     for (const auto& [name, content] : MixedIncoming()) {
       int places = 0;
-      for (const auto& [path, data] : after) places += data == content ? 1 : 0;
-      EXPECT_EQ(places, 1) << name;
+      for (const auto& [path, data] : after) {
+        bool on_its_way = fs::path(path).filename() == ".orvane-move.$$$";
+        places += data == content && !on_its_way ? 1 : 0;
+      }
+      if (areas == Areas::kOnAnotherFileSystem) {
+        EXPECT_THAT(places, ::testing::AllOf(::testing::Ge(1), ::testing::Le(2))) << name;
+      } else {
+        EXPECT_EQ(places, 1) << name;
+      }
     }
     // Every list is whole: present, ending with its line end, made of lines
     // of its old or its new content.
@@ -174,6 +210,14 @@ TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
   }
   EXPECT_EQ(survived, calls);
   std::printf("crash points tried: %d, survived: %d\n", calls, survived);
+}
+
+TEST(CrashTest, EveryChangingCallOfARunCanBeTheLast) {
+  CrashAtEveryChangingCall(Areas::kBesideTheInbound);
+}
+
+TEST(CrashTest, EveryChangingCallOfACopyIntoAnotherFileSystemCanBeTheLast) {
+  CrashAtEveryChangingCall(Areas::kOnAnotherFileSystem);
 }
 
 }  // namespace

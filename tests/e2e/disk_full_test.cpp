@@ -25,6 +25,7 @@
 
 #include "support/mixed_inbound.h"
 #include "support/station.h"
+#include "support/tmpfs.h"
 #include "support/tic_builder.h"
 
 namespace orvane::testing {
@@ -34,77 +35,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char kNoMount[] =
-    "mounting a tmpfs is not allowed here (needs root with the right to mount)";
-constexpr char kFillerName[] = "FILLER";
 constexpr char kDiskWriteError[] = "Runtime error 101 (Disk write error)";
-
-std::string Quote(const fs::path& path) {
-  std::string out = "'";
-  for (char c : path.string()) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-bool Shell(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A tmpfs mounted on a directory for the life of the object; unmounted on
-// every way out of a test, failed assertions included.
-class Tmpfs {
- public:
-  Tmpfs(fs::path dir, int kib) : dir_(std::move(dir)) {
-    fs::create_directories(dir_);
-    mounted_ = Shell("mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + Quote(dir_));
-  }
-  ~Tmpfs() {
-    if (!mounted_) return;
-    if (!Shell("umount " + Quote(dir_))) Shell("umount -l " + Quote(dir_));
-  }
-  Tmpfs(const Tmpfs&) = delete;
-  Tmpfs& operator=(const Tmpfs&) = delete;
-
-  bool mounted() const { return mounted_; }
-  bool Remount(bool read_only) {
-    return Shell(std::string("mount -o remount,") + (read_only ? "ro " : "rw ") + Quote(dir_));
-  }
-  std::size_t BlockSize() const { return Stat().f_bsize; }
-  uint64_t FreeBlocks() const { return Stat().f_bavail; }
-
-  // Takes every free block into a filler file at the top of the file
-  // system, then gives `free_blocks` of them back.
-  void Fill(uint64_t free_blocks) {
-    const fs::path filler = dir_ / kFillerName;
-    const std::size_t block = BlockSize();
-    int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ASSERT_GE(fd, 0);
-    std::vector<char> data(block, 'f');
-    while (::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size())) {
-    }
-    ::close(fd);
-    uint64_t size = fs::file_size(filler);
-    size -= size % block;
-    size = size > free_blocks * block ? size - free_blocks * block : 0;
-    fs::resize_file(filler, size);
-    ASSERT_EQ(FreeBlocks(), free_blocks) << "filler of " << size << " bytes";
-  }
-  void Unfill() { fs::remove(dir_ / kFillerName); }
-
- private:
-  struct statvfs Stat() const {
-    struct statvfs info {};
-    ::statvfs(dir_.c_str(), &info);
-    return info;
-  }
-  fs::path dir_;
-  bool mounted_ = false;
-};
 
 // The immutable attribute, which refuses every change to a directory even
 // to root, for the life of the object.
@@ -125,24 +56,6 @@ class ImmutableDir {
  private:
   fs::path dir_;
   bool set_ = false;
-};
-
-// A station with file systems mounted inside it: they are unmounted, the
-// last mounted first, before the station's directory is removed.
-struct MountedStation {
-  Station station;
-  std::vector<std::unique_ptr<Tmpfs>> mounts;
-
-  ~MountedStation() {
-    while (!mounts.empty()) mounts.pop_back();
-  }
-  // Null when mounting is not allowed.
-  Tmpfs* Mount(const std::string& relative, int kib = 256) {
-    auto mount = std::make_unique<Tmpfs>(fs::path(station.Path(relative)), kib);
-    if (!mount->mounted()) return nullptr;
-    mounts.push_back(std::move(mount));
-    return mounts.back().get();
-  }
 };
 
 // Where the station keeps what; the inbound, the areas and badfiles lie
@@ -753,17 +666,47 @@ TEST(DiskFullTest, AnAnnouncementWithoutRoomEndsTheRunAfterTheFiling) {
   ExpectWholeLog(station.Read("logs/pelmark.log"));
 }
 
-// An area on another file system than the inbound: the move cannot be a
-// rename, so TIC and file stay in the inbound under their own names.
-TEST(DiskFullTest, AnAreaOnAnotherFileSystemLeavesTicAndFileInTheInbound) {
+// Areas or badfiles on another file system than the inbound: a rename
+// cannot move the files there, a copy does, and the run ends as one on a
+// single file system does, with no copy left on the way and the files'
+// modification times kept.
+TEST(DiskFullTest, AreasAndBadfilesOnAnotherFileSystemAreFiledByACopy) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"vol/files"}, {"vol/bad"}, {"vol/files", "vol/bad"}};
+  Layout layout;
+  const Reference reference = MakeReference(layout);
+  for (const std::vector<std::string>& mounts : cases) {
+    SCOPED_TRACE(mounts.front() + (mounts.size() > 1 ? " and " + mounts.back() : ""));
+    MountedStation mounted;
+    Station& station = mounted.station;
+    for (const std::string& dir : mounts) {
+      if (mounted.Mount(dir) == nullptr) GTEST_SKIP() << kNoMount;
+    }
+    MakeStation(station, layout);
+    const auto stamp = fs::last_write_time(station.Path("vol/in/TOOLS101.ZIP"));
+    RunResult run = station.Run();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("Error moving file...")));
+    EXPECT_THAT(run.output, HasSubstr("\nErrors found: 2\n"));
+    EXPECT_THAT(Differences(Snapshot(station, layout), reference.files), ::testing::IsEmpty());
+    EXPECT_EQ(fs::last_write_time(station.Path("vol/files/tools/TOOLS101.ZIP")), stamp);
+  }
+}
+
+// A filebase on a small file system without room for the copy: each file
+// stays in the inbound with its TIC, the partial copy is removed, and once
+// there is room the next run files them.
+TEST(DiskFullTest, ACopyWithoutRoomLeavesTicAndFileInTheInbound) {
   MountedStation mounted;
   Station& station = mounted.station;
-  Layout layout;
   Tmpfs* files = mounted.Mount("vol/files");
   if (files == nullptr) GTEST_SKIP() << kNoMount;
+  Layout layout;
   layout.block = files->BlockSize();
+  const Reference reference = MakeReference(layout);
   MakeStation(station, layout);
   const std::map<std::string, std::string> before = Snapshot(station, layout);
+  files->Fill(0);
   RunResult run = station.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("\nErrors found: 5\n"));
@@ -773,16 +716,19 @@ TEST(DiskFullTest, AnAreaOnAnotherFileSystemLeavesTicAndFileInTheInbound) {
     EXPECT_EQ(after[kept], before.at(kept)) << kept;
   }
   for (const char* list : kLists) EXPECT_EQ(after[list], before.at(list)) << list;
-  for (const auto& [path, content] : after) {
-    EXPECT_EQ(path.find(".TI$"), std::string::npos) << path;
-  }
   std::string::size_type count = 0;
   for (std::string::size_type at = 0;
        (at = run.output.find("\nError moving file...\n\n", at)) != std::string::npos; ++at) {
     ++count;
   }
   EXPECT_EQ(count, 3u);
-  EXPECT_EQ(station.Read("vol/bad/DAMAGED.ZIP"), MixedIncoming().at("DAMAGED.ZIP"));
+  for (const auto& [path, content] : after) {
+    EXPECT_EQ(path.find(".orvane-move"), std::string::npos) << path;
+  }
+  files->Unfill();
+  RunResult again = station.Run();
+  ASSERT_EQ(again.exit_code, 0) << again.output;
+  EXPECT_THAT(Differences(Snapshot(station, layout), reference.files), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(FilingTest, CreatesAnUnknownAreaAndAppendsItToTheAreaList) {
   EXPECT_EQ(station_.Read("FILES/FIDONODE.DIF/DIFF.A23"), "diff");
   EXPECT_EQ(station_.Read("AREAS.CFG"),
             "NODELIST  files/nodelist ; weekly\r\n"
-            "FIDO.NODE.DIFFS     Files/Fidonode.Dif\r\n");
+            "FIDO.NODE.DIFFS     FILES/FIDONODE.DIF\r\n");
   EXPECT_THAT(station_.Read("pelmark.log"), HasSubstr("ORVAN New areas created: 1\r\n"));
 }
 
@@ -127,8 +127,8 @@ TEST_F(FilingTest, NewAreasAreRecordedAsTheyAreMade) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(station_.Read("AREAS.CFG"),
             "NODELIST  files/nodelist ; weekly\r\n"
-            "ZULU                Files/Zulu\r\n"
-            "ALPHA               Files/Alpha\r\n");
+            "ZULU                FILES/ZULU\r\n"
+            "ALPHA               FILES/ALPHA\r\n");
   EXPECT_THAT(run.output, HasSubstr("New areas created: 2\n"));
 }
 

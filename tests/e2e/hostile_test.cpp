@@ -238,7 +238,10 @@ class HostileTest : public ::testing::Test {
       std::size_t blank = std::min(line.find(' '), line.size());
       tags.push_back(line.substr(0, blank));
       std::size_t dir = std::min(line.find_first_not_of(' ', blank), line.size());
-      EXPECT_THAT(line.substr(dir), StartsWith("Files/")) << line;
+      // Named as the directory is on disk, whichever case that has.
+      std::string directory = line.substr(dir);
+      for (char& c : directory) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      EXPECT_THAT(directory, StartsWith("FILES/")) << line;
     }
     EXPECT_THAT(tags, UnorderedElementsAreArray(new_tags));
     for (const char* record : kRecords) {
@@ -314,8 +317,8 @@ class HostileTest : public ::testing::Test {
     EXPECT_EQ(Read("in/NULAREA.TXT"), "nul area");
 
     // The list holds the entries whole. The long description was cut to 255
-    // characters with its keyword when read; its entry line of 263 stays whole
-    // when a later entry rewrites the list.
+    // characters when read; its entry line of 268 stays whole when a later
+    // entry rewrites the list.
     std::vector<std::string> list = Lines(Read("files/READER/FILES.BBS"));
     std::map<std::string, std::vector<std::string>> entries;
     std::string current;
@@ -324,7 +327,7 @@ class HostileTest : public ::testing::Test {
       entries[current].push_back(line);
     }
     EXPECT_THAT(entries["NUL.TXT"], ElementsAre("NUL.TXT      nul\0inside"s));
-    EXPECT_THAT(entries["LONG.TXT"], ElementsAre("LONG.TXT     " + std::string(250, 'd')));
+    EXPECT_THAT(entries["LONG.TXT"], ElementsAre("LONG.TXT     " + std::string(255, 'd')));
     EXPECT_THAT(entries["CR.TXT"], ElementsAre("CR.TXT       carriage returns"));
     EXPECT_THAT(entries["LF.TXT"], ElementsAre("LF.TXT       line feeds"));
     EXPECT_THAT(entries["CTRLZ.TXT"], ElementsAre("CTRLZ.TXT    before the end"));
@@ -388,15 +391,16 @@ class HostileTest : public ::testing::Test {
     EXPECT_THAT(list, HasSubstr("MY FILE.TXT  No description\r\n"));
     EXPECT_THAT(list, HasSubstr("IT'S \"Q\".TXT No description\r\n"));
     EXPECT_THAT(list, HasSubstr("CAF\xe9\xff.TXT    No description\r\n"));
-    // "x;>PWN4.zip" is cut at its ';' like any TIC value: "x" is no file.
+    // A ";" is text of a TIC's value: "x;>PWN4.zip" is an 8.3 name like any.
+    EXPECT_THAT(list, HasSubstr("X;>PWN4.ZIP  Semicolon archive\r\n"));
     EXPECT_THAT(list, HasSubstr("$(>PWN1).ZIP First shell archive\r\n"));
     EXPECT_THAT(list, HasSubstr("`>PWN2`.ZIP  Second shell archive\r\n"));
     EXPECT_THAT(list, HasSubstr("A'B\"C D.ZIP  Quoted archive\r\n"));
     EXPECT_TRUE(Exists("files/NAMES/$(>PWN1).ZIP"));
     EXPECT_TRUE(Exists("files/NAMES/`>PWN2`.ZIP"));
     EXPECT_TRUE(Exists("files/NAMES/A'B\"C D.ZIP"));
-    EXPECT_TRUE(Exists("bad/ZIP4.TIC"));
-    EXPECT_TRUE(Exists("in/x;>PWN4.zip"));
+    EXPECT_TRUE(Exists("files/NAMES/X;>PWN4.ZIP"));
+    EXPECT_FALSE(Exists("bad/ZIP4.TIC"));
     EXPECT_NE(run.output.find("Arch ..... ZIP.DOS\n"), std::string::npos);
   }
 

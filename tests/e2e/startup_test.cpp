@@ -2,9 +2,11 @@
 // configuration and the report of a runtime error.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/station.h"
 
@@ -111,6 +113,25 @@ TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
     }
     EXPECT_NE(report.find("\r\n"), std::string::npos);
   }
+}
+
+// A program file with a long name makes its configuration, log and error
+// report from one base name of eight characters.
+TEST(StartupTest, ErrorReportIsNamedLikeTheConfigurationAndTheLog) {
+  Station station;
+  std::filesystem::create_symlink(ORVANE_PELMARK_PATH, station.Path("ticfilerprog"));
+  station.WriteDos("ticfiler.CFG",
+                   "inbound in\nfilebase files\nannounce yes\nmsgtxtfile nodir/announce.txt\n");
+  int status = std::system(
+      ("cd '" + station.Path() + "' && ./ticfilerprog > out.txt 2>&1 < /dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << station.Read("out.txt");
+  EXPECT_TRUE(station.Exists("ticfiler.LOG"));
+  std::vector<std::string> lines = Lines(station.Read("ticfiler.err"));
+  ASSERT_EQ(lines.size(), 5u) << station.Read("out.txt");
+  EXPECT_EQ(lines[1], "Runtime error 103 (File not open)");
+  EXPECT_EQ(lines[2], "In file: " + station.Path("ticfilerprog"));
+  EXPECT_FALSE(station.Exists("ticfilerprog.err"));
 }
 
 TEST(StartupTest, ConsoleWriteErrorIsReportedInTheErrorFile) {

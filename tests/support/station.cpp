@@ -53,18 +53,45 @@ Station::Station() {
   fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / "pelmark");
 }
 
+Station::Station(std::size_t path_length) {
+  prefix_ = PathOfLength(dir_.path().string(), path_length) + "/";
+  fs::create_directories(dir_.path() / prefix_);
+  fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / prefix_ / "pelmark");
+}
+
+std::string PathOfLength(const std::string& base, std::size_t length) {
+  if (length <= base.size() + 1) throw std::invalid_argument("path too short for its base");
+  std::size_t left = length - base.size() - 1;
+  std::string relative;
+  char c = 'a';
+  while (left > 0) {
+    // Components of up to 50 characters, the last one never empty.
+    std::size_t part = left <= 50 ? left : (left - 50 >= 2 ? 50 : left - 2);
+    relative.append(part, c);
+    left -= part;
+    if (left > 0) {
+      relative.push_back('/');
+      --left;
+    }
+    c = c == 'z' ? 'a' : static_cast<char>(c + 1);
+  }
+  return relative;
+}
+
 std::string Station::Path(std::string_view relative) const {
-  if (relative.empty()) return dir_.path().string();
-  return dir_.Sub(relative);
+  std::string root = dir_.path().string();
+  if (!prefix_.empty()) root += "/" + prefix_.substr(0, prefix_.size() - 1);
+  if (relative.empty()) return root;
+  return root + "/" + std::string(relative);
 }
 
 std::string Station::WriteDos(std::string_view relative, std::string_view lines) {
-  return dir_.Write(relative, Dos(lines));
+  return dir_.Write(prefix_ + std::string(relative), Dos(lines));
 }
 
 RunResult Station::Run(std::string_view args, const std::vector<std::string>& env) const {
   fs::path out = dir_.path().parent_path() / (dir_.path().filename().string() + ".out");
-  std::string command = "cd " + ShellQuote(dir_.path().string()) + " && env";
+  std::string command = "cd " + ShellQuote(Path()) + " && env";
   for (const std::string& assignment : env) command += " " + ShellQuote(assignment);
   command += " ./pelmark ";
   command.append(args);
@@ -80,8 +107,9 @@ RunResult Station::Run(std::string_view args, const std::vector<std::string>& en
 
 std::vector<std::string> Station::Tree() const {
   std::vector<std::string> paths;
-  for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
-    paths.push_back(entry.path().lexically_relative(dir_.path()).string());
+  const fs::path root = Path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    paths.push_back(entry.path().lexically_relative(root).string());
   }
   std::sort(paths.begin(), paths.end());
   return paths;

@@ -20,14 +20,24 @@ class Station {
  public:
   // Links the binary into the scratch directory as "pelmark".
   Station();
+  // The same in a directory below the scratch directory whose absolute
+  // path has exactly `path_length` characters (longer than the scratch
+  // directory's own path).
+  explicit Station(std::size_t path_length);
 
   ScratchDir& dir() { return dir_; }
   std::string Path(std::string_view relative = {}) const;
   // Writes a file, turning each "\n" into CR LF (DOS text).
   std::string WriteDos(std::string_view relative, std::string_view lines);
-  void Write(std::string_view relative, std::string_view content) { dir_.Write(relative, content); }
-  std::string Read(std::string_view relative) const { return dir_.Read(relative); }
-  bool Exists(std::string_view relative) const { return dir_.Exists(relative); }
+  void Write(std::string_view relative, std::string_view content) {
+    dir_.Write(prefix_ + std::string(relative), content);
+  }
+  std::string Read(std::string_view relative) const {
+    return dir_.Read(prefix_ + std::string(relative));
+  }
+  bool Exists(std::string_view relative) const {
+    return dir_.Exists(prefix_ + std::string(relative));
+  }
 
   // Runs "./pelmark <args>" in the station directory; `env` holds extra
   // NAME=value assignments.
@@ -38,10 +48,15 @@ class Station {
 
  private:
   ScratchDir dir_;
+  std::string prefix_;  // the station's directory below dir_, "" or ending in '/'
 };
 
 // The text as one single-quoted shell word.
 std::string ShellQuote(std::string_view text);
+
+// A relative path of directories below `base` that makes base + "/" + it
+// exactly `length` characters long.
+std::string PathOfLength(const std::string& base, std::size_t length);
 
 // "a\nb\n" with CR LF line ends.
 std::string Dos(std::string_view lines);

@@ -1,0 +1,36 @@
+#include "tic/inbound_name.h"
+
+#include "tic/long_names.h"
+#include "tic/tic_fields.h"
+
+namespace orvane {
+
+namespace {
+
+// The entry's name as stored, when the inbound holds a file of this name.
+bool FindInInbound(Host& host, std::string_view inbound, std::string_view name,
+                   std::string* stored) {
+  if (name.empty() || NamesNoInboundFile(name)) return false;
+  DirEntry entry;
+  std::string path(inbound);
+  path.append(name);
+  if (host.Stat(path, &entry) != kDosOk || (entry.attributes & kAttrDirectory) != 0) return false;
+  *stored = entry.name;
+  return true;
+}
+
+}  // namespace
+
+std::string InboundFileName(Host& host, const KeywordList& tic, std::string_view inbound) {
+  std::string name = TicFileName(tic);
+  std::string stored;
+  if (!FindInInbound(host, inbound, name, &stored)) {
+    std::string long_name = TicLongName(tic);
+    if (!FindInInbound(host, inbound, long_name, &stored)) return name;
+    name = std::move(long_name);
+  }
+  // An 8.3 name keeps DOS's upper case; a long name the case it arrived in.
+  return IsDosName(name) ? name : stored;
+}
+
+}  // namespace orvane

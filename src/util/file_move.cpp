@@ -1,0 +1,99 @@
+#include "util/file_move.h"
+
+#include <string>
+#include <vector>
+
+#include "util/files.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 256 * 1024;
+
+// A handle closed when it goes.
+class Handle {
+ public:
+  explicit Handle(Host& host) : host_(host) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  FileHandle* out() { return &file_; }
+  FileHandle get() const { return file_; }
+  DosError Close() {
+    if (file_ == kNoHandle) return kDosOk;
+    DosError error = host_.Close(file_);
+    file_ = kNoHandle;
+    return error;
+  }
+
+ private:
+  Host& host_;
+  FileHandle file_ = kNoHandle;
+};
+
+std::string DirectoryOf(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+// The whole content of `from` into a new `copy`, written through to disk.
+DosError CopyContent(Host& host, std::string_view from, const std::string& copy) {
+  Handle in(host);
+  DosError error = host.Open(from, OpenMode::kRead, in.out());
+  if (error != kDosOk) return error;
+  Handle out(host);
+  error = host.Open(copy, OpenMode::kCreate, out.out());
+  if (error != kDosOk) return error;
+  std::vector<char> buffer(kCopyBlock);
+  for (;;) {
+    std::size_t got = 0;
+    error = host.Read(in.get(), buffer.data(), buffer.size(), &got);
+    if (error != kDosOk || got == 0) break;
+    error = host.Write(out.get(), buffer.data(), got);
+    if (error != kDosOk) break;
+  }
+  if (error == kDosOk) error = host.Sync(out.get());
+  DosError closed = out.Close();
+  return error != kDosOk ? error : closed;
+}
+
+DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to,
+                       MoveTarget target) {
+  DirEntry source;
+  DosError error = host.Stat(from, &source);
+  if (error != kDosOk) return error;
+  DirEntry existing;
+  if (target == MoveTarget::kMustBeNew && host.Stat(to, &existing) == kDosOk) {
+    return kDosAccessDenied;
+  }
+  const std::string copy = DirectoryOf(to) + std::string(kMoveCopyName);
+  // A copy an earlier run left, read-only after its last step, is replaced.
+  ForceDelete(host, copy);
+  error = CopyContent(host, from, copy);
+  if (error == kDosOk) {
+    // A rename keeps the file's stamp and read-only bit; so does the copy.
+    host.SetStamp(copy, source.stamp);
+    if ((source.attributes & kAttrReadOnly) != 0) host.SetReadOnly(copy, true);
+    error = target == MoveTarget::kReplaceExisting ? host.RenameReplacing(copy, to)
+                                                   : host.Rename(copy, to);
+  }
+  if (error != kDosOk) {
+    ForceDelete(host, copy);
+    return error;
+  }
+  // The file is whole in its place; the source goes last, read-only or not.
+  ForceDelete(host, from);
+  return kDosOk;
+}
+
+}  // namespace
+
+DosError MoveFile(Host& host, std::string_view from, std::string_view to, MoveTarget target) {
+  DosError error = target == MoveTarget::kReplaceExisting ? host.RenameReplacing(from, to)
+                                                          : host.Rename(from, to);
+  if (error != kDosNotSameDevice) return error;
+  return CopyIntoPlace(host, from, to, target);
+}
+
+}  // namespace orvane
