@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(table.records()[i - 1].tag < table.records()[i].tag);
   }
   orvane::AreaTable again;
-  FUZZ_CHECK(orvane::ReadAreasBin(orvane::AreasBinImage(table), &again) ==
-             orvane::AreasBinCheck::kOk);
+  // Read from an image, every record fits one again.
+  std::string rewritten;
+  FUZZ_CHECK(orvane::AreasBinImage(table, &rewritten));
+  FUZZ_CHECK(orvane::ReadAreasBin(rewritten, &again) == orvane::AreasBinCheck::kOk);
   FUZZ_CHECK(again.records() == table.records());
   return 0;
 }

@@ -44,10 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(dir_name.size() <= 8 || dir_name[8] == '.');
   }
 
+  // A table whose texts all fit a record reads back the same from its
+  // binary image; one that does not has none.
   orvane::AreaTable from_bin;
-  FUZZ_CHECK(orvane::ReadAreasBin(orvane::AreasBinImage(table), &from_bin) ==
-             orvane::AreasBinCheck::kOk);
-  FUZZ_CHECK(from_bin.records() == records);
+  std::string image;
+  if (orvane::AreasBinImage(table, &image)) {
+    FUZZ_CHECK(orvane::ReadAreasBin(image, &from_bin) == orvane::AreasBinCheck::kOk);
+    FUZZ_CHECK(from_bin.records() == records);
+  }
 
   // Every area that fits on one line written as new, then read back: the
   // same tag with the same directory (the file keeps it in proper case).

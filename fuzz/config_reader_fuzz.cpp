@@ -43,13 +43,12 @@ void CheckList(const orvane::KeywordList& list) {
 }
 
 void CheckSettings(const orvane::Settings& settings) {
-  // A directory ends with a separator unless it fills its 79 characters
-  // without one, which the separator then does not fit into.
-  for (const std::string* dir : {&settings.inbound, &settings.filebase, &settings.tempdir}) {
-    FUZZ_CHECK(!dir->empty() && dir->size() <= orvane::kMaxPathSetting);
-    FUZZ_CHECK(orvane::IsPathSeparator(dir->back()) || dir->size() == orvane::kMaxPathSetting);
+  // A directory that is set ends with a separator; paths are never cut (an
+  // empty inbound or filebase is refused at start, not here).
+  for (const std::string* dir :
+       {&settings.inbound, &settings.filebase, &settings.tempdir, &settings.badfiles}) {
+    FUZZ_CHECK(dir->empty() || orvane::IsPathSeparator(dir->back()));
   }
-  FUZZ_CHECK(settings.badfiles.size() <= orvane::kMaxPathSetting);
   for (const orvane::Link& link : settings.links) FUZZ_CHECK(!link.address.empty());
   std::string image;
   if (!orvane::EncodeSettings(settings, &image)) return;

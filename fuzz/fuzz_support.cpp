@@ -131,10 +131,6 @@ FuzzRun::FuzzRun(std::string_view target)
     : dir(target), posix(MakePosixHost()), host(*posix, dir.path()), console(host),
       run(host, console) {
   if (host.ChangeDir(dir.path()) != kDosOk) throw std::runtime_error("cannot enter scratch");
-  // The program's own files are named within 79 characters.
-  if (dir.path().size() + 1 + 12 > kMaxPathSetting) {
-    throw std::runtime_error("scratch path too long for a program directory: " + dir.path());
-  }
   run.program_dir = dir.path() + "/";
   run.program_name = "A";
   run.settings.tempdir = dir.path() + "/";
