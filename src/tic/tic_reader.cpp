@@ -12,9 +12,12 @@ namespace {
 constexpr std::size_t kMaxKeywordLength = 25;
 }  // namespace
 
-bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
+TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
+  TicRead result;
   TextReader reader(host);
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path)) return result;
+  result.opened = true;
+  reader.LimitTo(kMaxTicSize);
   std::string line;
   while (reader.ReadLine(&line, kTextCapacity)) {
     CutComment(line);
@@ -29,8 +32,9 @@ bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
     if (keyword != "LDESC") Trim(line);
     list.AddLine(keyword, line);
   }
+  result.too_large = reader.over_limit();
   reader.Close();
-  return true;
+  return result;
 }
 
 }  // namespace orvane
