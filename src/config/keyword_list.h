@@ -41,8 +41,8 @@ class KeywordList {
 
  private:
   // Values of one upper-cased keyword, in the order they were added; a deque
-  // grows without moving what it holds. std::less<std::string> compares as unsigned bytes, a shorter prefix
-  // first: the order the list is kept in.
+  // grows without moving what it holds. std::less<std::string> compares as
+  // unsigned bytes, a shorter prefix first: the order the list is kept in.
   using Groups = std::map<std::string, std::deque<std::string>, std::less<>>;
   const std::deque<std::string>* ValuesOf(std::string_view keyword) const;
   Groups groups_;

@@ -32,7 +32,8 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
 int CountChangingCalls(const Station& station) {
   RunResult count = RunCrashBuild(station, {"ORVANE_COUNT_CALLS=1"});
   int calls = -1;
-  if (count.exit_code != 0 || std::sscanf(count.output.c_str(), "changing calls: %d", &calls) != 1) {
+  if (count.exit_code != 0 ||
+      std::sscanf(count.output.c_str(), "changing calls: %d", &calls) != 1) {
     return -1;
   }
   return calls;
