@@ -133,7 +133,8 @@ void FilingJournal::Load(std::string_view inbound) {
   // The lock is held: a rewrite lying here was left by a run that ended.
   if (FileExists(host_, rewrite_path_)) ForceDelete(host_, rewrite_path_);
   TextReader reader(host_);
-  if (!reader.Open(path_)) return;
+  on_disk_ = reader.Open(path_);
+  if (!on_disk_) return;
   bool dropped = false;
   std::string line;
   while (reader.ReadLine(&line, kMaxLineLength)) {
@@ -145,7 +146,7 @@ void FilingJournal::Load(std::string_view inbound) {
     records_.push_back(std::move(record));
   }
   reader.Close();
-  if (dropped) Save();
+  if (dropped || records_.empty()) Save();
 }
 
 const FilingRecord* FilingJournal::Find(std::string_view tic_name) const {
@@ -171,11 +172,20 @@ void FilingJournal::Remove(std::string_view tic_name) {
 }
 
 bool FilingJournal::Save() {
-  if (records_.empty()) return EraseFile(host_, path_) || !FileExists(host_, path_);
+  if (records_.empty()) {
+    on_disk_ = !EraseFile(host_, path_) && FileExists(host_, path_);
+    return !on_disk_;
+  }
+  // Without a journal on disk nothing can be lost by writing it in place:
+  // a journal cut short holds no whole record, and the filing it was to
+  // record has not begun. Mostly that is the case, and it spares a rename.
+  const std::string& target = on_disk_ ? rewrite_path_ : path_;
   TextWriter out(host_);
-  if (!out.Create(rewrite_path_)) return false;
+  if (!out.Create(target)) return false;
+  on_disk_ = true;
   for (const FilingRecord& record : records_) out.WriteLine(LineOf(record));
   out.Close();
+  if (target == path_) return true;
   if (host_.RenameReplacing(rewrite_path_, path_) != kDosOk) {
     EraseFile(host_, rewrite_path_);
     return false;

@@ -8,8 +8,9 @@
 // inbound says that a filing was under way.
 //
 // The journal is rewritten whole through a temporary file and a rename, so
-// that a run ending at any point leaves either the old or the new journal;
-// it is deleted when it holds no record.
+// that a run ending at any point leaves either the old or the new journal
+// (where there is no journal yet it is written in place); it is deleted when
+// it holds no record.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +69,7 @@ class FilingJournal {
   std::string path_;
   std::string rewrite_path_;
   std::vector<FilingRecord> records_;
+  bool on_disk_ = false;  // the journal's file may exist
 };
 
 // The journal of the program `program_name` in `program_dir`.
