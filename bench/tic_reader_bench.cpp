@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "platform/posix_host.h"
+#include "ratio_reporter.h"
 #include "tic/tic_reader.h"
 
 namespace {
@@ -84,53 +83,14 @@ void BM_ReadTicOversized(benchmark::State& state) {
 BENCHMARK(BM_ReadTicOversized)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    // Benchmark names carry their options after the argument.
-    auto time_of = [&](const std::string& prefix) {
-      for (const auto& [name, time] : times_) {
-        if (name.rfind(prefix, 0) == 0) return time;
-      }
-      return 0.0;
-    };
-    struct Pair {
-      const char *title, *small, *large;
-    } pairs[] = {
-        {"TIC of 4,000 -> 40,000 lines (target: at most 12x)", "BM_ReadTic/4000/",
-         "BM_ReadTic/40000/"},
-        {"too large TIC of 10 -> 100 MiB (target: about 1x)", "BM_ReadTicOversized/10/",
-         "BM_ReadTicOversized/100/"},
-    };
-    std::printf("\n");
-    for (const Pair& p : pairs) {
-      double small = time_of(p.small);
-      double large = time_of(p.large);
-      if (small <= 0 || large <= 0) continue;
-      std::printf("%-52s %8.2f ms -> %8.2f ms = %.2fx\n", p.title, small, large, large / small);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return orvane_bench::RunWithRatios(argc, argv, [](const orvane_bench::RatioReporter& r) {
+    std::printf("\n");
+    r.PrintRatio("TIC of 4,000 -> 40,000 lines (target: at most 12x)", "BM_ReadTic/4000/",
+                 "BM_ReadTic/40000/", 52);
+    r.PrintRatio("too large TIC of 10 -> 100 MiB (target: about 1x)", "BM_ReadTicOversized/10/",
+                 "BM_ReadTicOversized/100/", 52);
+  });
 }
