@@ -16,9 +16,12 @@ constexpr std::size_t kMaxKeywordLength = 25;
 constexpr std::size_t kLineCapacity = 1024;
 }  // namespace
 
-bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
+TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
+  TicRead result;
   TextReader reader(host);
-  if (!reader.Open(path)) return false;
+  if (!reader.Open(path)) return result;
+  result.opened = true;
+  reader.LimitTo(kMaxTicSize);
   std::string line;
   // A TIC has no comments: a ";" is text of its line, as in a description.
   while (reader.ReadLine(&line, kLineCapacity)) {
@@ -33,8 +36,9 @@ bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
     if (keyword != "LDESC") Trim(line);
     list.AddLine(keyword, line);
   }
+  result.too_large = reader.over_limit();
   reader.Close();
-  return true;
+  return result;
 }
 
 }  // namespace orvane
