@@ -84,12 +84,14 @@ TEST(InterruptedFilingTest, NothingInTheInboundClaimsAFilingUnderWay) {
   EXPECT_FALSE(station.Exists(kJournal));
 }
 
-// The first crash point after which the area holds the incoming file while
-// its TIC is still in the inbound: a filing under way. -1 when none.
-int CrashPointAfterTheMove(const std::string& tic, const std::string& file) {
+// The first crash point after which the area holds the incoming file (sent
+// as `name`) while its TIC is still in the inbound: a filing under way. -1
+// when none.
+int CrashPointAfterTheMove(const std::string& tic, const std::string& file,
+                           const std::string& name = "NEW.ZIP") {
   auto make = [&](Station& station) {
     MakeStation(station);
-    station.Write("in/NEW.ZIP", file);
+    station.Write("in/" + name, file);
     station.WriteDos("in/NEW.TIC", tic);
   };
   Station counting;
@@ -100,7 +102,7 @@ int CrashPointAfterTheMove(const std::string& tic, const std::string& file) {
     make(station);
     RunResult crashed = RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)});
     if (crashed.exit_code != 99) return -1;
-    if (station.Exists("files/nodelist/NEW.ZIP") && station.Exists("in/NEW.TIC")) return k;
+    if (station.Exists("files/nodelist/" + name) && station.Exists("in/NEW.TIC")) return k;
   }
   return -1;
 }
@@ -159,6 +161,39 @@ TEST(InterruptedFilingTest, AResumedFilingMustProveItsFile) {
       EXPECT_FALSE(station.Exists("announce.txt"));
     }
   }
+}
+
+// A file sent under the long name of its TIC's Lfile line is taken up under
+// the name it was filed under, though the TIC's File line names its alias.
+TEST(InterruptedFilingTest, AResumedLongNameKeepsTheNameItWasFiledUnder) {
+  const std::string file = "the new nodelist archive";
+  const std::string name = "New-Nodelist-Archive.zip";
+  const std::string tic = TicBuilder()
+                              .Line("Area NODELIST")
+                              .Line("File NEW.ZIP")
+                              .Line("Lfile " + name)
+                              .Line("Desc The new archive")
+                              .Line("Crc " + Crc32Hex(file))
+                              .Text();
+  const int k = CrashPointAfterTheMove(tic, file, name);
+  ASSERT_GT(k, 0);
+  Station station;
+  MakeStation(station);
+  station.Write("in/" + name, file);
+  station.WriteDos("in/NEW.TIC", tic);
+  ASSERT_EQ(RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)}).exit_code, 99);
+  ASSERT_TRUE(station.Exists(kJournal));
+
+  RunResult run = station.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("Errors found")));
+  EXPECT_THAT(run.output, HasSubstr("File ..... " + name + "\n"));
+  EXPECT_FALSE(station.Exists("in/NEW.TIC"));
+  EXPECT_FALSE(station.Exists(kJournal));
+  EXPECT_EQ(station.Read("files/nodelist/" + name), file);
+  EXPECT_EQ(station.Read("files/nodelist/FILES.BBS"),
+            Dos(std::string(kOldList) + name + " The new archive\n"));
+  EXPECT_THAT(station.Read("announce.txt"), HasSubstr("File ..... " + name + "\r\n"));
 }
 
 // A read-only TIC cannot be removed once its file is filed: the file is
