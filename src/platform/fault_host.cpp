@@ -146,6 +146,12 @@ DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   return inner_.Truncate(file, size);
 }
 
+DosError FaultHost::SyncFile(FileHandle file) {
+  DosError code;
+  if (Injected(kSyncFile, &code)) return code;
+  return inner_.SyncFile(file);
+}
+
 DosError FaultHost::Lock(FileHandle file, bool wait) {
   DosError code;
   if (Injected(kLock, &code)) return code;

@@ -20,6 +20,7 @@ class FaultHost : public Host {
     kSeek,
     kFileSize,
     kTruncate,
+    kSyncFile,
     kLock,
     kClose,
     kRename,
@@ -85,6 +86,7 @@ class FaultHost : public Host {
   DosError FileSize(FileHandle file, int64_t* size) override;
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
   DosError Truncate(FileHandle file, int64_t size) override;
+  DosError SyncFile(FileHandle file) override;
   DosError Lock(FileHandle file, bool wait) override;
   DosError Close(FileHandle file) override;
   DosError RunProgram(const ProgramCall& call) override;

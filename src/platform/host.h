@@ -178,6 +178,10 @@ class Host {
   }
   // Cuts the file at `size` bytes.
   virtual DosError Truncate(FileHandle file, int64_t size) = 0;
+  // Waits until what was written to the file is on the disk (fsync), so that
+  // a rename made after it never shows a name whose bytes a crash could
+  // lose. 0 or the mapped write error.
+  virtual DosError SyncFile(FileHandle file) = 0;
   // Exclusive advisory lock (flock). With wait off, a lock held elsewhere
   // gives 5 at once. Released by Close or when the process ends.
   virtual DosError Lock(FileHandle file, bool wait) = 0;

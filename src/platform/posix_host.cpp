@@ -323,6 +323,11 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError SyncFile(FileHandle file) override {
+    if (fsync(file) == 0) return kDosOk;
+    return DosErrorFromErrno(errno, HostCall::kWrite);
+  }
+
   DosError Lock(FileHandle file, bool wait) override {
     for (;;) {
       if (flock(file, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return kDosOk;

@@ -1,0 +1,90 @@
+#include "config/packet_settings.h"
+
+#include <string_view>
+
+#include "util/files.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+// The value of the keyword, or `fallback` when the configuration lacks it.
+std::string ValueOr(const KeywordList& list, std::string_view keyword, std::string_view fallback,
+                    std::size_t capacity = kTextCapacity) {
+  const std::string& value = list.GetValue(keyword);
+  return CutCopy(IsAbsent(value) ? fallback : std::string_view(value), capacity);
+}
+
+// Fills the read addresses from the texts; the error text when one is no
+// address.
+std::optional<std::string> ParseAddresses(PacketSettings* s) {
+  std::optional<FtnAddress> origin = ParseFtnAddress(s->address);
+  if (!origin) return "Invalid address in setting address: " + s->address;
+  std::optional<FtnAddress> destination = ParseFtnAddress(s->pktto);
+  if (!destination) return "Invalid address in setting pktto: " + s->pktto;
+  s->origin = *origin;
+  s->destination = *destination;
+  return std::nullopt;
+}
+
+// The checks of a configuration that writes packets; nullopt when it passes.
+std::optional<std::string> Check(PacketSettings* s) {
+  if (s->announcearea.empty()) return std::string("Setting pktdir without announcearea");
+  if (s->pktpassword.size() > kMaxPacketPassword) {
+    return std::string("Setting pktpassword longer than 8 characters");
+  }
+  return ParseAddresses(s);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPacketSettings(const KeywordList& list, bool announce,
+                                              const std::string& address, PacketSettings* out) {
+  PacketSettings s;
+  // Like every announcement setting, meaningless without an announcement.
+  if (!announce) {
+    *out = s;
+    return std::nullopt;
+  }
+  s.pktdir = ValueOr(list, "pktdir", "", kMaxPathSetting);
+  s.announcearea = StripQuotes(ValueOr(list, "announcearea", ""));
+  s.announceto = StripQuotes(ValueOr(list, "announceto", s.announceto));
+  s.announcefrom = StripQuotes(ValueOr(list, "announcefrom", s.announcefrom));
+  s.announcesubj = StripQuotes(ValueOr(list, "announcesubj", s.announcesubj));
+  s.pktto = ValueOr(list, "pktto", address);
+  // Not cut: a password that does not fit is refused, never shortened.
+  const std::string& password = list.GetValue("pktpassword");
+  if (!IsAbsent(password)) s.pktpassword = StripQuotes(password);
+  s.address = address;
+  if (s.pktdir.empty()) {
+    // Nothing of it is used: an address that is no address stays what it
+    // was before packets existed, a text in the announcement.
+    *out = s;
+    return std::nullopt;
+  }
+  AddBackslash(s.pktdir, kMaxPathSetting);
+  if (std::optional<std::string> error = Check(&s)) return error;
+  *out = s;
+  return std::nullopt;
+}
+
+void WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
+  for (const std::string* text : {&s.pktdir, &s.announcearea, &s.announceto, &s.announcefrom,
+                                  &s.announcesubj, &s.pktto, &s.pktpassword, &s.address}) {
+    out->Text(*text);
+  }
+}
+
+bool ReadPacketSettings(BinaryReader* in, PacketSettings* out) {
+  PacketSettings s;
+  for (std::string* text : {&s.pktdir, &s.announcearea, &s.announceto, &s.announcefrom,
+                            &s.announcesubj, &s.pktto, &s.pktpassword, &s.address}) {
+    if (!in->Text(text)) return false;
+  }
+  if (s.writes_packet() && Check(&s)) return false;
+  *out = s;
+  return true;
+}
+
+}  // namespace orvane
