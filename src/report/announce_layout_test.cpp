@@ -129,8 +129,7 @@ TEST(AnnounceLayoutTest, SplitsBetweenBlocksWithinTheLimit) {
 }
 
 TEST(AnnounceLayoutTest, BlockLargerThanTheLimitStandsAlone) {
-  std::vector<std::string> lines = {"header", "", "Area ..... A", "small", "",
-                                    "Area ..... B"};
+  std::vector<std::string> lines = {"header", "", "Area ..... A", "small", "", "Area ..... B"};
   for (int i = 0; i < 100; ++i) lines.push_back(std::string(60, 'x'));
   lines.insert(lines.end(), {"", "Area ..... C", "small", "--- Orvane v1.4"});
   AnnounceLayout layout = Layout(lines);

@@ -11,8 +11,8 @@ TEST(EchomailLinesTest, TzutcWestWithMinusEastWithoutSign) {
     const char* expected;
   };
   const Row rows[] = {
-      {0, "\x01TZUTC: 0000"},    {60, "\x01TZUTC: 0100"},   {-300, "\x01TZUTC: -0500"},
-      {330, "\x01TZUTC: 0530"},  {-210, "\x01TZUTC: -0330"}, {765, "\x01TZUTC: 1245"},
+      {0, "\x01TZUTC: 0000"},     {60, "\x01TZUTC: 0100"},    {-300, "\x01TZUTC: -0500"},
+      {330, "\x01TZUTC: 0530"},   {-210, "\x01TZUTC: -0330"}, {765, "\x01TZUTC: 1245"},
       {-720, "\x01TZUTC: -1200"}, {-30, "\x01TZUTC: -0030"},
   };
   for (const Row& row : rows) {
@@ -37,9 +37,9 @@ TEST(EchomailLinesTest, MsgidLineReadBack) {
   ASSERT_TRUE(parts.has_value());
   EXPECT_EQ(parts->address, "2:5020/9999.1@fidonet");
   EXPECT_EQ(parts->serial, 0x384A709Du);
-  for (const char* other : {"MSGID: 2:5020/9999 384a709d", "\x01MSGID: 384a709d",
-                            "\x01MSGID: 2:5020/9999 38xa709d", "\x01MSGID: 2:5020/9999 ",
-                            "\x01PID: Orvane 1.4", "\x01MSGID: 2:5020/9999 1384a709d"}) {
+  for (const char* other :
+       {"MSGID: 2:5020/9999 384a709d", "\x01MSGID: 384a709d", "\x01MSGID: 2:5020/9999 38xa709d",
+        "\x01MSGID: 2:5020/9999 ", "\x01PID: Orvane 1.4", "\x01MSGID: 2:5020/9999 1384a709d"}) {
     EXPECT_FALSE(ParseMsgidLine(other).has_value()) << other;
   }
 }

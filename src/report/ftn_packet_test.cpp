@@ -75,9 +75,9 @@ TEST(PacketHeaderTest, PointOriginCarriesNetMinusOneAndTheNetInAuxNet) {
   const std::string bytes = EncodePacketHeader(h);
   ASSERT_EQ(bytes.size(), kPacketHeaderSize);
   EXPECT_EQ(Hex(bytes.substr(0, 4)), "0f 27 03 00");
-  EXPECT_EQ(Hex(bytes.substr(20, 4)), "ff ff 02 00");   // origin net -1, destination net 2
+  EXPECT_EQ(Hex(bytes.substr(20, 4)), "ff ff 02 00");  // origin net -1, destination net 2
   EXPECT_EQ(Hex(bytes.substr(26, 8)), "00 00 00 00 00 00 00 00");
-  EXPECT_EQ(Hex(bytes.substr(34, 6)), "02 00 01 00 9c 13");  // zones, auxiliary net 5020
+  EXPECT_EQ(Hex(bytes.substr(34, 6)), "02 00 01 00 9c 13");        // zones, auxiliary net 5020
   EXPECT_EQ(Hex(bytes.substr(46, 8)), "02 00 01 00 07 00 04 00");  // zones, points
 }
 
@@ -153,8 +153,8 @@ TEST(MessageHeadTest, TextsThatFitStayWhole) {
   m.to = std::string(35, 't');
   m.subject = std::string(71, 's');
   const std::string bytes = EncodeMessageHead(m);
-  EXPECT_EQ(bytes.substr(34), std::string(35, 't') + '\0' + "Orvane" + '\0' +
-                                  std::string(71, 's') + '\0');
+  EXPECT_EQ(bytes.substr(34),
+            std::string(35, 't') + '\0' + "Orvane" + '\0' + std::string(71, 's') + '\0');
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ bool ReadStoredMessage(const std::string& path, StoredMessage* out) {
 }
 
 CrashmailTosser::CrashmailTosser(const TosserSetup& setup) : setup_(setup) {
-  for (const char* sub : {"inbound", "outbound", "temp", "packets", "msg/area", "msg/bad",
-                          "msg/netmail"}) {
+  for (const char* sub :
+       {"inbound", "outbound", "temp", "packets", "msg/area", "msg/bad", "msg/netmail"}) {
     fs::create_directories(dir_.path() / sub);
   }
   const std::string root = dir_.path().string();

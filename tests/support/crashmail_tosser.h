@@ -18,10 +18,10 @@ namespace orvane::testing {
 std::string FindCrashmail();
 
 struct TosserSetup {
-  std::string aka = "2:5020/1";        // the tosser's own address
-  std::string link = "2:5020/9999";    // the node whose packets it takes
-  std::string password;                // what the link's packets must carry
-  std::string area = "NEWFILES";       // the echo tag of its one area
+  std::string aka = "2:5020/1";      // the tosser's own address
+  std::string link = "2:5020/9999";  // the node whose packets it takes
+  std::string password;              // what the link's packets must carry
+  std::string area = "NEWFILES";     // the echo tag of its one area
 };
 
 struct StoredMessage {
@@ -35,9 +35,9 @@ struct StoredMessage {
   uint16_t dest_node = 0;
   uint16_t dest_net = 0;
   uint16_t attribute = 0;
-  std::string msgid;                  // what follows "^AMSGID: "
-  std::vector<std::string> kludges;   // the ^A lines, without the ^A
-  std::vector<std::string> lines;     // every other line, in order
+  std::string msgid;                 // what follows "^AMSGID: "
+  std::vector<std::string> kludges;  // the ^A lines, without the ^A
+  std::vector<std::string> lines;    // every other line, in order
 };
 
 // Reads one stored message; false when the file is shorter than its header.
