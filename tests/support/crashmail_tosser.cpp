@@ -135,7 +135,9 @@ std::vector<StoredMessage> CrashmailTosser::Messages(std::string_view tag) const
   for (const auto& entry : fs::directory_iterator(AreaDir(tag))) {
     if (entry.path().extension() != ".msg") continue;
     StoredMessage message;
-    if (ReadStoredMessage(entry.path().string(), &message)) messages.push_back(message);
+    if (!ReadStoredMessage(entry.path().string(), &message)) continue;
+    message.area = std::string(tag);
+    messages.push_back(message);
   }
   std::sort(messages.begin(), messages.end(),
             [](const StoredMessage& a, const StoredMessage& b) { return a.number < b.number; });

@@ -25,7 +25,8 @@ struct TosserSetup {
 };
 
 struct StoredMessage {
-  int number = 0;  // N of N.msg
+  std::string area;  // the echo tag of the area it was stored in
+  int number = 0;    // N of N.msg
   std::string from;
   std::string to;
   std::string subject;
