@@ -34,6 +34,14 @@ AnnounceLayout Layout(const std::vector<std::string>& lines) {
   return layout;
 }
 
+std::vector<std::size_t> PartStarts(const std::vector<std::string>& lines, std::size_t overhead,
+                                    std::size_t limit = kMaxMessageBody) {
+  AnnounceLayout layout = Layout(lines);
+  PartPlanner planner(layout, overhead, limit);
+  for (const std::string& line : lines) planner.Add(line);
+  return planner.Finish();
+}
+
 TEST(AnnounceLayoutTest, FindsMsgidAndTrailer) {
   const std::vector<std::string> lines = Text(2, 1);
   AnnounceLayout layout = Layout(lines);
@@ -42,6 +50,8 @@ TEST(AnnounceLayoutTest, FindsMsgidAndTrailer) {
   EXPECT_EQ(layout.trailer(),
             (std::vector<std::string>{"--- Orvane v1.4", " * Origin: No Origin (2:5020/9999)"}));
   EXPECT_EQ(layout.trailer_start(), lines.size() - 2);
+  EXPECT_EQ(layout.trailer_size(), 16u + 35u);
+  EXPECT_EQ(layout.body_start(), 1u);
   EXPECT_EQ(layout.line_count(), lines.size());
 }
 
@@ -66,6 +76,7 @@ TEST(AnnounceLayoutTest, TrailerOnlyAtTheEnd) {
     EXPECT_EQ(layout.trailer(), row.trailer) << row.tail.back();
     EXPECT_EQ(layout.trailer_start(), lines.size() - row.trailer.size()) << row.tail.back();
     EXPECT_FALSE(layout.msgid_line().has_value());
+    EXPECT_EQ(layout.body_start(), 0u);
   }
 }
 
@@ -75,8 +86,7 @@ TEST(AnnounceLayoutTest, MsgidLineCountsOnlyAtTheTop) {
 }
 
 TEST(AnnounceLayoutTest, WholeTextFitsOneMessage) {
-  AnnounceLayout layout = Layout(Text(3, 2));
-  EXPECT_TRUE(layout.PartStarts(100).empty());
+  EXPECT_TRUE(PartStarts(Text(3, 2), 100).empty());
 }
 
 // Sizes of the message bodies that a split gives, as the packet writer
@@ -104,7 +114,7 @@ TEST(AnnounceLayoutTest, SplitsBetweenBlocksWithinTheLimit) {
   AnnounceLayout layout = Layout(lines);
   const std::size_t overhead = 120;
   const std::size_t limit = 4000;
-  const std::vector<std::size_t> starts = layout.PartStarts(overhead, limit);
+  const std::vector<std::size_t> starts = PartStarts(lines, overhead, limit);
   ASSERT_GE(starts.size(), 2u);
   for (std::size_t start : starts) {
     // At a block's empty line, right before its "Area" line.
@@ -132,13 +142,12 @@ TEST(AnnounceLayoutTest, BlockLargerThanTheLimitStandsAlone) {
   std::vector<std::string> lines = {"header", "", "Area ..... A", "small", "", "Area ..... B"};
   for (int i = 0; i < 100; ++i) lines.push_back(std::string(60, 'x'));
   lines.insert(lines.end(), {"", "Area ..... C", "small", "--- Orvane v1.4"});
-  AnnounceLayout layout = Layout(lines);
-  EXPECT_EQ(layout.PartStarts(50, 1000), (std::vector<std::size_t>{4, 106}));
+  EXPECT_EQ(PartStarts(lines, 50, 1000), (std::vector<std::size_t>{4, 106}));
 }
 
 TEST(AnnounceLayoutTest, NoBlocksNoSplit) {
   std::vector<std::string> lines(100, std::string(100, 'x'));
-  EXPECT_TRUE(Layout(lines).PartStarts(50, 1000).empty());
+  EXPECT_TRUE(PartStarts(lines, 50, 1000).empty());
 }
 
 TEST(AnnounceLayoutTest, NulBytesDoNotCount) {

@@ -123,6 +123,8 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
     result.error = kDosFileNotFound;
     return result;
   }
+  // First the text's ends, then where it is cut, then the packet: three
+  // reads of a file the system has cached, instead of the text in memory.
   AnnounceLayout layout;
   std::string line;
   while (reader.ReadLine(&line, kMaxTextLine)) layout.Add(line);
@@ -134,7 +136,14 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
       BodyLineSize(PidLine(post.product.name, post.product.major, post.product.minor)) +
       BodyLineSize(TzutcLine(post.when.utc_offset_minutes)) +
       BodyLineSize(SeenByLine(settings.origin)) + BodyLineSize(PathLine(settings.origin));
-  const std::vector<std::size_t> starts = layout.PartStarts(overhead);
+  PartPlanner planner(layout, overhead);
+  if (!reader.Open(post.text_path)) {
+    result.error = kDosFileNotFound;
+    return result;
+  }
+  while (reader.ReadLine(&line, kMaxTextLine)) planner.Add(line);
+  reader.Close();
+  const std::vector<std::size_t> starts = planner.Finish();
   const int parts = static_cast<int>(starts.size()) + 1;
 
   PacketHeader header;
@@ -155,10 +164,9 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
   }
   MessageWriter message(packet, settings, post, msgids, layout.trailer(), parts);
   message.Begin();
-  const std::size_t first = layout.msgid_line() ? 1 : 0;
   std::size_t next_start = 0;
   for (std::size_t number = 0; reader.ReadLine(&line, kMaxTextLine); ++number) {
-    if (number < first) continue;
+    if (number < layout.body_start()) continue;
     if (next_start < starts.size() && number == starts[next_start]) {
       message.End(Trailer::kCopy);
       message.Begin();

@@ -4,9 +4,9 @@
 // cut between file blocks, each with a MSGID of its own and " (n/N)" behind
 // its subject.
 //
-// The text is read twice, line by line (once to find where to cut, once to
-// write), and the packet is written as it goes: what the run holds does not
-// grow with the number of files announced.
+// The text is read three times, line by line (for its ends, for where to
+// cut, and to write), and the packet is written as it goes: what the run
+// holds does not grow with the number of files announced.
 #pragma once
 
 #include <string>

@@ -290,13 +290,13 @@ TEST_F(AnnouncePacketTest, FailureLeavesNoPacket) {
     DosError code;
     const char* name;
   };
-  // The text is opened, read and closed once before the packet is created,
+  // The text is opened, read and closed twice before the packet is created,
   // and once more while it is written.
   const Row rows[] = {
-      {FaultHost::kOpen, 2, kDosAccessDenied, "create"},
+      {FaultHost::kOpen, 3, kDosAccessDenied, "create"},
       {FaultHost::kWrite, 1, kDosWriteFault, "write"},
       {FaultHost::kSyncFile, 1, kDosWriteFault, "flush"},
-      {FaultHost::kClose, 3, kDosWriteFault, "close"},
+      {FaultHost::kClose, 4, kDosWriteFault, "close"},
       {FaultHost::kRename, 1, kDosAccessDenied, "rename"},
   };
   WriteText(kSmallText);
@@ -320,8 +320,9 @@ TEST_F(AnnouncePacketTest, MissingTextIsError2AndNoPacket) {
 TEST_F(AnnouncePacketTest, ReadErrorOfTheTextRaisesAndLeavesNoPacket) {
   WriteText(kSmallText);
   fs::create_directories(dir_.Sub("out"));
-  // The first pass reads the text and its end; the second pass's read fails.
-  host_.FailNth(FaultHost::kRead, 3, kDosReadFault);
+  // Two passes read the text and its end; the third, which writes the
+  // packet, fails at its first read.
+  host_.FailNth(FaultHost::kRead, 5, kDosReadFault);
   try {
     PostAnnouncement(host_, settings_, post_);
     ADD_FAILURE() << "no runtime error";
