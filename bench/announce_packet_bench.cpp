@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <new>
-#include <random>
 #include <string>
 
+#include "bench_scratch.h"
 #include "config/packet_settings.h"
 #include "platform/posix_host.h"
 #include "report/announce_packet.h"
@@ -55,22 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("orvane-bench-pkt-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "pkt");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Sub(const char* relative) const { return (dir_ / relative).string(); }
-
- private:
-  fs::path dir_;
-};
+using orvane::bench::Scratch;
 
 // Writes the announcement text of `files` filed files; its size in bytes.
 int64_t WriteText(orvane::Host& host, const std::string& path, int files) {
@@ -121,7 +106,7 @@ orvane::PacketSettings Settings(const std::string& pktdir) {
 
 void BM_PostAnnouncement(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
-  Scratch scratch;
+  Scratch scratch("pkt", {"pkt"});
   auto host = orvane::MakePosixHost();
   const std::string text = scratch.Sub("announce.txt");
   const int64_t text_size = WriteText(*host, text, files);
@@ -153,7 +138,7 @@ BENCHMARK(BM_PostAnnouncement)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 // The floor: the text read once through the host and written to a file.
 void BM_CopyText(benchmark::State& state) {
   const int files = static_cast<int>(state.range(0));
-  Scratch scratch;
+  Scratch scratch("pkt", {"pkt"});
   auto host = orvane::MakePosixHost();
   const std::string text = scratch.Sub("announce.txt");
   WriteText(*host, text, files);

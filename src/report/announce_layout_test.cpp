@@ -5,27 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/announcement_text.h"
+
 namespace orvane {
 namespace {
 
-// An announcement as the run writes it: MSGID line, header, `blocks` file
-// blocks of `desc_lines` description lines each, footer, tearline, origin.
-std::vector<std::string> Text(int blocks, int desc_lines, bool msgid = true) {
-  std::vector<std::string> lines;
-  if (msgid) lines.push_back("\x01MSGID: 2:5020/9999 384a709d");
-  lines.push_back("New files on Sun 05 Dec 1999");
-  for (int b = 0; b < blocks; ++b) {
-    lines.push_back("");
-    lines.push_back("Area ..... FILES");
-    lines.push_back("From ..... 2:5020/1 via 2:5020/1");
-    lines.push_back("File ..... FILE" + std::to_string(b) + ".ZIP");
-    lines.push_back("Size ..... 1024 bytes");
-    for (int d = 0; d < desc_lines; ++d) lines.push_back("Desc ..... " + std::string(54, 'd'));
-  }
-  lines.push_back("");
-  lines.push_back("--- Orvane v1.4");
-  lines.push_back(" * Origin: No Origin (2:5020/9999)");
-  return lines;
+using testing::AnnouncementLines;
+using testing::FileBlockLines;
+
+std::vector<std::string> Text(int blocks, int desc_lines) {
+  return AnnouncementLines({.blocks = blocks, .desc_lines = desc_lines});
 }
 
 AnnounceLayout Layout(const std::vector<std::string>& lines) {
@@ -48,9 +37,9 @@ TEST(AnnounceLayoutTest, FindsMsgidAndTrailer) {
   ASSERT_TRUE(layout.msgid_line().has_value());
   EXPECT_EQ(*layout.msgid_line(), lines[0]);
   EXPECT_EQ(layout.trailer(),
-            (std::vector<std::string>{"--- Orvane v1.4", " * Origin: No Origin (2:5020/9999)"}));
+            (std::vector<std::string>{"--- Orvane v1.4", " * Origin: Test station (2:5020/9999)"}));
   EXPECT_EQ(layout.trailer_start(), lines.size() - 2);
-  EXPECT_EQ(layout.trailer_size(), 16u + 35u);
+  EXPECT_EQ(layout.trailer_size(), 16u + 38u);
   EXPECT_EQ(layout.body_start(), 1u);
   EXPECT_EQ(layout.line_count(), lines.size());
 }
@@ -125,11 +114,8 @@ TEST(AnnounceLayoutTest, SplitsBetweenBlocksWithinTheLimit) {
   const std::vector<std::size_t> sizes = PartSizes(lines, layout, overhead, starts);
   ASSERT_EQ(sizes.size(), starts.size() + 1);
   // Every part is as full as whole blocks allow: the next block would not fit.
-  const std::size_t block = BodyLineSize("") + BodyLineSize("Area ..... FILES") +
-                            BodyLineSize("From ..... 2:5020/1 via 2:5020/1") +
-                            BodyLineSize("File ..... FILE100.ZIP") +
-                            BodyLineSize("Size ..... 1024 bytes") +
-                            3 * BodyLineSize("Desc ..... " + std::string(54, 'd'));
+  std::size_t block = 0;
+  for (const std::string& line : FileBlockLines(100, 3)) block += BodyLineSize(line);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     EXPECT_LE(sizes[i], limit) << "part " << i + 1;
     if (i + 1 < sizes.size()) {

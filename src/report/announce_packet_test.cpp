@@ -11,6 +11,8 @@
 #include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/packet_file.h"
+#include "report/report_test_host.h"
+#include "support/announcement_text.h"
 #include "support/packet_reader.h"
 #include "support/scratch_dir.h"
 #include "util/runtime_error.h"
@@ -23,15 +25,9 @@ using testing::Packet;
 using testing::ReadPacket;
 using testing::ScratchDir;
 
-// Sunday 5 December 1999, 14:03:09 at UTC+1.
+// The report tests' sample moment, at UTC+1.
 LocalTime Sample() {
-  LocalTime t;
-  t.year = 1999;
-  t.month = 12;
-  t.day = 5;
-  t.hour = 14;
-  t.minute = 3;
-  t.second = 9;
+  LocalTime t = testing::ReportHost::Sample();
   t.hundredths = 42;
   t.unix_seconds = 944398989;
   t.utc_offset_minutes = 60;
@@ -181,26 +177,9 @@ TEST_F(AnnouncePacketTest, NulBytesOfTheTextAreDropped) {
   EXPECT_EQ(packet.messages[0].lines.back(), "\x01PATH: 5020/9999");
 }
 
-// A text of `blocks` file blocks with `desc` description lines each.
-std::vector<std::string> LargeText(int blocks, int desc) {
-  std::vector<std::string> lines = {std::string("\x01MSGID: 2:5020/9999 ") + kSampleSerial,
-                                    "New files on Sun 05 Dec 1999"};
-  for (int b = 0; b < blocks; ++b) {
-    lines.push_back("");
-    lines.push_back("Area ..... FILES");
-    lines.push_back("From ..... 2:5020/1 via 2:5020/1");
-    lines.push_back("File ..... FILE" + std::to_string(b) + ".ZIP");
-    lines.push_back("Size ..... 1024 bytes");
-    for (int d = 0; d < desc; ++d) {
-      lines.push_back("Desc ..... line " + std::to_string(d) + " of file " + std::to_string(b));
-    }
-  }
-  lines.insert(lines.end(), {"Footer line", "--- Orvane v1.4", " * Origin: Test (2:5020/9999)"});
-  return lines;
-}
-
 TEST_F(AnnouncePacketTest, LargeBodySplitBetweenBlocks) {
-  const std::vector<std::string> lines = LargeText(600, 4);  // about 100 KiB
+  const std::vector<std::string> lines =
+      testing::AnnouncementLines({.blocks = 600, .desc_lines = 4});  // about 150 KiB
   WriteText(lines);
   PostResult result = PostAnnouncement(host_, settings_, post_);
   ASSERT_EQ(result.error, kDosOk);
@@ -230,13 +209,13 @@ TEST_F(AnnouncePacketTest, LargeBodySplitBetweenBlocks) {
     EXPECT_EQ(m.lines[3], "\x01TZUTC: 0100");
     const std::size_t n = m.lines.size();
     EXPECT_EQ(m.lines[n - 4], "--- Orvane v1.4");
-    EXPECT_EQ(m.lines[n - 3], " * Origin: Test (2:5020/9999)");
+    EXPECT_EQ(m.lines[n - 3], " * Origin: Test station (2:5020/9999)");
     EXPECT_EQ(m.lines[n - 2], "SEEN-BY: 5020/9999");
     EXPECT_EQ(m.lines[n - 1], "\x01PATH: 5020/9999");
     if (k > 0) {
       // Each further message starts with a block.
       EXPECT_EQ(m.lines[4], "");
-      EXPECT_EQ(m.lines[5], "Area ..... FILES");
+      EXPECT_EQ(m.lines[5], "Area ..... NODELIST");
     }
     const std::size_t keep_end = k + 1 < parts ? n - 4 : n - 2;
     joined.insert(joined.end(), m.lines.begin() + 4, m.lines.begin() + keep_end);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "report/report_test_host.h"
+
 namespace orvane {
 namespace {
 
@@ -20,17 +22,7 @@ std::string Hex(std::string_view bytes) {
 }
 
 // Sunday 5 December 1999, 14:03:09.
-LocalTime Sample() {
-  LocalTime t;
-  t.year = 1999;
-  t.month = 12;
-  t.day = 5;
-  t.day_of_week = 0;
-  t.hour = 14;
-  t.minute = 3;
-  t.second = 9;
-  return t;
-}
+LocalTime Sample() { return testing::ReportHost::Sample(); }
 
 FtnAddress Address(std::string_view text) { return ParseFtnAddress(text).value(); }
 

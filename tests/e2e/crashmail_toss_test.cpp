@@ -13,6 +13,8 @@
 #include "config/packet_settings.h"
 #include "platform/posix_host.h"
 #include "report/announce_packet.h"
+#include "report/report_test_host.h"
+#include "support/announcement_text.h"
 #include "support/crashmail_tosser.h"
 #include "support/scratch_dir.h"
 
@@ -22,15 +24,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// Sunday 5 December 1999, 14:03:09 at UTC+1, or some minutes later.
+// The report tests' sample moment at UTC+1, or some minutes later.
 LocalTime Sample(int minutes_later = 0) {
-  LocalTime t;
-  t.year = 1999;
-  t.month = 12;
-  t.day = 5;
-  t.hour = 14;
-  t.minute = 3 + minutes_later;
-  t.second = 9;
+  LocalTime t = ReportHost::Sample();
+  t.minute += minutes_later;
   t.unix_seconds = 944398989 + 60 * minutes_later;
   t.utc_offset_minutes = 60;
   return t;
@@ -87,27 +84,10 @@ class CrashmailTossTest : public ::testing::Test {
   std::unique_ptr<Host> host_ = MakePosixHost();
 };
 
-std::vector<std::string> Block(int n, int desc_lines) {
-  std::vector<std::string> lines = {"", "Area ..... NODELIST", "From ..... 2:5020/1 via 2:5020/1",
-                                    "File ..... NODE" + std::to_string(n) + ".ZIP",
-                                    "Size ..... " + std::to_string(1000 + n) + " bytes"};
-  for (int d = 0; d < desc_lines; ++d) {
-    lines.push_back("Desc ..... Line " + std::to_string(d) + " of the description of file " +
-                    std::to_string(n));
-  }
-  return lines;
-}
-
 std::vector<std::string> Announcement(uint32_t serial, int blocks, int desc_lines,
                                       const std::string& address = "2:5020/9999") {
-  std::vector<std::string> lines = {"\x01MSGID: " + address + " " + Serial(serial),
-                                    "Files received on Sun 05 Dec 1999"};
-  for (int b = 0; b < blocks; ++b) {
-    std::vector<std::string> block = Block(b, desc_lines);
-    lines.insert(lines.end(), block.begin(), block.end());
-  }
-  lines.insert(lines.end(), {"", "--- Orvane v1.4", " * Origin: Station (" + address + ")"});
-  return lines;
+  return AnnouncementLines(
+      {address + " " + Serial(serial), blocks, desc_lines, " * Origin: Station (" + address + ")"});
 }
 
 // The announcement's lines as one stored message shows them: the text
