@@ -1,6 +1,8 @@
 // FileCrc32 against a bare read() loop over the same file in page cache, in
-// one run, and the built-in slice-by-16 for comparison. The file lies in /tmp;
-// ORVANE_CRC_BENCH_BYTES sets its size (default 1 GiB).
+// one run: with the build's CRC (libdeflate where the build has it), with the
+// built-in carry-less multiply code, and through reads alone (the host's
+// views refused); a read loop with the slice-by-16 table for comparison. The
+// file lies in /tmp; ORVANE_CRC_BENCH_BYTES sets its size (default 1 GiB).
 //
 // The read loop and the file set-up call POSIX directly: they are the floor
 // the program is measured against, not part of the program.
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "tic/crc32.h"
 #include "tic/crc32_portable.h"
@@ -85,11 +88,42 @@ void BM_BareReadLoop(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * g_size);
 }
 
+void RunFileCrc32(benchmark::State& state, orvane::Host& host, orvane::CrcCode code,
+                  const char* label) {
+  for (auto _ : state) {
+    orvane::CrcResult result = orvane::FileCrc32(host, g_path, code);
+    if (!result.ok || result.size != g_size) state.SkipWithError("FileCrc32 failed");
+    benchmark::DoNotOptimize(result.value);
+  }
+  state.SetBytesProcessed(state.iterations() * g_size);
+  state.SetLabel(label);
+}
+
 void BM_FileCrc32(benchmark::State& state) {
   std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
+  RunFileCrc32(state, *host, orvane::CrcCode::kFastest, orvane::Crc32Backend());
+}
+
+void BM_FileCrc32BuiltIn(benchmark::State& state) {
+  std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
+  RunFileCrc32(state, *host, orvane::CrcCode::kBuiltIn, orvane::BuiltInCrc32Name());
+}
+
+#ifdef ORVANE_HAVE_LIBDEFLATE
+void BM_FileCrc32Libdeflate(benchmark::State& state) {
+  std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
+  RunFileCrc32(state, *host, orvane::CrcCode::kLibdeflate, "libdeflate");
+}
+#endif
+
+// Every view refused: the whole file goes through the read buffer.
+void BM_FileCrc32ByReads(benchmark::State& state) {
+  std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
+  orvane::FaultHost no_views(*host);
   for (auto _ : state) {
-    orvane::CrcResult result = orvane::FileCrc32(*host, g_path);
-    if (!result.ok) state.SkipWithError("FileCrc32 failed");
+    no_views.FailNth(orvane::FaultHost::kMapForRead, 1, orvane::kDosInvalidHandle);
+    orvane::CrcResult result = orvane::FileCrc32(no_views, g_path);
+    if (!result.ok || result.size != g_size) state.SkipWithError("FileCrc32 failed");
     benchmark::DoNotOptimize(result.value);
   }
   state.SetBytesProcessed(state.iterations() * g_size);
@@ -110,6 +144,11 @@ void BM_ReadLoopWithSliceBy16(benchmark::State& state) {
 
 BENCHMARK(BM_BareReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCrc32BuiltIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef ORVANE_HAVE_LIBDEFLATE
+BENCHMARK(BM_FileCrc32Libdeflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+BENCHMARK(BM_FileCrc32ByReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadLoopWithSliceBy16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the real time of each benchmark to print the ratios at the end: the
@@ -164,14 +203,22 @@ int main(int argc, char** argv) {
 
   double floor = reporter.Time("BM_BareReadLoop");
   double crc = reporter.Time("BM_FileCrc32");
+  double built_in = reporter.Time("BM_FileCrc32BuiltIn");
+  double libdeflate = reporter.Time("BM_FileCrc32Libdeflate");
+  double by_reads = reporter.Time("BM_FileCrc32ByReads");
   double slice = reporter.Time("BM_ReadLoopWithSliceBy16");
-  std::printf("\nFile of %lld bytes, CRC backend %s\n", static_cast<long long>(g_size),
-              orvane::Crc32Backend());
+  std::printf("\nFile of %lld bytes in page cache; UpdateCrc32 runs %s, built-in %s\n",
+              static_cast<long long>(g_size), orvane::Crc32Backend(),
+              orvane::BuiltInCrc32Name());
   if (floor > 0) {
-    if (crc > 0) {
-      std::printf("FileCrc32 / bare read loop:        %.2fx (target <= 2.00x)\n", crc / floor);
-    }
-    if (slice > 0) std::printf("read loop + slice-by-16 / bare:    %.2fx\n", slice / floor);
+    auto line = [floor](const char* what, double time, const char* target) {
+      if (time > 0) std::printf("%-36s %.2fx%s\n", what, time / floor, target);
+    };
+    line("FileCrc32 / bare read loop:", crc, " (target <= 1.30x)");
+    line("FileCrc32, built-in / bare:", built_in, " (target <= 1.50x)");
+    line("FileCrc32, libdeflate / bare:", libdeflate, "");
+    line("FileCrc32 without views / bare:", by_reads, "");
+    line("read loop + slice-by-16 / bare:", slice, "");
   }
   return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a benchmark station: N TICs with 10 KiB files spread over 10 areas.
 
-   make_station.py <dir> <n> [ldesc_lines] [areas]
+   make_station.py <dir> <n> [ldesc_lines] [areas] [file_bytes]
 """
 import os
 import sys
@@ -11,6 +11,7 @@ def main():
     root, n = sys.argv[1], int(sys.argv[2])
     ldesc = int(sys.argv[3]) if len(sys.argv) > 3 else 0
     areas = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+    size = int(sys.argv[5]) if len(sys.argv) > 5 else 10240
     inbound = os.path.join(root, "inbound")
     os.makedirs(inbound, exist_ok=True)
     os.makedirs(os.path.join(root, "temp"), exist_ok=True)
@@ -22,9 +23,9 @@ def main():
                     "logname pelmark.log\n"))
     with open(os.path.join(root, "AREAS.CFG"), "wb") as f:
         f.write(dos("".join("AREA%02d files/area%02d\n" % (a, a) for a in range(areas))))
-    block = os.urandom(10240)
+    block = os.urandom(size)
     for i in range(n):
-        data = block[:10232] + ("%08d" % i).encode()
+        data = block[:size - 8] + ("%08d" % i).encode()
         name = "F%07d.ZIP" % i
         with open(os.path.join(inbound, name), "wb") as f:
             f.write(data)

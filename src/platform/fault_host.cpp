@@ -94,6 +94,13 @@ DosError FaultHost::SetStamp(std::string_view path, const FileStamp& stamp) {
   return inner_.SetStamp(path, stamp);
 }
 
+DosError FaultHost::CreateExclusive(std::string_view path, std::string_view content) {
+  Changing();
+  DosError code;
+  if (Injected(kCreateExclusive, &code)) return code;
+  return inner_.CreateExclusive(path, content);
+}
+
 DosError FaultHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
   if (mode != OpenMode::kRead) Changing();
   DosError code;
@@ -139,6 +146,16 @@ DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
   return inner_.FileInfo(file, size, stamp);
 }
 
+DosError FaultHost::MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                               std::unique_ptr<FileView>* out) {
+  DosError code;
+  if (Injected(kMapForRead, &code)) {
+    out->reset();
+    return code;
+  }
+  return inner_.MapForRead(file, offset, length, out);
+}
+
 DosError FaultHost::Truncate(FileHandle file, int64_t size) {
   Changing();
   DosError code;
@@ -178,6 +195,9 @@ DosError FaultHost::RunProgram(const ProgramCall& call) {
 std::string FaultHost::GetEnv(std::string_view name, bool* found) {
   return inner_.GetEnv(name, found);
 }
+
+int FaultHost::ProcessId() { return inner_.ProcessId(); }
+bool FaultHost::ProcessExists(int pid) { return inner_.ProcessExists(pid); }
 
 LocalTime FaultHost::Now() { return inner_.Now(); }
 void FaultHost::SleepMs(int milliseconds) { inner_.SleepMs(milliseconds); }

@@ -29,11 +29,13 @@ class FaultHost : public Host {
     kMakeDir,
     kSetReadOnly,
     kSetStamp,
+    kCreateExclusive,
     kStat,
     kFindFiles,
     kChangeDir,
     kRunProgram,
     kConsoleWrite,
+    kMapForRead,
     kOperationCount
   };
 
@@ -57,7 +59,7 @@ class FaultHost : public Host {
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
   // kCreate or kReadWrite, Write, Rename, RenameReplacing, Delete, MakeDir,
-  // SetReadOnly, SetStamp, Truncate. k <= 0 turns it off.
+  // SetReadOnly, SetStamp, Truncate, CreateExclusive. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // Changing calls seen since the host was made (also those made to fail).
   int changing_calls() const { return changing_calls_; }
@@ -79,18 +81,23 @@ class FaultHost : public Host {
   DosError Delete(std::string_view path) override;
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
+  DosError CreateExclusive(std::string_view path, std::string_view content) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
   DosError Seek(FileHandle file, int64_t position) override;
   DosError FileSize(FileHandle file, int64_t* size) override;
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
+  DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                      std::unique_ptr<FileView>* out) override;
   DosError Truncate(FileHandle file, int64_t size) override;
   DosError SyncFile(FileHandle file) override;
   DosError Lock(FileHandle file, bool wait) override;
   DosError Close(FileHandle file) override;
   DosError RunProgram(const ProgramCall& call) override;
   std::string GetEnv(std::string_view name, bool* found = nullptr) override;
+  int ProcessId() override;
+  bool ProcessExists(int pid) override;
   LocalTime Now() override;
   void SleepMs(int milliseconds) override;
   int64_t FreeMemory() override;

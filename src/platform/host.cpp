@@ -1,6 +1,7 @@
 #include "platform/host.h"
 
 #include "platform/path_mapping.h"
+#include "platform/process_info.h"
 #include "platform/posix_calls.h"
 
 namespace orvane {
@@ -16,5 +17,9 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return UnlinkSpecialEntries(dir, LastComponentOf(absolute));
 }
+
+int Host::ProcessId() { return CurrentProcessId(); }
+
+bool Host::ProcessExists(int pid) { return ProcessIsAlive(pid); }
 
 }  // namespace orvane

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@ inline constexpr DosError kDosAccessDenied = 5;
 inline constexpr DosError kDosInvalidHandle = 6;
 inline constexpr DosError kDosNotEnoughMemory = 8;
 inline constexpr DosError kDosNotSameDevice = 17;
+inline constexpr DosError kDosFileExists = 80;
 inline constexpr DosError kDosReadFault = 100;
 inline constexpr DosError kDosWriteFault = 101;
 inline constexpr DosError kDosWriteProtected = 150;
@@ -86,6 +88,20 @@ enum class OpenMode {
 
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
+
+// A read-only view of bytes of an open file, as Host::MapForRead gives it.
+// The bytes stay readable until the view is destroyed; closing the file does
+// not end it.
+class FileView {
+ public:
+  virtual ~FileView() = default;
+  virtual const uint8_t* data() const = 0;
+  virtual std::size_t size() const = 0;
+  // False once a part of the view was read after the file had shrunk below
+  // it: those bytes read as zeros, are not the file's, and the reading is to
+  // be taken as a read error. Ask after the bytes have been read.
+  virtual bool Intact() const = 0;
+};
 
 // What RunProgram needs: the interpreter, its arguments, where it runs.
 struct ProgramCall {
@@ -160,6 +176,14 @@ class Host {
   virtual bool RemoveSpecialEntry(std::string_view path);
   // Gives a file the stamp exactly.
   virtual DosError SetStamp(std::string_view path, const FileStamp& stamp) = 0;
+  // Creates the file `path`, which must not exist, holding `content`. The
+  // name appears with its whole content or not at all, so that no reader
+  // (and no later run, after a crash) ever finds it empty or half written;
+  // on a file system that cannot make an unnamed file the file is created
+  // exclusively and then written. 0; 80 when an entry of that name exists
+  // (matched case-blind); 3 when its directory is missing; 5 for a path
+  // that ends with a separator.
+  virtual DosError CreateExclusive(std::string_view path, std::string_view content) = 0;
 
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
@@ -174,6 +198,17 @@ class Host {
   // Size and stamp of an open file, as Stat gives them for its name. A host
   // that cannot tell answers kDosInvalidHandle; the caller then uses Stat.
   virtual DosError FileInfo(FileHandle /*file*/, int64_t* /*size*/, FileStamp* /*stamp*/) {
+    return kDosInvalidHandle;
+  }
+  // A read-only view of `length` bytes (length > 0) of the open file from
+  // `offset`, to be read front to back (the host reads ahead). 0 with *out
+  // set. A host or a file that cannot be mapped (a pipe, a special file
+  // system, no address space left) gives another code, kDosInvalidHandle
+  // when the host maps nothing at all: the caller then reads the file.
+  // A view past the end of the file is no crash: it is not Intact().
+  virtual DosError MapForRead(FileHandle /*file*/, int64_t /*offset*/, std::size_t /*length*/,
+                              std::unique_ptr<FileView>* out) {
+    out->reset();
     return kDosInvalidHandle;
   }
   // Cuts the file at `size` bytes.
@@ -195,6 +230,11 @@ class Host {
   virtual DosError RunProgram(const ProgramCall& call) = 0;
   // Value of an environment variable; `found` tells an empty from a missing one.
   virtual std::string GetEnv(std::string_view name, bool* found = nullptr) = 0;
+  // The id of this process, and whether a process of the given id exists
+  // now (also one of another user). A flag file holding the id of a run
+  // that was killed is told apart from a live one by these.
+  virtual int ProcessId();
+  virtual bool ProcessExists(int pid);
 
   // ---- time, memory, console ----------------------------------------------
   virtual LocalTime Now() = 0;

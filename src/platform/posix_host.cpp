@@ -16,6 +16,8 @@
 #include "platform/path_mapping.h"
 #include "platform/posix_calls.h"
 #include "platform/program_runner.h"
+#include "platform/read_mapping.h"
+#include "platform/whole_file_create.h"
 
 namespace orvane {
 
@@ -208,6 +210,20 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError CreateExclusive(std::string_view path, std::string_view content) override {
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
+    // A name the listing holds under any case counts as taken, as on DOS.
+    Resolved entry = Find(path, /*need_info=*/false);
+    if (entry.error != kDosOk) return entry.error;
+    if (entry.name.empty()) return kDosAccessDenied;
+    if (entry.exists) return kDosFileExists;
+    DosError error = CreateWholeFile(entry.dir, entry.path, content);
+    if (error == kDosFileExists) cache_.Forget(entry.dir);  // made behind the host's back
+    if (error != kDosOk) return error;
+    cache_.Added(entry.dir, entry.name, EntryKind::kFile);
+    return kDosOk;
+  }
+
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override {
     *out = kNoHandle;
     const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
@@ -344,6 +360,11 @@ class PosixHost final : public Host {
     if (errno == EINTR) return kDosOk;
     if (errno == EBADF) return kDosInvalidHandle;
     return DosErrorFromErrno(errno, HostCall::kWrite);
+  }
+
+  DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
+                      std::unique_ptr<FileView>* out) override {
+    return MapFileForRead(file, offset, length, out);
   }
 
   DosError RunProgram(const ProgramCall& call) override {

@@ -109,4 +109,12 @@ void PrepareProcess() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+int CurrentProcessId() { return static_cast<int>(getpid()); }
+
+bool ProcessIsAlive(int pid) {
+  if (pid <= 0) return false;
+  // EPERM: it exists, but belongs to someone the program may not signal.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace orvane

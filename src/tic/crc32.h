@@ -10,8 +10,21 @@
 
 namespace orvane {
 
-// Runs the CRC register over `size` bytes (register without final complement).
+// Runs the CRC register over `size` bytes (register without final
+// complement) with the fastest code the build has for this processor: the
+// built-in VPCLMULQDQ folding where the processor has it (up to four times
+// the speed of libdeflate 1.14's PCLMULQDQ code), else libdeflate where the
+// build has it, else BuiltInCrc32.
 uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size);
+// The program's own code: carry-less multiply folding where the processor
+// has it (chosen once, at the first call), the slice-by-16 table otherwise.
+uint32_t BuiltInCrc32(uint32_t crc_register, const void* bytes, std::size_t size);
+
+enum class CrcCode {
+  kFastest,     // UpdateCrc32
+  kBuiltIn,     // BuiltInCrc32
+  kLibdeflate,  // libdeflate alone; UpdateCrc32 in a build without it
+};
 
 struct CrcResult {
   bool ok = false;
@@ -19,10 +32,17 @@ struct CrcResult {
   int64_t size = -1;  // bytes the CRC ran over, when ok
 };
 // CRC-32 of every byte of the file; ok false and 0xFFFFFFFF when it cannot
-// be opened. A read error after opening raises a runtime error.
-CrcResult FileCrc32(Host& host, std::string_view path);
+// be opened. A large file is read through read-only views of it where the
+// host can map it, else (and a small one always) through a buffer. A read
+// error after opening, and a file found to have shrunk below what was read
+// of it, raise a runtime error.
+CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code = CrcCode::kFastest);
 
-// Which implementation the build took ("libdeflate" or "slice-by-16").
+// Which code UpdateCrc32 runs: "libdeflate", or the built-in one this
+// processor runs ("VPCLMULQDQ (AVX-512)", "VPCLMULQDQ (AVX2)", "PCLMULQDQ",
+// "slice-by-16").
 const char* Crc32Backend();
+// The built-in code this processor runs.
+const char* BuiltInCrc32Name();
 
 }  // namespace orvane

@@ -189,4 +189,33 @@ uint32_t NowSeconds(const LocalTime& now) {
   return DateTimeToSeconds(t);
 }
 
+std::string UtcAscTime(int64_t unix_seconds) {
+  int64_t days = unix_seconds / 86400;
+  int64_t rest = unix_seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // 1970-01-01 was a Thursday.
+  const int day_of_week = static_cast<int>(((days % 7) + 11) % 7);
+  // The civil date of a day count, in 400-year eras that start on 1 March.
+  const int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t day_of_era = z - era * 146097;
+  const int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t shifted_month = (5 * day_of_year + 2) / 153;
+  const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+  const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+  const int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+
+  std::string text = std::string(kDayNames[day_of_week]) + " " + kMonthNames[month - 1] + " ";
+  if (day < 10) text += " ";
+  text += DecimalText(day) + " " + ZeroPadded(static_cast<int32_t>(rest / 3600), 2) + ":" +
+          ZeroPadded(static_cast<int32_t>(rest / 60 % 60), 2) + ":" +
+          ZeroPadded(static_cast<int32_t>(rest % 60), 2) + " " + DecimalText(year);
+  return text;
+}
+
 }  // namespace orvane

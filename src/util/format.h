@@ -60,6 +60,11 @@ std::string DateText(const LocalTime& t);
 // "HH:MM:SS".
 std::string TimeText(const LocalTime& t);
 
+// The UTC date and time of `unix_seconds` as C's asctime writes it, without
+// its line end: "Ddd Mon DD HH:MM:SS YYYY" (the day blank-padded to two);
+// TIC path lines carry it.
+std::string UtcAscTime(int64_t unix_seconds);
+
 // Date and time as DOS's conversion counts it: 32-bit seconds since
 // 1970-01-01 00:00:00 of local time, no time zone, wrapping past 32 bits.
 struct DateTime {

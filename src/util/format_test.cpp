@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -265,6 +266,32 @@ TEST(FormatDateTimeTest, NowSecondsConvertsTheLocalClock) {
   now.second = 3;
   now.hundredths = 50;
   EXPECT_EQ(NowSeconds(now), 915235200u + 3723u);
+}
+
+TEST(FormatDateTimeTest, UtcAscTime) {
+  struct Case {
+    int64_t seconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "Thu Jan  1 00:00:00 1970"},
+      {-1, "Wed Dec 31 23:59:59 1969"},
+      {951782400, "Tue Feb 29 00:00:00 2000"},
+      {1700000000, "Tue Nov 14 22:13:20 2023"},
+      {4107542399, "Sun Feb 28 23:59:59 2100"},  // no leap day in 2100
+      {4107542400, "Mon Mar  1 00:00:00 2100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UtcAscTime(c.seconds), c.text) << c.seconds;
+  // The C library's own rendering over a century of odd steps.
+  for (int64_t seconds = -86400LL * 365 * 30; seconds < 86400LL * 365 * 100;
+       seconds += 86400LL * 17 + 3607) {
+    time_t t = static_cast<time_t>(seconds);
+    struct tm utc {};
+    ASSERT_NE(gmtime_r(&t, &utc), nullptr);
+    char expected[32];
+    strftime(expected, sizeof(expected), "%a %b %e %H:%M:%S %Y", &utc);
+    ASSERT_EQ(UtcAscTime(seconds), expected) << seconds;
+  }
 }
 
 }  // namespace

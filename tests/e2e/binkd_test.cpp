@@ -38,8 +38,6 @@ const char kContent[] = "nodelist of the week\r\n";
 
 // The whole exchange, from starting B to the hook's end.
 constexpr std::chrono::seconds kDeadline{45};
-// Attempts at a port for B: another process may take a free port first.
-constexpr int kPortAttempts = 5;
 
 std::vector<std::string> Entries(const std::string& dir) {
   std::vector<std::string> names;
@@ -129,27 +127,14 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
                                                  .Line("Pw Secret")
                                                  .Text()));
 
-  // B listens first; a port lost to another process makes binkd log a
-  // failed bind and end, and then B tries another.
+  // B listens first; A only calls.
   MailerProcess b;
-  bool listening = false;
-  for (int attempt = 0; attempt < kPortAttempts && !listening; ++attempt) {
-    b_.port = FreeLoopbackPort();
+  ASSERT_TRUE(StartListener(binkd, b_, b, deadline, [&] {
     a_.port = FreeLoopbackPort();  // unused: A only calls
-    ASSERT_NE(b_.port, 0);
     a_.peer_port = b_.port;
     b_.peer_port = a_.port;
     WriteBinkdConfig(b_);
-    fs::remove(b_.LogPath());
-    ASSERT_TRUE(b.Start({binkd, "-s", b_.ConfigPath()}, b_.dir, b_.dir + "/console.txt"));
-    const std::string ready = "servmgr listen on 127.0.0.1:" + std::to_string(b_.port) + "\n";
-    PollUntil(deadline, [&] {
-      return ReadWholeFile(b_.LogPath()).find(ready) != std::string::npos || b.HasEnded();
-    });
-    listening = !b.HasEnded() && ReadWholeFile(b_.LogPath()).find(ready) != std::string::npos;
-    if (!listening) b.Stop();
-  }
-  ASSERT_TRUE(listening) << Report();
+  })) << Report();
 
   WriteBinkdConfig(a_);
   WriteWholeFile(a_.FlowFilePath(), "^" + file + "\n^" + tic + "\n");

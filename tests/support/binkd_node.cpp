@@ -68,10 +68,10 @@ int FreeLoopbackPort() {
   return port;
 }
 
-std::string BinkdNode::FlowFilePath() const {
+std::string BinkdNode::FlowFilePathFor(const std::string& address) const {
   unsigned net = 0;
   unsigned node = 0;
-  NetAndNode(peer_address, net, node);
+  NetAndNode(address, net, node);
   char name[16];
   std::snprintf(name, sizeof(name), "%04x%04x.flo", net & 0xFFFF, node & 0xFFFF);
   return OutboundPath() + "/" + name;
@@ -102,6 +102,10 @@ std::string BinkdConfigText(const BinkdNode& node) {
       << "temp-inbound " << node.dir << "/partial\n"
       << "node " << node.peer_address << "@fidonet 127.0.0.1:" << node.peer_port << " "
       << (node.password.empty() ? "-" : node.password) << "\n";
+  for (const BinkdPeer& peer : node.more_peers) {
+    out << "node " << peer.address << "@fidonet 127.0.0.1:" << peer.port << " "
+        << (peer.password.empty() ? "-" : peer.password) << "\n";
+  }
   for (const std::string& line : node.extra_lines) out << line << "\n";
   return out.str();
 }
@@ -112,6 +116,27 @@ void WriteBinkdConfig(const BinkdNode& node) {
   fs::create_directories(node.dir + "/partial");
   fs::create_directories(node.inbound);
   WriteWholeFile(node.ConfigPath(), BinkdConfigText(node));
+}
+
+bool StartListener(const std::string& binkd, BinkdNode& node, MailerProcess& process,
+                   Clock::time_point deadline, const std::function<void()>& configure) {
+  constexpr int kPortAttempts = 5;
+  for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+    node.port = FreeLoopbackPort();
+    if (node.port == 0) return false;
+    configure();
+    fs::remove(node.LogPath());
+    if (!process.Start({binkd, "-s", node.ConfigPath()}, node.dir, node.dir + "/console.txt")) {
+      return false;
+    }
+    // A port lost to another process makes binkd log a failed bind and end.
+    const std::string ready = "servmgr listen on 127.0.0.1:" + std::to_string(node.port) + "\n";
+    auto listening = [&] { return ReadWholeFile(node.LogPath()).find(ready) != std::string::npos; };
+    PollUntil(deadline, [&] { return listening() || process.HasEnded(); });
+    if (!process.HasEnded() && listening()) return true;
+    process.Stop();
+  }
+  return false;
 }
 
 bool MailerProcess::Start(const std::vector<std::string>& argv, const std::string& cwd,

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,13 @@ std::string FindBinkd();
 // had. Another process may take it before binkd binds it: callers retry.
 int FreeLoopbackPort();
 
+// A node that a binkd node calls or takes calls from, besides its first peer.
+struct BinkdPeer {
+  std::string address;   // "2:5020/3"
+  int port = 0;          // called at 127.0.0.1:port
+  std::string password;  // the session password; empty: none
+};
+
 // One binkd node. Every path is absolute; `dir` holds the configuration, the
 // log, the pid file, the outbound and the directory for partial files.
 struct BinkdNode {
@@ -33,6 +41,7 @@ struct BinkdNode {
   std::string peer_address;
   int peer_port = 0;     // the peer is called at 127.0.0.1:peer_port
   std::string password;  // the session password both sides share
+  std::vector<BinkdPeer> more_peers;      // further nodes it knows
   std::vector<std::string> extra_lines;  // appended as they are (exec, inboundcase)
 
   std::string ConfigPath() const { return dir + "/binkd.cfg"; }
@@ -40,7 +49,9 @@ struct BinkdNode {
   std::string OutboundPath() const { return dir + "/outb"; }
   // The flow file in the outbound that lists what goes to `peer_address`
   // with normal flavour ("outb/139c0002.flo" for 2:5020/2).
-  std::string FlowFilePath() const;
+  std::string FlowFilePath() const { return FlowFilePathFor(peer_address); }
+  // The same for any node of the default zone.
+  std::string FlowFilePathFor(const std::string& address) const;
 };
 
 // The text of the node's binkd configuration.
@@ -78,6 +89,16 @@ class MailerProcess {
   pid_t pid_ = -1;
   int exit_code_ = -1;
 };
+
+class MailerProcess;
+
+// Starts `node`'s binkd as a server listening on a free port of 127.0.0.1,
+// trying another port when one is taken before binkd binds it. Before each
+// start `node.port` is set and `configure` is called: it tells the peers the
+// port and writes the configurations (the node's own included). False when
+// no attempt listened by the deadline.
+bool StartListener(const std::string& binkd, BinkdNode& node, MailerProcess& process,
+                   Clock::time_point deadline, const std::function<void()>& configure);
 
 // Polls `done` every 100 ms until it holds or the deadline passes; returns
 // its last value.

@@ -1,0 +1,54 @@
+// The settings of a station that feeds other nodes (a hub) and starts files
+// on their way (hatches them), read from the main configuration's keyword
+// list: `outbound DIR`, `forward TAG ADDR [ADDR ...]`, `hatch DIR`, and the
+// station's `address`, which a hub must have.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/keyword_list.h"
+#include "config/settings.h"
+#include "util/ftn_address.h"
+
+namespace orvane {
+
+// A node an area's files are sent to, with its TIC password (empty: none),
+// taken from its `link` line.
+struct Downlink {
+  FtnAddress address;
+  std::string password;
+  friend bool operator==(const Downlink&, const Downlink&) = default;
+};
+
+struct HubSettings {
+  FtnAddress address;    // this station; valid when forwards or hatch are set
+  std::string outbound;  // the mailer's outbound; ends with a separator, or empty
+  std::string hatch;     // the sysop's hatch directory; ends with a separator, or empty
+  // The downlinks of each area, by upper-cased tag, in the order of the
+  // configuration, each node once.
+  std::map<std::string, std::vector<Downlink>> forwards;
+
+  // True when the station forwards or hatches, and so needs `address`.
+  bool IsHub() const { return !forwards.empty() || !hatch.empty(); }
+  // The downlinks of `tag` (case-blind); empty for an area nobody takes.
+  const std::vector<Downlink>& DownlinksOf(std::string_view tag) const;
+  friend bool operator==(const HubSettings&, const HubSettings&) = default;
+};
+
+// Reads the hub settings from `list`, the main configuration as read (before
+// any default is set into it: a missing `address` must be seen as missing),
+// with `links` (Settings::links) for the downlinks' passwords. Returns "" on
+// success, or the reason for a start-up error, which the caller shows after
+// "Error: " before it ends the run with exit code 1.
+std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
+                            HubSettings* out);
+
+// Where the station keeps the TICs it has made for its downlinks until the
+// mailer has sent them: "ticout" beside the configuration. `program_dir`
+// ends with a separator.
+std::string OutgoingTicDir(std::string_view program_dir);
+
+}  // namespace orvane

@@ -1,0 +1,42 @@
+#include "tic/binkley_outbound.h"
+
+#include <cstdio>
+
+#include "util/files.h"
+
+namespace orvane {
+
+namespace {
+
+// Lower-case hex of at least `digits` digits, as binkd prints its names.
+std::string LowerHex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%0*x", digits, value);
+  return text;
+}
+
+}  // namespace
+
+std::string ZoneOutboundDir(std::string_view outbound, uint16_t zone, uint16_t own_zone) {
+  std::string dir(outbound);
+  StripBackslash(dir);
+  if (zone != own_zone) dir += "." + LowerHex(zone, 3);
+  dir.push_back(kPathSeparator);
+  return dir;
+}
+
+NodeOutbound NodeOutboundOf(std::string_view outbound, const FtnAddress& node, uint16_t own_zone) {
+  NodeOutbound result;
+  result.dir = ZoneOutboundDir(outbound, node.zone, own_zone);
+  std::string base = LowerHex(node.net, 4) + LowerHex(node.node, 4);
+  if (node.point != 0) {
+    result.dir += base + ".pnt";
+    result.dir.push_back(kPathSeparator);
+    base = LowerHex(node.point, 8);
+  }
+  result.flow = result.dir + base + ".flo";
+  result.busy = result.dir + base + ".bsy";
+  return result;
+}
+
+}  // namespace orvane

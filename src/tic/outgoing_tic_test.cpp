@@ -1,0 +1,43 @@
+#include "tic/outgoing_tic.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane {
+namespace {
+
+using ::orvane::testing::ScratchDir;
+
+TEST(OutgoingTic, NamesFromTheClockThatAreFree) {
+  EXPECT_EQ(OutgoingTicName(0x6553f100u), "6553f100.tic");
+  EXPECT_EQ(OutgoingTicName(1), "00000001.tic");
+
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
+  EXPECT_EQ(FreeOutgoingTicPath(*host, "ticout/", 0x6553f100), "ticout/6553f100.tic");
+  dir.Write("ticout/6553F100.TIC", "taken");
+  dir.Write("ticout/6553f101.tic", "taken");
+  EXPECT_EQ(FreeOutgoingTicPath(*host, "ticout/", 0x6553f100), "ticout/6553f102.tic");
+}
+
+TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
+  // The directory is made with the first TIC.
+  ASSERT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area A\r\n"), kDosOk);
+  EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  // A run after one that ended behind this step keeps the TIC it finds.
+  EXPECT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area B\r\n"), kDosOk);
+  EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  dir.Write("plain", "");
+  EXPECT_NE(WriteOutgoingTic(*host, "plain/00000001.tic", "Area A\r\n"), kDosOk);
+}
+
+}  // namespace
+}  // namespace orvane
