@@ -1,5 +1,6 @@
 #include "config/packet_settings.h"
 
+#include <optional>
 #include <string_view>
 
 #include "util/files.h"
@@ -16,36 +17,35 @@ std::string ValueOr(const KeywordList& list, std::string_view keyword, std::stri
   return CutCopy(IsAbsent(value) ? fallback : std::string_view(value), capacity);
 }
 
-// Fills the read addresses from the texts; the error text when one is no
-// address.
-std::optional<std::string> ParseAddresses(PacketSettings* s) {
-  std::optional<FtnAddress> origin = ParseFtnAddress(s->address);
-  if (!origin) return "Invalid address in setting address: " + s->address;
-  std::optional<FtnAddress> destination = ParseFtnAddress(s->pktto);
-  if (!destination) return "Invalid address in setting pktto: " + s->pktto;
-  s->origin = *origin;
-  s->destination = *destination;
-  return std::nullopt;
+// The reason when `value` of `keyword` is no node address.
+std::string NoAddress(std::string_view keyword, const std::string& value) {
+  if (value.empty()) return std::string(keyword) + " names no node address";
+  return std::string(keyword) + " " + value + " is no node address";
 }
 
-// The checks of a configuration that writes packets; nullopt when it passes.
-std::optional<std::string> Check(PacketSettings* s) {
-  if (s->announcearea.empty()) return std::string("Setting pktdir without announcearea");
-  if (s->pktpassword.size() > kMaxPacketPassword) {
-    return std::string("Setting pktpassword longer than 8 characters");
-  }
-  return ParseAddresses(s);
+// The checks of a configuration that writes packets, which also read the
+// two addresses; "" when it passes.
+std::string Check(PacketSettings* s) {
+  if (s->announcearea.empty()) return "pktdir needs the echo tag to post in (announcearea TAG)";
+  if (s->pktpassword.size() > kMaxPacketPassword) return "pktpassword is longer than 8 characters";
+  std::optional<FtnAddress> origin = ParseFtnAddress(s->address);
+  if (!origin) return NoAddress("address", s->address);
+  std::optional<FtnAddress> destination = ParseFtnAddress(s->pktto);
+  if (!destination) return NoAddress("pktto", s->pktto);
+  s->origin = *origin;
+  s->destination = *destination;
+  return "";
 }
 
 }  // namespace
 
-std::optional<std::string> ReadPacketSettings(const KeywordList& list, bool announce,
-                                              const std::string& address, PacketSettings* out) {
+std::string ReadPacketSettings(const KeywordList& list, bool announce, const std::string& address,
+                               PacketSettings* out) {
   PacketSettings s;
   // Like every announcement setting, meaningless without an announcement.
   if (!announce) {
     *out = s;
-    return std::nullopt;
+    return "";
   }
   s.pktdir = ValueOr(list, "pktdir", "", kMaxPathSetting);
   s.announcearea = StripQuotes(ValueOr(list, "announcearea", ""));
@@ -61,12 +61,12 @@ std::optional<std::string> ReadPacketSettings(const KeywordList& list, bool anno
     // Nothing of it is used: an address that is no address stays what it
     // was before packets existed, a text in the announcement.
     *out = s;
-    return std::nullopt;
+    return "";
   }
   AddBackslash(s.pktdir, kMaxPathSetting);
-  if (std::optional<std::string> error = Check(&s)) return error;
-  *out = s;
-  return std::nullopt;
+  std::string error = Check(&s);
+  if (error.empty()) *out = s;
+  return error;
 }
 
 void WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
@@ -82,7 +82,7 @@ bool ReadPacketSettings(BinaryReader* in, PacketSettings* out) {
                             &s.announcesubj, &s.pktto, &s.pktpassword, &s.address}) {
     if (!in->Text(text)) return false;
   }
-  if (s.writes_packet() && Check(&s)) return false;
+  if (s.writes_packet() && !Check(&s).empty()) return false;
   *out = s;
   return true;
 }

@@ -4,7 +4,6 @@
 // no packet is written and nothing else of it is checked.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "config/keyword_list.h"
@@ -35,12 +34,14 @@ struct PacketSettings {
 };
 
 // Reads the packet keywords of `list` when `announce` is on (otherwise the
-// defaults, with no pktdir). `address` is the main configuration's value.
-// nullopt on success; otherwise the start-up error's text, which names the
-// setting: a pktdir without announcearea, a pktpassword longer than 8
-// characters, an address or pktto that is no FidoNet address.
-std::optional<std::string> ReadPacketSettings(const KeywordList& list, bool announce,
-                                              const std::string& address, PacketSettings* out);
+// defaults, with no pktdir). `address` is Settings::address, the value the
+// announcement's MSGID and origin lines carry. Returns "" on success, or the
+// reason for a start-up error, which names the setting and which the caller
+// shows after "Error: " before it ends the run with exit code 1: a pktdir
+// without announcearea, a pktpassword longer than 8 characters, an address
+// or pktto that is no node address. `out` is set only on success.
+std::string ReadPacketSettings(const KeywordList& list, bool announce, const std::string& address,
+                               PacketSettings* out);
 
 // The settings in the binary form of the main configuration: the seven
 // texts as written and the address, each a length byte and its characters.

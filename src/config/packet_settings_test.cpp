@@ -21,8 +21,7 @@ KeywordList ListOf(const Lines& lines) {
 // address; fails the test on an error.
 PacketSettings Read(const Lines& lines, const std::string& address = "2:5020/9999") {
   PacketSettings s;
-  std::optional<std::string> error = ReadPacketSettings(ListOf(lines), true, address, &s);
-  EXPECT_FALSE(error.has_value()) << *error;
+  EXPECT_EQ(ReadPacketSettings(ListOf(lines), true, address, &s), "");
   return s;
 }
 
@@ -74,23 +73,23 @@ TEST(PacketSettingsTest, StartUpErrorsNameTheSetting) {
     return lines;
   };
   const Row rows[] = {
-      {{{"pktdir", "pkt"}}, "2:5020/9999", "Setting pktdir without announcearea"},
+      {{{"pktdir", "pkt"}},
+       "2:5020/9999",
+       "pktdir needs the echo tag to post in (announcearea TAG)"},
       {{{"pktdir", "pkt"}, {"announcearea", ""}},
        "2:5020/9999",
-       "Setting pktdir without announcearea"},
+       "pktdir needs the echo tag to post in (announcearea TAG)"},
       {with({{"pktpassword", "ABCDEFGHI"}}), "2:5020/9999",
-       "Setting pktpassword longer than 8 characters"},
-      {base, "2:2/2.2x", "Invalid address in setting address: 2:2/2.2x"},
-      {base, "Main station", "Invalid address in setting address: Main station"},
-      {with({{"pktto", "5020/1"}}), "2:5020/9999", "Invalid address in setting pktto: 5020/1"},
-      {with({{"pktto", ""}}), "2:5020/9999", "Invalid address in setting pktto: "},
+       "pktpassword is longer than 8 characters"},
+      {base, "2:2/2.2x", "address 2:2/2.2x is no node address"},
+      {base, "Main station", "address Main station is no node address"},
+      {with({{"pktto", "5020/1"}}), "2:5020/9999", "pktto 5020/1 is no node address"},
+      {with({{"pktto", ""}}), "2:5020/9999", "pktto names no node address"},
   };
   for (const Row& row : rows) {
     PacketSettings s;
     s.announcearea = "untouched";
-    std::optional<std::string> error = ReadPacketSettings(ListOf(row.lines), true, row.address, &s);
-    ASSERT_TRUE(error.has_value()) << row.error;
-    EXPECT_EQ(*error, row.error);
+    EXPECT_EQ(ReadPacketSettings(ListOf(row.lines), true, row.address, &s), row.error);
     EXPECT_EQ(s.announcearea, "untouched") << row.error;
   }
 }
@@ -104,7 +103,7 @@ TEST(PacketSettingsTest, NothingIsCheckedWithoutPktdir) {
 TEST(PacketSettingsTest, ReadOnlyWhenAnnounceIsOn) {
   PacketSettings s;
   KeywordList list = ListOf({{"pktdir", "pkt"}, {"pktto", "not an address"}});
-  EXPECT_FALSE(ReadPacketSettings(list, false, "2:5020/9999", &s).has_value());
+  EXPECT_EQ(ReadPacketSettings(list, false, "2:5020/9999", &s), "");
   EXPECT_FALSE(s.writes_packet());
   EXPECT_EQ(s, PacketSettings{});
 }

@@ -56,8 +56,7 @@ class CrashmailTossTest : public ::testing::Test {
     list.AddLine("announceto", "All sysops");
     list.AddLine("announcesubj", "New files arrived");
     PacketSettings settings;
-    std::optional<std::string> error = ReadPacketSettings(list, true, address, &settings);
-    EXPECT_FALSE(error.has_value()) << *error;
+    EXPECT_EQ(ReadPacketSettings(list, true, address, &settings), "");
     return settings;
   }
 
