@@ -118,6 +118,7 @@ class MessageWriter {
 PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
                             const AnnouncementPost& post) {
   PostResult result;
+  if (!settings.writes_packet()) return result;
   TextReader reader(host);
   if (!reader.Open(post.text_path)) {
     result.error = kDosFileNotFound;

@@ -30,12 +30,13 @@ struct PostResult {
   int messages = 0;         // the messages it holds
 };
 
-// Writes the packet. The first message takes the text's MSGID line (its
-// address and serial) when the text begins with one; otherwise, and for
-// every further message, the MSGID is `address` and the serial counts up
-// from the first message's (from NowSeconds of `when` without one). A text
-// that cannot be opened gives error 2; a read error of the text raises the
-// runtime error as every text read does, and no packet remains.
+// Writes the packet; nothing without `pktdir` (messages 0). The first
+// message takes the text's MSGID line (its address and serial) when the text
+// begins with one; otherwise, and for every further message, the MSGID is
+// `address` and the serial counts up from the first message's (from
+// NowSeconds of `when` without one). A text that cannot be opened gives
+// error 2; a read error of the text raises the runtime error as every text
+// read does, and no packet remains.
 PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
                             const AnnouncementPost& post);
 

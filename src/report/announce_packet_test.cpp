@@ -290,6 +290,16 @@ TEST_F(AnnouncePacketTest, FailureLeavesNoPacket) {
   }
 }
 
+TEST_F(AnnouncePacketTest, NoPktdirNoPacket) {
+  WriteText(kSmallText);
+  settings_.pktdir.clear();
+  PostResult result = PostAnnouncement(host_, settings_, post_);
+  EXPECT_EQ(result.error, kDosOk);
+  EXPECT_EQ(result.messages, 0);
+  EXPECT_EQ(host_.calls(FaultHost::kOpen), 0);
+  EXPECT_EQ(OutNames(), std::vector<std::string>{});
+}
+
 TEST_F(AnnouncePacketTest, MissingTextIsError2AndNoPacket) {
   PostResult result = PostAnnouncement(host_, settings_, post_);
   EXPECT_EQ(result.error, kDosFileNotFound);
