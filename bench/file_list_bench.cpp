@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench_scratch.h"
 #include "platform/posix_host.h"
 #include "ratio_reporter.h"
 #include "run/run_context.h"
@@ -25,30 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("orvane-bench-list-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "TEMP");
-    fs::create_directories(dir_ / "AREA");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Sub(const char* relative) const { return (dir_ / relative).string(); }
-
- private:
-  fs::path dir_;
-};
+using orvane::bench::Scratch;
 
 enum class Memory { kKept, kForgotten };
 
 // Files N entries; false when the list does not come out as expected.
 bool FileEntries(int n, Memory memory, benchmark::State& state) {
   state.PauseTiming();
-  Scratch scratch;
+  Scratch scratch("list", {"TEMP", "AREA"});
   auto host = orvane::MakePosixHost();
   orvane::Console console(*host);
   orvane::RunContext run(*host, console);
