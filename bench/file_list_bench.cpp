@@ -8,13 +8,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
+#include "bench_scratch.h"
 #include "platform/posix_host.h"
+#include "ratio_reporter.h"
 #include "run/run_context.h"
 #include "tic/file_list.h"
 #include "util/console.h"
@@ -26,30 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("orvane-bench-list-" + std::to_string(rd()));
-    fs::create_directories(dir_ / "TEMP");
-    fs::create_directories(dir_ / "AREA");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Sub(const char* relative) const { return (dir_ / relative).string(); }
-
- private:
-  fs::path dir_;
-};
+using orvane::bench::Scratch;
 
 enum class Memory { kKept, kForgotten };
 
 // Files N entries; false when the list does not come out as expected.
 bool FileEntries(int n, Memory memory, benchmark::State& state) {
   state.PauseTiming();
-  Scratch scratch;
+  Scratch scratch("list", {"TEMP", "AREA"});
   auto host = orvane::MakePosixHost();
   orvane::Console console(*host);
   orvane::RunContext run(*host, console);
@@ -108,45 +91,13 @@ void BM_FileEntriesReread(benchmark::State& state) {
 BENCHMARK(BM_FileEntriesReread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(1);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    // Benchmark names carry their options after the argument.
-    auto time_of = [&](const std::string& prefix) {
-      for (const auto& [name, time] : times_) {
-        if (name.rfind(prefix, 0) == 0) return time;
-      }
-      return 0.0;
-    };
-    std::printf("\nGrowth from 1,000 to 10,000 entries (target: at most 11x)\n");
-    for (const char* bench : {"BM_FileEntries", "BM_FileEntriesReread"}) {
-      double small = time_of(std::string(bench) + "/1000/");
-      double large = time_of(std::string(bench) + "/10000/");
-      if (small <= 0 || large <= 0) continue;
-      std::printf("%-22s %10.1f ms -> %10.1f ms  = %.2fx\n", bench, small, large, large / small);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return orvane_bench::RunWithRatios(argc, argv, [](const orvane_bench::RatioReporter& r) {
+    std::printf("\nGrowth from 1,000 to 10,000 entries (target: at most 11x)\n");
+    for (const char* bench : {"BM_FileEntries", "BM_FileEntriesReread"}) {
+      r.PrintRatio(bench, std::string(bench) + "/1000/", std::string(bench) + "/10000/");
+    }
+  });
 }

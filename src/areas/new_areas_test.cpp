@@ -97,7 +97,7 @@ AreaTable NewAreasTable() {
   AreaTable table;
   table.AddArea("OLD", "/OLD/", false);
   table.AddArea("NEWFILES", "C:\\FILEBASE\\NEWFILES", true);
-  table.AddArea("EXACTLY.TWENTY.CHARS", "/HOME/FIDO/FILES/EXACTLY.TWE/", true);
+  table.AddArea("EXACTLY.TWENTY.CHARS", "/ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/", true);
   table.AddArea("LONGER.THAN.TWENTY.CHARS", "/FILES/FIDO-NET.2X/", true);
   table.AddArea("BARE", "", true);
   return table;
@@ -106,7 +106,7 @@ AreaTable NewAreasTable() {
 // Directories that are not on disk are written as they stand.
 const std::string kNewLines =
     "BARE                \r\n"
-    "EXACTLY.TWENTY.CHARS /HOME/FIDO/FILES/EXACTLY.TWE/\r\n"
+    "EXACTLY.TWENTY.CHARS /ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/\r\n"
     "LONGER.THAN.TWENTY.CHARS /FILES/FIDO-NET.2X/\r\n"
     "NEWFILES            C:\\FILEBASE\\NEWFILES\r\n";
 
@@ -137,7 +137,7 @@ TEST(SaveNewAreasTest, DirectoriesAreNamedAsTheyAreOnDisk) {
   table.AddArea("DOTS", root + "/FILES/./OTHER/../NODEDIFF", true);
   ASSERT_TRUE(SaveNewAreas(t.host, table, path));
   EXPECT_EQ(t.dir.Read("AREAS.CFG"),
-            "DOTS                " + root + "/Files/NodeDiff\r\n"
+            "DOTS                " + root + "/Files/./Other/../NodeDiff\r\n"
             "NODEDIFF            " + root + "/Files/NodeDiff\r\n"
             "PARTLY              " + root + "/Files/Other/NEW/\r\n");
 }

@@ -20,28 +20,13 @@ const std::string& AbsentMarker() {
   return marker;
 }
 
-// std::string_view::compare compares as unsigned bytes, a shorter prefix
-// first: the order the list is kept in.
-std::size_t KeywordList::LowerBound(std::string_view upper_keyword) const {
-  std::size_t low = 0;
-  std::size_t high = entries_.size();
-  while (low < high) {
-    std::size_t mid = low + (high - low) / 2;
-    if (std::string_view(entries_[mid].keyword).compare(upper_keyword) < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low;
+const std::deque<std::string>* KeywordList::ValuesOf(std::string_view keyword) const {
+  auto found = groups_.find(StoredKeyword(keyword));
+  return found == groups_.end() ? nullptr : &found->second;
 }
 
 void KeywordList::AddLine(std::string_view keyword, std::string_view value) {
-  std::string upper = StoredKeyword(keyword);
-  std::size_t at = LowerBound(upper);
-  while (at < entries_.size() && entries_[at].keyword == upper) ++at;
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at),
-                  KeywordEntry{std::move(upper), std::string(value)});
+  groups_[StoredKeyword(keyword)].emplace_back(value);
 }
 
 void KeywordList::SetDefault(std::string_view keyword, std::string_view value) {
@@ -53,21 +38,24 @@ const std::string& KeywordList::GetValue(std::string_view keyword) const {
 }
 
 const std::string& KeywordList::GetNthValue(std::string_view keyword, int n) const {
-  if (n < 1) return AbsentMarker();
-  std::string upper = StoredKeyword(keyword);
-  std::size_t at = LowerBound(upper) + static_cast<std::size_t>(n - 1);
-  if (at >= entries_.size() || entries_[at].keyword != upper) return AbsentMarker();
-  return entries_[at].value;
+  const std::deque<std::string>* values = ValuesOf(keyword);
+  if (n < 1 || values == nullptr || static_cast<std::size_t>(n) > values->size()) {
+    return AbsentMarker();
+  }
+  return (*values)[static_cast<std::size_t>(n - 1)];
 }
 
 int KeywordList::CountOf(std::string_view keyword) const {
-  std::string upper = StoredKeyword(keyword);
-  int count = 0;
-  for (std::size_t at = LowerBound(upper); at < entries_.size() && entries_[at].keyword == upper;
-       ++at) {
-    ++count;
+  const std::deque<std::string>* values = ValuesOf(keyword);
+  return values == nullptr ? 0 : static_cast<int>(values->size());
+}
+
+std::vector<KeywordEntry> KeywordList::entries() const {
+  std::vector<KeywordEntry> all;
+  for (const auto& [keyword, values] : groups_) {
+    for (const std::string& value : values) all.push_back(KeywordEntry{keyword, value});
   }
-  return count;
+  return all;
 }
 
 bool IsTrue(std::string_view text) {

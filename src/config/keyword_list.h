@@ -1,9 +1,15 @@
 // Keyword/value lines of configuration files and TICs, kept sorted by keyword
 // (byte order, shorter prefix first) so that a keyword is found by binary
-// search; entries of one keyword stay in the order they were added.
+// search; entries of one keyword stay in the order they were added. The
+// entries of one keyword are kept together, so that adding one costs the same
+// whether the keyword has one entry or a million: a TIC's sender chooses how
+// many lines of one keyword it holds.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +36,16 @@ class KeywordList {
   // Value of the n-th entry (from 1), or AbsentMarker.
   const std::string& GetNthValue(std::string_view keyword, int n) const;
   int CountOf(std::string_view keyword) const;
-  const std::vector<KeywordEntry>& entries() const { return entries_; }
+  // Every entry in list order: by keyword, then in the order of adding.
+  std::vector<KeywordEntry> entries() const;
 
  private:
-  std::size_t LowerBound(std::string_view upper_keyword) const;
-  std::vector<KeywordEntry> entries_;
+  // Values of one upper-cased keyword, in the order they were added; a deque
+  // grows without moving what it holds. std::less<std::string> compares as
+  // unsigned bytes, a shorter prefix first: the order the list is kept in.
+  using Groups = std::map<std::string, std::deque<std::string>, std::less<>>;
+  const std::deque<std::string>* ValuesOf(std::string_view keyword) const;
+  Groups groups_;
 };
 
 // True when the first three characters, upper-cased, are "1", "ON" or "YES".

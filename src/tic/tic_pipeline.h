@@ -8,16 +8,14 @@
 namespace orvane {
 
 struct RunContext;
+class FilingJournal;
 
-// A TIC that is being filed carries this name ("X.TIC" becomes "X.TI$")
-// until its last step is done; the next run finishes what a run ending on
-// the way left.
-std::string FilingMarkerName(std::string_view tic_name);
-bool IsFilingMarker(std::string_view tic_name);
-
-// Processes every "*.ti$" and then every "*.tic" among the ordinary files of `inbound`.
+// Processes every "*.tic" among the ordinary files of `inbound`, after
+// reading the filing journal beside the program (tic/filing_journal.h).
 void ScanInbound(RunContext& run, std::string_view inbound);
-// Processes one TIC of the inbound directory.
-void ProcessTic(RunContext& run, std::string_view inbound, std::string_view tic_name);
+// Processes one TIC of the inbound directory; `journal` holds what earlier
+// runs left unfinished and records this TIC's filing while it is under way.
+void ProcessTic(RunContext& run, FilingJournal& journal, std::string_view inbound,
+                std::string_view tic_name);
 
 }  // namespace orvane

@@ -16,10 +16,13 @@ constexpr std::size_t kMaxKeywordLength = 25;
 constexpr std::size_t kLineCapacity = 1024;
 }  // namespace
 
-bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
+TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
+  TicRead result;
   TextReader reader(host);
   // A link, a pipe or a device under a TIC's name is no TIC: it stays.
-  if (!reader.Open(path, OpenMode::kReadRegular)) return false;
+  if (!reader.Open(path, OpenMode::kReadRegular)) return result;
+  result.opened = true;
+  reader.LimitTo(kMaxTicSize);
   std::string line;
   // A TIC has no comments: a ";" is text of its line, as in a description.
   while (reader.ReadLine(&line, kLineCapacity)) {
@@ -34,8 +37,9 @@ bool ReadTic(Host& host, KeywordList& list, std::string_view path) {
     if (keyword != "LDESC") Trim(line);
     list.AddLine(keyword, line);
   }
+  result.too_large = reader.over_limit();
   reader.Close();
-  return true;
+  return result;
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // Reads one TIC file into a KeywordList.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "config/keyword_list.h"
@@ -8,7 +9,18 @@
 
 namespace orvane {
 
-// False when the file cannot be opened (the list stays empty).
-bool ReadTic(Host& host, KeywordList& list, std::string_view path);
+// A TIC is a few hundred bytes; one larger than this is damaged (or made to
+// tie the station up) and is not read whole.
+inline constexpr int64_t kMaxTicSize = 1024 * 1024;
+
+struct TicRead {
+  bool opened = false;     // false: the file could not be opened; the list is empty
+  bool too_large = false;  // the file holds more than kMaxTicSize bytes; the
+                           // list holds the lines of the first kMaxTicSize
+  explicit operator bool() const { return opened; }
+};
+
+// Reads the TIC's lines into `list`, in time proportional to the TIC's size.
+TicRead ReadTic(Host& host, KeywordList& list, std::string_view path);
 
 }  // namespace orvane

@@ -105,6 +105,46 @@ TEST(TicReaderTest, UnreadableFileGivesFalseAndNoEntries) {
   EXPECT_TRUE(list.entries().empty());
 }
 
+// A TIC of kMaxTicSize bytes is read whole; one byte more makes it too
+// large, and only the lines of its first kMaxTicSize bytes are read, the last
+// of them cut where the limit falls.
+TEST(TicReaderTest, TicsAboveOneMebibyteAreTooLarge) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  const std::string head = "File BIG.ZIP\r\n";
+  const std::string line = "LDesc 123456789\r\n";  // 17 bytes
+  const std::size_t lines = (kMaxTicSize - head.size() - 100) / line.size();
+  std::string text = head;
+  for (std::size_t i = 0; i < lines; ++i) text += line;
+  const std::size_t fill = static_cast<std::size_t>(kMaxTicSize) - text.size();
+  text += "Desc " + std::string(fill - 7, 'd') + "\r\n";
+  ASSERT_EQ(text.size(), static_cast<std::size_t>(kMaxTicSize));
+  const std::string desc(fill - 7, 'd');
+  struct {
+    const char* name;
+    std::string content;
+    bool too_large;
+    std::string desc;
+  } cases[] = {
+      {"exactly the limit", text, false, desc},
+      {"one byte more", text + "X", true, desc},
+      {"a line across the limit", text.substr(0, text.size() - 2) + "dddd\r\n", true,
+       desc + "dd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Write("BIG.TIC", c.content);
+    KeywordList list;
+    TicRead read = ReadTic(*host, list, path);
+    EXPECT_TRUE(read.opened);
+    EXPECT_EQ(read.too_large, c.too_large);
+    EXPECT_EQ(list.GetValue("FILE"), "BIG.ZIP");
+    EXPECT_EQ(list.CountOf("LDESC"), static_cast<int>(lines));
+    EXPECT_EQ(list.GetValue("DESC"), c.desc);
+    EXPECT_TRUE(IsAbsent(list.GetValue("X")));
+  }
+}
+
 TEST(TicReaderTest, NameIsMatchedWithoutCase) {
   ScratchDir dir;
   std::unique_ptr<Host> host = MakePosixHost();

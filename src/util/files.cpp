@@ -113,43 +113,34 @@ void CreateEmptyFile(Host& host, std::string_view path) {
   if (host.Open(path, OpenMode::kCreate, &file) == kDosOk) host.Close(file);
 }
 
-namespace {
-
-// The non-empty components of a path; false when one is "." or "..".
-bool PlainComponents(std::string_view path, std::vector<std::string_view>* parts) {
-  std::size_t i = 0;
+std::string OnDiskPath(Host& host, std::string_view path) {
+  if (host.HostPath(path).empty()) return std::string(path);
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  std::string result(path.substr(0, drive ? 2 : 0));
+  std::size_t i = result.size();
+  if (i < path.size() && IsPathSeparator(path[i])) result.push_back(kPathSeparator);
+  bool first = true;
   while (i < path.size()) {
     while (i < path.size() && IsPathSeparator(path[i])) ++i;
-    std::size_t start = i;
+    const std::size_t start = i;
     while (i < path.size() && !IsPathSeparator(path[i])) ++i;
-    std::string_view part = path.substr(start, i - start);
-    if (part == "." || part == "..") return false;
-    if (!part.empty()) parts->push_back(part);
+    const std::string_view part = path.substr(start, i - start);
+    if (part.empty()) break;
+    if (!first) result.push_back(kPathSeparator);
+    first = false;
+    // "." and ".." are the sysop's way of writing the path; every other
+    // component is looked up as the host stores it below what came before.
+    std::string spelled(part);
+    if (part != "." && part != "..") {
+      const std::string stored = host.HostPath(result + spelled);
+      const std::size_t cut = stored.find_last_of('/');
+      const std::string_view last =
+          cut == std::string::npos ? std::string_view(stored) : std::string_view(stored).substr(cut + 1);
+      if (UpCaseCopy(last) == UpCaseCopy(spelled)) spelled = std::string(last);
+    }
+    result.append(spelled);
   }
-  return true;
-}
-
-}  // namespace
-
-std::string OnDiskPath(Host& host, std::string_view path) {
-  std::string host_path = host.HostPath(path);
-  if (host_path.empty()) return std::string(path);
-  const bool drive = path.size() >= 2 && path[1] == ':';
-  std::string_view rest = drive ? path.substr(2) : path;
-  std::string result(path.substr(0, path.size() - rest.size()));
-  std::vector<std::string_view> parts;
-  std::vector<std::string_view> host_parts;
-  if (!PlainComponents(rest, &parts) || !PlainComponents(host_path, &host_parts) ||
-      host_parts.size() < parts.size()) {
-    return host_path;
-  }
-  // The host path ends with the components written, in their stored case.
-  if (!rest.empty() && IsPathSeparator(rest.front())) result.push_back(kPathSeparator);
-  for (std::size_t i = host_parts.size() - parts.size(); i < host_parts.size(); ++i) {
-    result.append(host_parts[i]);
-    if (i + 1 < host_parts.size()) result.push_back(kPathSeparator);
-  }
-  if (!parts.empty() && IsPathSeparator(rest.back())) result.push_back(kPathSeparator);
+  if (!first && IsPathSeparator(path.back())) result.push_back(kPathSeparator);
   return result;
 }
 

@@ -47,9 +47,9 @@ void CreateEmptyFile(Host& host, std::string_view path);
 
 // The path in the case its entries have on disk, for a reader that matches
 // names exactly: each component of an entry that exists is spelled as stored
-// (found case-blind), the others as written; a drive prefix and a relative
-// form are kept, '/' separates. A path with "." or ".." parts comes back
-// absolute; one the host cannot map comes back as written.
+// (found case-blind), the others as written; a drive prefix, a relative
+// form and "." and ".." parts are kept, '/' separates. A path the host
+// cannot map comes back as written.
 std::string OnDiskPath(Host& host, std::string_view path);
 
 // The path made absolute and upper-cased (DOS's expansion), whole.

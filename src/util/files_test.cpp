@@ -35,5 +35,26 @@ TEST(ForceDeleteTest, DeletesReadOnlyFilesAndNothingElse) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "sub"));
 }
 
+TEST(OnDiskPathTest, SpellsEachExistingComponentAsStoredAndKeepsTheWrittenForm) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  std::filesystem::create_directories(dir.path() / "files" / "NODEDIFF");
+  ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
+  const std::string root = dir.path().string();
+  struct Case {
+    std::string written, expected;
+  };
+  const Case cases[] = {
+      {"FILES/NODEDIFF", "files/NODEDIFF"},
+      {"Files\\Nodediff\\", "files/NODEDIFF/"},
+      {"./FILES/NODEDIFF", "./files/NODEDIFF"},
+      {"files/../FILES/nodediff/", "files/../files/NODEDIFF/"},
+      {"FILES/NEWAREA", "files/NEWAREA"},  // not there yet: as written
+      {"Other/Dir", "Other/Dir"},
+      {root + "/FILES//NodeDiff", root + "/files/NODEDIFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OnDiskPath(*host, c.written), c.expected) << c.written;
+}
+
 }  // namespace
 }  // namespace orvane::testing

@@ -22,6 +22,9 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
   length_ = 0;
   pos_ = 0;
   eof_ = false;
+  limit_ = -1;
+  read_ = 0;
+  over_limit_ = false;
   return true;
 }
 
@@ -29,12 +32,23 @@ bool TextReader::Fill() {
   if (eof_ || file_ == kNoHandle) return false;
   // Left uninitialised: only what a read filled is ever looked at.
   if (!buffer_) buffer_.reset(new char[kReadChunk]);
+  std::size_t wanted = kReadChunk;
+  // One byte past the limit tells a file that ends there from a longer one.
+  if (limit_ >= 0 && limit_ + 1 - read_ < static_cast<int64_t>(wanted)) {
+    wanted = static_cast<std::size_t>(limit_ + 1 - read_);
+  }
   std::size_t got = 0;
-  DosError error = host_.Read(file_, buffer_.get(), kReadChunk, &got);
+  DosError error = host_.Read(file_, buffer_.get(), wanted, &got);
   if (error != kDosOk) {
     length_ = 0;
     pos_ = 0;
     RaiseRuntimeError(error);
+  }
+  read_ += static_cast<int64_t>(got);
+  if (limit_ >= 0 && read_ > limit_) {
+    over_limit_ = true;
+    got -= static_cast<std::size_t>(read_ - limit_);
+    eof_ = true;
   }
   length_ = got;
   pos_ = 0;

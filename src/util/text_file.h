@@ -26,6 +26,11 @@ class TextReader {
   // The next line without its line end, cut to `capacity` characters (the
   // rest of a longer line is skipped). False at the end of the text.
   bool ReadLine(std::string* line, std::size_t capacity = 255);
+  // The text of the open file ends after `bytes` bytes, as if the file ended
+  // there; no byte past them is read, but for one that shows there is more.
+  void LimitTo(int64_t bytes) { limit_ = bytes; }
+  // True once the file was found to hold more than the limit.
+  bool over_limit() const { return over_limit_; }
   void Close();
   bool is_open() const { return file_ != kNoHandle; }
 
@@ -37,6 +42,9 @@ class TextReader {
   std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
   bool eof_ = false;
+  int64_t limit_ = -1;  // -1: none
+  int64_t read_ = 0;    // bytes read from the file so far
+  bool over_limit_ = false;
 };
 
 class TextWriter {

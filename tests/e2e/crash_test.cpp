@@ -4,16 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/crash_run.h"
 #include "support/mixed_inbound.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
@@ -90,27 +88,6 @@ std::map<std::string, std::string> Snapshot(const Station& station) {
     files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
   }
   return files;
-}
-
-// Runs the crash build in the station's place: the link named pelmark points
-// at it for the run, so that it reads the station's configuration.
-RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& env) {
-  const fs::path link = station.Path("pelmark");
-  const fs::path normal = fs::read_symlink(link);
-  fs::remove(link);
-  fs::create_symlink(ORVANE_PELMARK_CRASH_PATH, link);
-  std::string command = "cd '" + station.Path() + "' && env";
-  for (const std::string& e : env) command += " " + e;
-  command += " ./pelmark > out.txt 2> err.txt";
-  int status = std::system(command.c_str());
-  fs::remove(link);
-  fs::create_symlink(normal, link);
-  RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.output = station.Read("err.txt");
-  fs::remove(station.Path("out.txt"));
-  fs::remove(station.Path("err.txt"));
-  return result;
 }
 
 // Failed assertions of the running test so far.

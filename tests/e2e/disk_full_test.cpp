@@ -36,6 +36,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr char kDiskWriteError[] = "Runtime error 101 (Disk write error)";
+// Where the program records a filing under way, beside its configuration.
+constexpr char kJournal[] = "pelmark.JNL";
 
 // The immutable attribute, which refuses every change to a directory even
 // to root, for the life of the object.
@@ -389,8 +391,8 @@ struct NewsStation {
 };
 
 // An entry that does not fit is taken back whole: the list keeps its old
-// content, the run ends with the report, and the TIC under its marker name
-// has the next run finish the entry.
+// content, the run ends with the report, and the TIC with its record in the
+// filing journal has the next run finish the entry.
 TEST(DiskFullTest, AnEntryThatDoesNotFitIsTakenBackWhole) {
   struct Case {
     const NewsTic* tic;
@@ -418,20 +420,21 @@ TEST(DiskFullTest, AnEntryThatDoesNotFitIsTakenBackWhole) {
       ASSERT_EQ(run.exit_code, 0) << run.output;
       EXPECT_EQ(news.List(), news.old_list + c.tic->entry);
       EXPECT_FALSE(station.Exists("vol/in/N.TIC"));
-      EXPECT_FALSE(station.Exists("vol/in/N.TI$"));
+      EXPECT_FALSE(station.Exists(kJournal));
       continue;
     }
     ExpectNormalEndOrWriteErrorReport(station, run);
     ASSERT_EQ(run.exit_code, 1);
     EXPECT_EQ(news.List(), news.old_list);
-    EXPECT_TRUE(station.Exists("vol/in/N.TI$"));
-    EXPECT_FALSE(station.Exists("vol/in/N.TIC"));
+    EXPECT_TRUE(station.Exists("vol/in/N.TIC"));
+    EXPECT_TRUE(station.Exists(kJournal));
 
     news.vol->Unfill();
     RunResult second = station.Run();
     ASSERT_EQ(second.exit_code, 0) << second.output;
     EXPECT_EQ(news.List(), news.old_list + c.tic->entry);
-    EXPECT_FALSE(station.Exists("vol/in/N.TI$"));
+    EXPECT_FALSE(station.Exists("vol/in/N.TIC"));
+    EXPECT_FALSE(station.Exists(kJournal));
   }
 }
 
@@ -461,7 +464,8 @@ TEST(DiskFullTest, ARewriteWithoutRoomKeepsTheOldList) {
     ASSERT_EQ(run.exit_code, 1);
     EXPECT_EQ(news.List(), news.old_list);
     EXPECT_EQ(station.Read("vol/files/news/NEWS.TXT"), "the incoming file");
-    EXPECT_TRUE(station.Exists("vol/in/N.TI$"));
+    EXPECT_TRUE(station.Exists("vol/in/N.TIC"));
+    EXPECT_TRUE(station.Exists(kJournal));
     EXPECT_THAT(DollarFiles(station.Path("vol/files/news")), ::testing::IsEmpty());
     EXPECT_THAT(DollarFiles(station.Path(tempdir)), ::testing::IsEmpty());
 
@@ -471,7 +475,8 @@ TEST(DiskFullTest, ARewriteWithoutRoomKeepsTheOldList) {
     std::string expected = news.old_list;
     expected.erase(0, Dos(kNewsList).size());
     EXPECT_EQ(news.List(), expected + update.entry);
-    EXPECT_FALSE(station.Exists("vol/in/N.TI$"));
+    EXPECT_FALSE(station.Exists("vol/in/N.TIC"));
+    EXPECT_FALSE(station.Exists(kJournal));
   }
 }
 
@@ -501,12 +506,13 @@ TEST(DiskFullTest, AFullTempdirEndsTheRunWithTheTicInPlace) {
     EXPECT_EQ(news.List(), news.old_list);
     const std::string area_file = "vol/files/news/" + c.tic.name;
     const std::string inbound_file = "vol/in/" + c.tic.name;
+    EXPECT_TRUE(station.Exists("vol/in/N.TIC"));
     if (c.moved) {
-      EXPECT_TRUE(station.Exists("vol/in/N.TI$"));
+      EXPECT_TRUE(station.Exists(kJournal));
       EXPECT_EQ(station.Read(area_file), "the incoming file");
       EXPECT_FALSE(station.Exists(inbound_file));
     } else {
-      EXPECT_TRUE(station.Exists("vol/in/N.TIC"));
+      EXPECT_FALSE(station.Exists(kJournal));
       EXPECT_EQ(station.Read(inbound_file), "the incoming file");
       EXPECT_FALSE(station.Exists(area_file));
     }
@@ -517,7 +523,7 @@ TEST(DiskFullTest, AFullTempdirEndsTheRunWithTheTicInPlace) {
     ASSERT_EQ(second.exit_code, 0) << second.output;
     EXPECT_EQ(station.Read(area_file), "the incoming file");
     EXPECT_FALSE(station.Exists("vol/in/N.TIC"));
-    EXPECT_FALSE(station.Exists("vol/in/N.TI$"));
+    EXPECT_FALSE(station.Exists(kJournal));
   }
 }
 
@@ -716,6 +722,7 @@ TEST(DiskFullTest, ACopyWithoutRoomLeavesTicAndFileInTheInbound) {
     EXPECT_EQ(after[kept], before.at(kept)) << kept;
   }
   for (const char* list : kLists) EXPECT_EQ(after[list], before.at(list)) << list;
+  EXPECT_FALSE(station.Exists(kJournal));
   std::string::size_type count = 0;
   for (std::string::size_type at = 0;
        (at = run.output.find("\nError moving file...\n\n", at)) != std::string::npos; ++at) {

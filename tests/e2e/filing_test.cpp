@@ -132,24 +132,6 @@ TEST_F(FilingTest, NewAreasAreRecordedAsTheyAreMade) {
   EXPECT_THAT(run.output, HasSubstr("New areas created: 2\n"));
 }
 
-// A TIC under its marker name was being filed when a run ended: its file
-// already lies in the area, and the next run finishes the entry.
-TEST_F(FilingTest, ResumesATicThatARunLeftHalfFiled) {
-  station_.Write("FILES/NODELIST/NODELIST.Z23", "moved");
-  station_.WriteDos("in/NODE.TI$", "Area NODELIST\nFile NODELIST.Z23\nDesc Resumed\n");
-  station_.WriteDos("in/OTHER.TIC", "Area NODELIST\nFile OTHER.ZIP\n");
-  station_.Write("in/OTHER.ZIP", "other");
-  RunResult run = station_.Run();
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-  // The half-filed TIC comes first.
-  EXPECT_LT(run.output.find("Tic ...... NODE.TI$"), run.output.find("Tic ...... OTHER.TIC"));
-  EXPECT_FALSE(station_.Exists("in/NODE.TI$"));
-  EXPECT_FALSE(station_.Exists("in/OTHER.TI$"));
-  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"),
-            Dos("NODELIST.Z23 Resumed\nOTHER.ZIP    No description\n"));
-  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Errors found")));
-}
-
 TEST_F(FilingTest, TicWithoutAreaGoesToTheAreaUnknown) {
   station_.Write("in/A.TXT", "a");
   station_.WriteDos("in/A.TIC", "File a.txt\n");

@@ -269,8 +269,8 @@ class HostileTest : public ::testing::Test {
     Station("in/NUL.TIC",
             "Area READER\r\nFile NUL.TXT\r\nDesc nul\0inside\r\n\0\0\0\r\nX\0Y value\r\n"s +
                 SenderLines());
-    // A NUL in FILE names no file; a NUL in AREA names a directory that
-    // cannot be made, so the TIC stays for the sysop.
+    // A NUL in FILE names no file; a NUL in AREA is a bad area tag, and TIC
+    // and file go to badfiles.
     Station("in/NULNAME.TIC", "Area READER\r\nFile NUL\0.TXT\r\n"s + SenderLines());
     Station("in/NULAREA.TXT", "nul area");
     Station("in/NULAREA.TIC",
@@ -300,7 +300,7 @@ class HostileTest : public ::testing::Test {
     Station("in/LDESC.TXT", "ldesc");
     Tic("LDESC.TIC", "Area READER\nFile LDESC.TXT\n" + ldesc);
   }
-  std::vector<std::string> ReaderNewTags() const { return {"NUL\0AREA"s}; }
+  std::vector<std::string> ReaderNewTags() const { return {}; }
 
   void CheckReaderCases(const RunResult& run) {
     EXPECT_EQ(Read("files/READER/NUL.TXT"), "nul");
@@ -313,8 +313,9 @@ class HostileTest : public ::testing::Test {
       EXPECT_FALSE(Exists(std::string("in/") + tic)) << tic;
     }
     EXPECT_TRUE(Exists("bad/NULNAME.TIC"));
-    EXPECT_TRUE(Exists("in/NULAREA.TIC"));
-    EXPECT_EQ(Read("in/NULAREA.TXT"), "nul area");
+    EXPECT_TRUE(Exists("bad/NULAREA.TIC"));
+    EXPECT_EQ(Read("bad/NULAREA.TXT"), "nul area");
+    EXPECT_THAT(TicBlock(run.output, "NULAREA.TIC"), HasSubstr("\nBad area tag (NUL.AREA)...\n"s));
 
     // The list holds the entries whole. The long description was cut to 255
     // characters when read; its entry line of 268 stays whole when a later
@@ -405,11 +406,14 @@ class HostileTest : public ::testing::Test {
   }
 
   // ---- area tags ---------------------------------------------------------
-  // Tags that make directories: each file lands below filebase.
+  // Tags that make directories: each file lands below filebase, or, for a
+  // tag that gives no directory of its own below it or holds a control
+  // byte, in badfiles.
   struct TagCase {
     std::string tag;
     std::string file;
-    bool recorded;  // written to AREAS.CFG
+    bool recorded;         // written to AREAS.CFG
+    bool refused = false;  // "Bad area tag": TIC and file to badfiles
   };
   std::vector<TagCase> TagCases() const {
     return {
@@ -419,16 +423,16 @@ class HostileTest : public ::testing::Test {
         {"../../ETC", "TAG04.TXT", true},
         {"C:", "TAG05.TXT", true},
         {"C:\\X", "TAG06.TXT", true},
-        {"..", "TAG07.TXT", true},
-        {".", "TAG08.TXT", true},
+        {"..", "TAG07.TXT", false, true},
+        {".", "TAG08.TXT", false, true},
         {"A/.B/..C", "TAG09.TXT", true},
         {"\xe9t\xc9$(>PWN1)", "TAG14.TXT", true},
         // A line of these would read back as another area: the first word as
         // the tag, the rest (chosen by the sender) as its directory.
-        {"", "TAG10.TXT", false},
+        {"", "TAG10.TXT", false, true},
         {"X ../SIBLING", "TAG11.TXT", false},
         {"Y " + root_.path().string() + "/SIBLING", "TAG12.TXT", false},
-        {"Z\t" + root_.path().string() + "/SIBLING", "TAG13.TXT", false},
+        {"Z\t" + root_.path().string() + "/SIBLING", "TAG13.TXT", false, true},
     };
   }
   void AddTagCases() {
@@ -455,15 +459,14 @@ class HostileTest : public ::testing::Test {
       SCOPED_TRACE(c.tag.substr(0, 60));
       std::vector<std::string> found = FindNamed(root_.path(), c.file);
       ASSERT_EQ(found.size(), 1u);
-      EXPECT_THAT(found[0], StartsWith("station/files/"));
+      EXPECT_THAT(found[0], StartsWith(c.refused ? "station/bad/" : "station/files/"));
       EXPECT_EQ(root_.Read(found[0]), c.file);
+      EXPECT_EQ(Exists("bad/" + c.file.substr(0, 5) + ".TIC"), c.refused);
     }
     EXPECT_TRUE(Exists("files/HHHHHHHH.HHH/TAG01.TXT"));
   }
-  // The second run's TICs name the first words of the tags that were not
-  // recorded. (An empty tag's line would read back as the area "FILES/"
-  // with no directory, the host's root; the first run's check of the lines
-  // shows that without sending a file there.)
+  // The second run's TICs name the first words of the tags that were made
+  // for their run but not recorded, and of one that was refused.
   void AddSecondRunTagCases() {
     int n = 0;
     for (const std::string tag : {"X", "Y", "Z"}) {
@@ -601,8 +604,7 @@ TEST_F(HostileTest, DamagedTicsAreReadAsFarAsTheyGo) {
   AddReaderCases();
   RunResult run = RunAndCompare(ReaderNewTags());
   CheckReaderCases(run);
-  EXPECT_NE(run.output.find("Inbound files processed: 8\nNew areas created: 1\nErrors found: 2\n"),
-            std::string::npos);
+  EXPECT_NE(run.output.find("Inbound files processed: 8\nErrors found: 2\n"), std::string::npos);
 }
 
 TEST_F(HostileTest, NamesReachNeitherShellNorOtherPaths) {
@@ -615,7 +617,7 @@ TEST_F(HostileTest, AreaTagsMakeDirectoriesOnlyBelowTheFilebase) {
   AddTagCases();
   RunResult run = RunAndCompare(TagNewTags());
   CheckTagCases();
-  EXPECT_EQ(run.output.find("Errors found"), std::string::npos);
+  EXPECT_NE(run.output.find("Errors found: 4\n"), std::string::npos);
 
   AddSecondRunTagCases();
   RunResult again = RunAndCompare({"X", "Y", "Z"});

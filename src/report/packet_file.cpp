@@ -1,0 +1,110 @@
+#include "report/packet_file.h"
+
+#include "util/files.h"
+#include "util/format.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 32 * 1024;
+// Names tried before giving up: far more packets than a tosser leaves behind.
+constexpr uint32_t kNameAttempts = 4096;
+
+bool Exists(Host& host, std::string_view path) {
+  bool is_directory = false;
+  return host.Probe(path, &is_directory) == kDosOk;
+}
+
+}  // namespace
+
+std::string PacketName(uint32_t number, std::string_view extension) {
+  std::string name = HexLong(number);
+  LowCaseInPlace(name);
+  return name + std::string(extension);
+}
+
+PacketFile::~PacketFile() { Discard(); }
+
+DosError PacketFile::Begin(std::string_view dir, const PacketHeader& header, uint32_t seed) {
+  dir_ = std::string(dir);
+  if (!DirExists(host_, dir_) && !MakeDirTree(host_, dir_)) return error_ = kDosPathNotFound;
+  for (uint32_t n = 0; n < kNameAttempts; ++n) {
+    std::string candidate = dir_ + PacketName(seed + n, ".tmp");
+    if (Exists(host_, candidate)) continue;
+    FileHandle file = kNoHandle;
+    error_ = host_.Open(candidate, OpenMode::kCreate, &file);
+    if (error_ != kDosOk) return error_;
+    file_ = file;
+    temp_path_ = std::move(candidate);
+    buffer_.reserve(kBufferSize);
+    Put(EncodePacketHeader(header));
+    return error_;
+  }
+  return error_ = kDosAccessDenied;
+}
+
+void PacketFile::BeginMessage(const MessageHead& head) { Put(EncodeMessageHead(head)); }
+
+void PacketFile::Text(std::string_view bytes) { Put(bytes); }
+
+void PacketFile::EndMessage() { Put(std::string_view("\0", 1)); }
+
+void PacketFile::Put(std::string_view bytes) {
+  if (error_ != kDosOk || file_ == kNoHandle) return;
+  if (buffer_.size() + bytes.size() > kBufferSize) FlushBuffer();
+  if (bytes.size() >= kBufferSize) {
+    if (error_ == kDosOk) error_ = host_.Write(file_, bytes.data(), bytes.size());
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+void PacketFile::FlushBuffer() {
+  if (error_ == kDosOk && !buffer_.empty()) {
+    error_ = host_.Write(file_, buffer_.data(), buffer_.size());
+  }
+  buffer_.clear();
+}
+
+DosError PacketFile::Finish(uint32_t seed, std::string* path) {
+  if (file_ == kNoHandle && error_ == kDosOk) error_ = kDosInvalidHandle;
+  Put(kPacketEnd);
+  FlushBuffer();
+  if (error_ == kDosOk) error_ = host_.Sync(file_);
+  if (file_ != kNoHandle) {
+    DosError closed = host_.Close(file_);
+    file_ = kNoHandle;
+    if (error_ == kDosOk) error_ = closed;
+  }
+  for (uint32_t n = 0; error_ == kDosOk && n < kNameAttempts; ++n) {
+    std::string candidate = dir_ + PacketName(seed + n);
+    if (Exists(host_, candidate)) continue;
+    DosError renamed = host_.Rename(temp_path_, candidate);
+    if (renamed == kDosOk) {
+      temp_path_.clear();
+      *path = std::move(candidate);
+      return kDosOk;
+    }
+    // Refused because the name was taken after the look: try the next.
+    if (renamed == kDosAccessDenied && Exists(host_, candidate)) continue;
+    error_ = renamed;
+  }
+  if (error_ == kDosOk) error_ = kDosAccessDenied;
+  Discard();
+  return error_;
+}
+
+void PacketFile::Discard() {
+  if (file_ != kNoHandle) {
+    host_.Close(file_);
+    file_ = kNoHandle;
+  }
+  if (!temp_path_.empty()) {
+    host_.Delete(temp_path_);
+    temp_path_.clear();
+  }
+}
+
+}  // namespace orvane

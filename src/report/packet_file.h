@@ -1,0 +1,60 @@
+// One packet file in a directory that a tosser reads. It is written as it
+// goes under a temporary name beside its final place, then flushed to the
+// disk and renamed to a name that does not exist yet, eight hexadecimal
+// digits and ".pkt": the tosser never sees a packet half written, and an
+// existing packet is never overwritten. A packet that is not finished (an
+// error, or a runtime error raised while its text was read) leaves nothing.
+//
+// Failure by result: the first failing call's DOS error is kept, every later
+// step does nothing, and Finish reports it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "report/ftn_packet.h"
+
+namespace orvane {
+
+class PacketFile {
+ public:
+  explicit PacketFile(Host& host) : host_(host) {}
+  ~PacketFile();
+  PacketFile(const PacketFile&) = delete;
+  PacketFile& operator=(const PacketFile&) = delete;
+
+  // Creates the temporary file in `dir` (made when missing; it ends with a
+  // separator) and writes the header. `seed` picks the temporary name
+  // "<8 hex>.tmp", drawn again while one of that name exists. 0 or the error.
+  DosError Begin(std::string_view dir, const PacketHeader& header, uint32_t seed);
+  // The packed message head; its text follows through Text.
+  void BeginMessage(const MessageHead& head);
+  // Bytes of the current message's text (no NUL among them).
+  void Text(std::string_view bytes);
+  // Ends the current message's text with its NUL.
+  void EndMessage();
+  // Ends the packet, writes it to the disk and renames it to the first free
+  // name from "<hex of seed>.pkt" on, counting up. 0 with the packet's path
+  // in *path, or the error (the temporary file is then gone).
+  DosError Finish(uint32_t seed, std::string* path);
+
+ private:
+  void Put(std::string_view bytes);
+  void FlushBuffer();
+  // Closes and deletes the temporary file.
+  void Discard();
+
+  Host& host_;
+  std::string dir_;
+  std::string temp_path_;
+  FileHandle file_ = kNoHandle;
+  std::string buffer_;
+  DosError error_ = kDosOk;
+};
+
+// "<8 lower-case hex digits><extension>".
+std::string PacketName(uint32_t number, std::string_view extension = ".pkt");
+
+}  // namespace orvane

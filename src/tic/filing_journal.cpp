@@ -1,0 +1,200 @@
+#include "tic/filing_journal.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "tic/crc32.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/text.h"
+#include "util/text_file.h"
+
+namespace orvane {
+
+namespace {
+
+// Names may hold any byte; blanks, line ends, high bytes and '%' are
+// written as %XX, so that a line is words of printable characters.
+std::string Escaped(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 127 || c == '%') {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Unescaped(std::string_view text, std::string* out) {
+  out->clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out->push_back(text[i]);
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int high = HexDigit(text[i + 1]);
+    const int low = HexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    out->push_back(static_cast<char>(high * 16 + low));
+    i += 2;
+  }
+  return true;
+}
+
+bool ParseSize(std::string_view text, int64_t* size) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *size = value;
+  return true;
+}
+
+bool ParseCrc(std::string_view text, uint32_t* crc) {
+  if (text.size() != 8) return false;
+  HexResult parsed = ParseHexLong(text);
+  if (parsed.error) return false;
+  *crc = parsed.value;
+  return true;
+}
+
+// Two names of up to kMaxHostPath bytes, each byte written as up to three.
+constexpr std::size_t kMaxLineLength = 4096;
+
+constexpr std::string_view kMoving = "MOVING";
+constexpr std::string_view kTicLeft = "TICLEFT";
+
+// "STAGE tic-size tic-crc file-size file-crc tic-name area-file"
+std::string LineOf(const FilingRecord& r) {
+  std::string line(r.stage == FilingRecord::Stage::kMoving ? kMoving : kTicLeft);
+  line += " " + DecimalText(r.tic.size) + " " + HexLong(r.tic.crc);
+  line += " " + DecimalText(r.file.size) + " " + HexLong(r.file.crc);
+  line += " " + Escaped(r.tic_name) + " " + Escaped(r.area_file);
+  return line;
+}
+
+bool RecordOf(std::string_view line, FilingRecord* r) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start <= line.size()) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    words.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  if (words.size() != 7) return false;
+  if (words[0] == kMoving) {
+    r->stage = FilingRecord::Stage::kMoving;
+  } else if (words[0] == kTicLeft) {
+    r->stage = FilingRecord::Stage::kTicLeft;
+  } else {
+    return false;
+  }
+  return ParseSize(words[1], &r->tic.size) && ParseCrc(words[2], &r->tic.crc) &&
+         ParseSize(words[3], &r->file.size) && ParseCrc(words[4], &r->file.crc) &&
+         Unescaped(words[5], &r->tic_name) && !r->tic_name.empty() &&
+         Unescaped(words[6], &r->area_file) && !r->area_file.empty();
+}
+
+}  // namespace
+
+FileProof ProofOf(Host& host, std::string_view path) {
+  CrcResult crc = FileCrc32(host, path);
+  FileProof proof;
+  if (crc.ok) {
+    proof.size = crc.size;
+    proof.crc = crc.value;
+  }
+  return proof;
+}
+
+FilingJournal::FilingJournal(Host& host, std::string path)
+    : host_(host), path_(std::move(path)), rewrite_path_(path_) {
+  if (!rewrite_path_.empty()) rewrite_path_.back() = '$';
+}
+
+void FilingJournal::Load(std::string_view inbound) {
+  records_.clear();
+  // The lock is held: a rewrite lying here was left by a run that ended.
+  if (FileExists(host_, rewrite_path_)) ForceDelete(host_, rewrite_path_);
+  TextReader reader(host_);
+  on_disk_ = reader.Open(path_);
+  if (!on_disk_) return;
+  bool dropped = false;
+  std::string line;
+  while (reader.ReadLine(&line, kMaxLineLength)) {
+    FilingRecord record;
+    if (!RecordOf(line, &record) || !FileExists(host_, std::string(inbound) + record.tic_name)) {
+      dropped = true;
+      continue;
+    }
+    records_.push_back(std::move(record));
+  }
+  reader.Close();
+  if (dropped || records_.empty()) Save();
+}
+
+const FilingRecord* FilingJournal::Find(std::string_view tic_name) const {
+  for (const FilingRecord& record : records_) {
+    if (record.tic_name == tic_name) return &record;
+  }
+  return nullptr;
+}
+
+bool FilingJournal::Put(const FilingRecord& record) {
+  auto same = [&](const FilingRecord& r) { return r.tic_name == record.tic_name; };
+  records_.erase(std::remove_if(records_.begin(), records_.end(), same), records_.end());
+  records_.push_back(record);
+  return Save();
+}
+
+void FilingJournal::Remove(std::string_view tic_name) {
+  auto same = [&](const FilingRecord& r) { return r.tic_name == tic_name; };
+  auto end = std::remove_if(records_.begin(), records_.end(), same);
+  if (end == records_.end()) return;
+  records_.erase(end, records_.end());
+  Save();
+}
+
+bool FilingJournal::Save() {
+  if (records_.empty()) {
+    on_disk_ = !EraseFile(host_, path_) && FileExists(host_, path_);
+    return !on_disk_;
+  }
+  // Without a journal on disk nothing can be lost by writing it in place:
+  // a journal cut short holds no whole record, and the filing it was to
+  // record has not begun. Mostly that is the case, and it spares a rename.
+  const std::string& target = on_disk_ ? rewrite_path_ : path_;
+  TextWriter out(host_);
+  if (!out.Create(target)) return false;
+  on_disk_ = true;
+  for (const FilingRecord& record : records_) out.WriteLine(LineOf(record));
+  out.Close();
+  if (target == path_) return true;
+  if (host_.RenameReplacing(rewrite_path_, path_) != kDosOk) {
+    EraseFile(host_, rewrite_path_);
+    return false;
+  }
+  return true;
+}
+
+std::string FilingJournalPath(std::string_view program_dir, std::string_view program_name) {
+  return std::string(program_dir) + std::string(program_name) + ".JNL";
+}
+
+}  // namespace orvane

@@ -1,0 +1,22 @@
+// Runs of the crash build (tests/crash_build) in a station: the real run on
+// a host that ends the process at its k-th changing call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/station.h"
+
+namespace orvane::testing {
+
+// Runs the crash build in the station's place: the link named pelmark points
+// at it for the run, so that it reads the station's configuration. `env`
+// holds NAME=value assignments (ORVANE_CRASH_AT=k, ORVANE_COUNT_CALLS=1).
+RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& env);
+
+// The number of changing calls a run of the station makes, from a counting
+// run of the crash build; -1 when the count could not be had. The counting
+// run changes the station as a normal run does.
+int CountChangingCalls(const Station& station);
+
+}  // namespace orvane::testing
