@@ -20,6 +20,10 @@ std::size_t SavedLineLength(const orvane::AreaRecord& record) {
   return std::max<std::size_t>(record.tag.size() + 1, 20) + record.directory.size();
 }
 
+std::string Place(orvane::fuzz::FuzzRun& fuzz, const std::string& directory) {
+  return orvane::UpCaseCopy(fuzz.host.AbsolutePath(directory));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -68,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(again.records().size() == fresh.records().size());
   for (std::size_t i = 0; i < again.records().size(); ++i) {
     FUZZ_CHECK(again.records()[i].tag == fresh.records()[i].tag);
-    FUZZ_CHECK(again.records()[i].directory == fresh.records()[i].directory);
+    // Written as on disk ('/' between its parts, each part in the case it
+    // has there): the same place.
+    FUZZ_CHECK(Place(fuzz, again.records()[i].directory) ==
+               Place(fuzz, fresh.records()[i].directory));
   }
 
   fuzz.RemoveFile("AREAS.CFG");

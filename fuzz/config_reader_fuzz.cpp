@@ -13,6 +13,7 @@
 #include "config/main_config.h"
 #include "config/settings_binary.h"
 #include "fuzz_support.h"
+#include "util/runtime_error.h"
 #include "packers/packer_bin.h"
 #include "packers/packer_loader.h"
 #include "util/files.h"
@@ -32,7 +33,8 @@ void CheckList(const orvane::KeywordList& list) {
     FUZZ_CHECK(!entry.keyword.empty() && entry.keyword.size() <= 25);
     FUZZ_CHECK(entry.keyword == orvane::UpCaseCopy(entry.keyword));
     FUZZ_CHECK(entry.keyword != "INCLUDE");
-    FUZZ_CHECK(entry.value.size() <= orvane::kTextCapacity);
+    // Lines are taken up to 1024 characters, so that a long path is seen whole.
+    FUZZ_CHECK(entry.value.size() <= 1024);
     // Sorted by keyword, so that lookups by binary search find every entry.
     if (i > 0) FUZZ_CHECK(!(entry.keyword < entries[i - 1].keyword));
     // The first entry of each keyword is the one a lookup finds.
@@ -87,8 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // The main configuration of a program called A in the scratch directory.
   fuzz.run.settings = orvane::Settings{};
-  orvane::LoadMainConfig(fuzz.run);
-  CheckSettings(fuzz.run.settings);
+  try {
+    orvane::LoadMainConfig(fuzz.run);
+    CheckSettings(fuzz.run.settings);
+  } catch (const orvane::FatalStop& stop) {
+    // Settings refused at start (an empty inbound, say) end the run there.
+    FUZZ_CHECK(stop.kind() == orvane::FatalStop::Kind::kExit);
+  }
 
   orvane::PackerTable packers;
   if (orvane::ReadPackersCfg(fuzz.run, packers, "a.cfg")) CheckPackers(packers);

@@ -6,6 +6,7 @@
 
 #include "config/keyword_list.h"
 #include "fuzz_support.h"
+#include "tic/long_names.h"
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
 #include "util/text.h"
@@ -21,6 +22,10 @@ void CheckField(const std::string& field, std::size_t width) {
   FUZZ_CHECK(IsUpper(field));
 }
 
+void CheckKeptName(const std::string& name) {
+  if (orvane::IsDosName(name)) CheckField(name, 12);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -32,16 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const orvane::KeywordEntry& entry : tic.entries()) {
     FUZZ_CHECK(!entry.keyword.empty() && entry.keyword.size() <= 25);
     FUZZ_CHECK(IsUpper(entry.keyword));
-    FUZZ_CHECK(entry.value.size() <= orvane::kTextCapacity);
+    // Lines are taken up to 1024 characters, so that a long name is seen whole.
+    FUZZ_CHECK(entry.value.size() <= 1024);
     FUZZ_CHECK(entry.value.find_first_of("\r\n\x1A") == std::string::npos);
     FUZZ_CHECK(tic.CountOf(entry.keyword) >= 1);
   }
 
   CheckField(orvane::TicAreaTag(tic), 50);
   FUZZ_CHECK(orvane::TicSender(tic).size() <= 60);
+  // A file name is kept whole: an 8.3 name upper-cased, a long one as
+  // written.
   const std::string file = orvane::TicFileName(tic);
-  CheckField(file, 12);
-  CheckField(orvane::TicReplaces(tic), 12);
+  CheckKeptName(file);
+  CheckKeptName(orvane::TicReplaces(tic));
   CheckField(orvane::TicCrcText(tic), 255);
   // A name with a directory part never passes as an inbound file.
   if (file.find_first_of(":/\\") != std::string::npos) {
