@@ -47,9 +47,11 @@ const FaultHost::Operation kFaultOps[] = {FaultHost::kWrite,  FaultHost::kRename
                                           FaultHost::kRead,   FaultHost::kRemoveTree};
 const orvane::DosError kFaultCodes[] = {101, 5, 3, 100};
 
-// The station's own records, which a run may write.
+// The station's own records, which a run may write (the journal of an
+// unfinished filing and its rewrite among them).
 const std::set<std::string> kRecords = {"st/pelmark.log", "st/announce.txt", "st/pelmark.LCK",
-                                        "st/pelmark.err", "st/AREAS.BIN"};
+                                        "st/pelmark.err", "st/AREAS.BIN",   "st/pelmark.JNL",
+                                        "st/pelmark.JN$"};
 const char* const kWorkDirs[] = {"st/in/", "st/files/", "st/bad/", "st/temp/"};
 
 // Kind and content (or link target) of every entry below the root, by
