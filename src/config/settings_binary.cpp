@@ -59,6 +59,13 @@ bool FitsBlock(const Settings& s) {
   for (const std::string* text : {&s.origin, &s.address, &s.prefixtolog, &s.longdescstr}) {
     if (text->size() > kTextField) return false;
   }
+  // The tables' texts have length bytes too: a longer one would come back cut.
+  for (const std::string& text : s.cutlines) {
+    if (text.size() > kTextField) return false;
+  }
+  for (const Link& link : s.links) {
+    if (link.address.size() > kTextField || link.password.size() > kTextField) return false;
+  }
   return true;
 }
 

@@ -184,6 +184,28 @@ TEST(SettingsBinaryTest, ImageWithoutLinksIsRefused) {
   EXPECT_TRUE(read.links.empty());
 }
 
+// Every text of the image has a length byte: a longer one makes the image
+// impossible, rather than one that reads back other settings.
+TEST(SettingsBinaryTest, TableTextsLongerThanTheirFieldCannotBeStored) {
+  const std::string long_text(256, 'x');
+  Settings cutlines;
+  cutlines.cutlines = {"short", long_text};
+  Settings address;
+  address.links = {{"2:5020/1", "PW"}, {long_text, ""}};
+  Settings password;
+  password.links = {{"2:5020/1", long_text}};
+  for (const Settings* s : {&cutlines, &address, &password}) {
+    std::string image;
+    EXPECT_FALSE(EncodeSettings(*s, &image));
+  }
+  Settings fits;
+  fits.cutlines = {std::string(255, 'c')};
+  fits.links = {{std::string(255, 'a'), std::string(255, 'p')}};
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(Encode(fits), &read));
+  EXPECT_EQ(read, fits);
+}
+
 TEST(SettingsBinaryTest, TooManyCutlinesCannotBeStored) {
   Settings s;
   for (int i = 0; i < 65536; ++i) s.cutlines.insert(std::to_string(i));
