@@ -14,26 +14,14 @@
 #include "platform/host.h"
 #include "report/announce_file.h"
 #include "report/log_file.h"
+#include "report/run_stats.h"
 #include "util/console.h"
+#include "util/os_type.h"
+#include "util/product.h"
 
 namespace orvane {
 
 struct FileListMemory;  // tic/file_list.h
-
-inline constexpr const char* kProductName = "Orvane v1.4";
-
-enum class OsType : uint8_t { kDos = 0, kW32 = 1, kOs2 = 2 };
-const char* OsName(OsType type);
-
-struct RunStats {
-  int32_t tics_found = 0;
-  int32_t files_done = 0;
-  int32_t new_areas = 0;
-  int64_t total_size = 0;  // sizes add up past 2 GiB
-  uint32_t start_time = 0;
-  uint32_t end_time = 0;
-  int64_t free_memory = 0;
-};
 
 struct RunFlags {
   bool use_binary_config = false;   // /BC

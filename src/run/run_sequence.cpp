@@ -12,7 +12,7 @@
 #include "report/log_file.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
-#include "run/os_type.h"
+#include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
