@@ -23,7 +23,7 @@
 #include "fuzz_support.h"
 #include "platform/posix_host.h"
 #include "run/run_sequence.h"
-#include "run/temp_leftovers.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace {

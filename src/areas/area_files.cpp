@@ -4,6 +4,7 @@
 #include <string>
 
 #include "areas/areas_bin.h"
+#include "util/binary_io.h"
 #include "run/run_context.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -15,7 +16,6 @@ namespace orvane {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 // Room for a directory longer than the host takes: seen whole, it is refused
 // for its TICs instead of being cut into another directory.
 constexpr std::size_t kLineCapacity = 1024;
@@ -23,27 +23,13 @@ constexpr std::size_t kLineCapacity = 1024;
 // The whole of AREAS.BIN. Not opening it is fatal; a read error after
 // opening is a runtime error; a file larger than any valid image is damaged.
 std::string ReadBinFile(RunContext& run, const std::string& path) {
-  Host& host = run.host;
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) {
-    FatalError(run.console, "Can not open file " + path);
-  }
   std::string image;
-  for (;;) {
-    std::size_t old_size = image.size();
-    image.resize(old_size + kReadChunk);
-    std::size_t got = 0;
-    DosError error = host.Read(file, image.data() + old_size, kReadChunk, &got);
-    if (error != kDosOk) {
-      host.Close(file);
-      RaiseRuntimeError(error);
-    }
-    image.resize(old_size + got);
-    if (got == 0 || image.size() > kMaxAreasBinSize) break;
-  }
-  host.Close(file);
-  if (image.size() > kMaxAreasBinSize) {
-    FatalError(run.console, "Invalid binary config file " + path);
+  DosError read_error = kDosOk;
+  switch (ReadWholeFileBytes(run.host, path, kMaxAreasBinSize, &image, &read_error)) {
+    case BytesRead::kOk: break;
+    case BytesRead::kCannotOpen: FatalError(run.console, "Can not open file " + path);
+    case BytesRead::kReadError: RaiseRuntimeError(read_error);
+    case BytesRead::kTooLarge: FatalError(run.console, "Invalid binary config file " + path);
   }
   return image;
 }
@@ -66,16 +52,7 @@ void WriteBinFile(RunContext& run, const std::string& path, const FileStamp& cfg
     run.console.Line("Warning: can not save binary configuration");
     return;
   }
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kCreate, &file) != kDosOk) {
-    FatalError(run.console, "Can not create file " + path);
-  }
-  DosError error = host.Write(file, image.data(), image.size());
-  DosError close_error = host.Close(file);
-  if (error != kDosOk) RaiseRuntimeError(error);
-  if (close_error != kDosOk) RaiseRuntimeError(close_error);
-  // A stamp that does not take only costs the next run a text parse.
-  host.SetStamp(path, cfg_stamp);
+  WriteStoredTable(host, run.console, path, image, cfg_stamp);
 }
 
 // An area without a directory would file into the root; its TICs are

@@ -3,6 +3,7 @@
 #include "areas/area_files.h"
 #include "run/run_context.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -18,8 +19,9 @@ constexpr char kCtrlZ = 26;
 // True when the file's text (up to a Ctrl-Z among its last 128 bytes, which
 // appending removes) is not empty and its last line has no line end.
 bool LastLineIsOpen(Host& host, std::string_view path) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+  ScopedFile scoped(host);
+  if (scoped.Open(path, OpenMode::kRead) != kDosOk) return false;
+  const FileHandle file = scoped.get();
   int64_t size = 0;
   std::string tail;
   if (host.FileSize(file, &size) == kDosOk && size > 0) {
@@ -37,7 +39,7 @@ bool LastLineIsOpen(Host& host, std::string_view path) {
     std::size_t ctrl_z = tail.find(kCtrlZ, window);
     if (ctrl_z != std::string::npos) tail.resize(ctrl_z);
   }
-  host.Close(file);
+  scoped.Close();
   if (tail.empty()) return false;
   char last = tail.back();
   return last != '\r' && last != '\n';

@@ -5,6 +5,7 @@
 #include "run/run_context.h"
 #include "util/console.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 #include "util/format.h"
 #include "util/text.h"
 
@@ -52,8 +53,9 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
                                     std::string_view archive_path) {
   std::string extension = ExtensionOf(archive_path);
   if (!extension.empty()) extension.erase(0, 1);
-  FileHandle file = kNoHandle;
-  if (host.Open(archive_path, OpenMode::kRead, &file) != kDosOk) return nullptr;
+  ScopedFile scoped(host);
+  if (scoped.Open(archive_path, OpenMode::kRead) != kDosOk) return nullptr;
+  const FileHandle file = scoped.get();
   int64_t size = 0;
   const PackerRecord* found = nullptr;
   if (host.FileSize(file, &size) == kDosOk) {
@@ -72,7 +74,6 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
       }
     }
   }
-  host.Close(file);
   return found;
 }
 

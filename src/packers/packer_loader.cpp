@@ -62,19 +62,8 @@ bool ParseIdent(std::string_view ident, PackerRecord* record) {
 }
 
 void WritePackersBin(RunContext& run, const std::string& bin_path, const FileStamp& stamp) {
-  Host& host = run.host;
-  FileHandle file = kNoHandle;
-  if (host.Open(bin_path, OpenMode::kCreate, &file) != kDosOk) {
-    FatalError(run.console, "Can not create file " + bin_path);
-  }
-  std::string image = PackersBinImage(run.packers, run.os_type);
-  DosError written = host.Write(file, image.data(), image.size());
-  DosError closed = host.Close(file);
-  if (written != kDosOk) RaiseRuntimeError(written);
-  if (closed != kDosOk) RaiseRuntimeError(closed);
-  // The stamp ties the file to this PACKERS.CFG; a failure only costs the
-  // next run a parse.
-  host.SetStamp(bin_path, stamp);
+  WriteStoredTable(run.host, run.console, bin_path, PackersBinImage(run.packers, run.os_type),
+                   stamp);
 }
 
 }  // namespace

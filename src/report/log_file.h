@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -51,13 +52,11 @@ class LogFile {
           uint16_t requested);
 
  private:
-  // The log opened for writing under an exclusive lock, positioned at 0;
-  // `tries` attempts while another program holds it.
-  FileHandle OpenLocked(int tries);
+  // Opens the log into `file` for writing under an exclusive lock,
+  // positioned at 0; `tries` attempts while another program holds it.
+  void OpenLocked(int tries, ScopedFile& file);
   // Flush with that many attempts.
   void FlushTrying(int tries);
-  // Closes the file and raises runtime error `error`.
-  [[noreturn]] void Fail(FileHandle file, DosError error);
 
   Host& host_;
   std::string tag_;

@@ -2,6 +2,7 @@
 
 #include "run/program_names.h"
 #include "util/format.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -64,26 +65,23 @@ constexpr MessageEntry kMessages[] = {
 // Appends to the error file, or creates it; nothing here may raise.
 class ReportFile {
  public:
-  ReportFile(Host& host, std::string_view path) : host_(host) {
-    if (host_.Open(path, OpenMode::kReadWrite, &file_) == kDosOk) {
-      host_.Seek(file_, -1);
-    } else if (host_.Open(path, OpenMode::kCreate, &file_) != kDosOk) {
-      file_ = kNoHandle;
+  ReportFile(Host& host, std::string_view path) : host_(host), file_(host) {
+    if (file_.Open(path, OpenMode::kReadWrite) == kDosOk) {
+      host_.Seek(file_.get(), -1);
+    } else {
+      file_.Open(path, OpenMode::kCreate);
     }
   }
-  ~ReportFile() {
-    if (file_ != kNoHandle) host_.Close(file_);
-  }
   void Line(std::string_view text) {
-    if (file_ == kNoHandle) return;
+    if (!file_.is_open()) return;
     std::string line(text);
     line.append("\r\n");
-    host_.Write(file_, line.data(), line.size());
+    host_.Write(file_.get(), line.data(), line.size());
   }
 
  private:
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
 };
 
 }  // namespace

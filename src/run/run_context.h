@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "areas/area_table.h"
@@ -18,6 +17,7 @@
 #include "util/console.h"
 #include "util/os_type.h"
 #include "util/product.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -30,7 +30,7 @@ struct RunFlags {
 };
 
 struct RunContext {
-  RunContext(Host& h, Console& c) : host(h), console(c) {}
+  RunContext(Host& h, Console& c) : host(h), console(c), temp_names(h) {}
 
   Host& host;
   Console& console;
@@ -46,7 +46,7 @@ struct RunContext {
   std::unique_ptr<AnnounceFile> announce;
   AreaTable areas;
   PackerTable packers;
-  std::minstd_rand random;
+  TempNames temp_names;
   // What the file list routines know of the lists they checked or wrote.
   std::shared_ptr<FileListMemory> list_memory;
 

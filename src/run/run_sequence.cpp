@@ -17,7 +17,7 @@
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/statistics.h"
-#include "run/temp_leftovers.h"
+#include "util/temp_file.h"
 #include "tic/tic_pipeline.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -71,7 +71,7 @@ int Run(RunContext& run, const std::string& command_tail) {
   PrintBanner(console);
   run.os_type = DetectOsType();
   LocalTime now = run.Now();
-  run.random.seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
+  run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
                                         now.second * 100 + now.hundredths + 1));
   run.command_line = UpCaseCopy(command_tail);
   Switches switches = ParseSwitches(run.command_line);
@@ -121,7 +121,7 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.WriteLog('+', std::string("Begin, ") + kProductName);
   ReportFreeMemory(run);
   LoadAreas(run);
-  RemoveTempLeftovers(run);
+  RemoveTempLeftovers(run.host, run.settings.tempdir);
   ScanInbound(run, run.settings.inbound);
   SaveAreas(run);
   ReportStatistics(run);

@@ -6,6 +6,7 @@
 #include "run/run_context.h"
 #include "tic/file_list.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -21,7 +22,7 @@ class ExtractDir {
  public:
   explicit ExtractDir(RunContext& run) : host_(run.host) {
     for (int attempt = 0; attempt < kMakeTries; ++attempt) {
-      std::string dir = TempFileName(run, run.settings.tempdir, kExtractDirSuffix);
+      std::string dir = run.temp_names.Draw(run.settings.tempdir, kExtractDirSuffix);
       DosError error = host_.MakeDir(dir);
       if (error == kDosOk) {
         path_ = dir + "/";
@@ -45,37 +46,25 @@ class ExtractDir {
   std::string path_;
 };
 
-// A handle closed when it goes, also when a runtime error passes through.
-struct Handle {
-  explicit Handle(Host& h) : host(h) {}
-  ~Handle() {
-    if (file != kNoHandle) host.Close(file);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Host& host;
-  FileHandle file = kNoHandle;
-};
-
 // Copies the first `limit` bytes of `from`, a regular file, to `to`. False
 // when `from` is no regular file or `to` cannot be created.
 bool CopyHead(Host& host, const std::string& from, std::string_view to, std::size_t limit) {
-  Handle in(host);
-  if (host.Open(from, OpenMode::kReadRegular, &in.file) != kDosOk) return false;
+  ScopedFile in(host);
+  if (in.Open(from, OpenMode::kReadRegular) != kDosOk) return false;
   std::vector<char> buffer(limit);
   std::size_t have = 0;
   while (have < limit) {
     std::size_t got = 0;
-    DosError error = host.Read(in.file, buffer.data() + have, limit - have, &got);
+    DosError error = host.Read(in.get(), buffer.data() + have, limit - have, &got);
     if (error != kDosOk) RaiseRuntimeError(error);
     if (got == 0) break;
     have += got;
   }
-  Handle out(host);
-  if (host.Open(to, OpenMode::kCreate, &out.file) != kDosOk) return false;
-  DosError error = have > 0 ? host.Write(out.file, buffer.data(), have) : kDosOk;
-  if (error == kDosOk) error = host.Close(out.file);
-  out.file = kNoHandle;
+  ScopedFile out(host);
+  if (out.Open(to, OpenMode::kCreate) != kDosOk) return false;
+  DosError error = have > 0 ? host.Write(out.get(), buffer.data(), have) : kDosOk;
+  // A failed write closes the file too, on the way out.
+  if (error == kDosOk) error = out.Close();
   if (error != kDosOk) RaiseRuntimeError(error);
   return true;
 }

@@ -14,9 +14,6 @@ namespace orvane {
 
 struct RunContext;
 
-// The extraction directory: tempdir + "$" + six digits + "$.$$a". A run
-// removes those that killed runs left (RemoveTempLeftovers).
-inline constexpr std::string_view kExtractDirSuffix = "$.$$a";
 // A description longer than this is cut here; the rest is not read.
 inline constexpr std::size_t kMaxDescFileBytes = 64 * 1024;
 

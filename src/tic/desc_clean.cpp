@@ -122,7 +122,7 @@ void CleanDescFile(RunContext& run, std::string_view path) {
   const Settings& settings = run.settings;
   TextReader in(host);
   if (!in.Open(path)) return;
-  const std::string temp = TempFileName(run, settings.tempdir, kDescTempSuffix);
+  const std::string temp = run.temp_names.Draw(settings.tempdir, kDescTempSuffix);
   TemporaryFile guard(host, temp);
   TextWriter out(host);
   if (!out.Create(temp)) return;

@@ -26,22 +26,6 @@ constexpr std::size_t kHeadLength = 1024;
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
-// A handle closed when it goes, also when a runtime error passes through.
-struct OpenFile {
-  explicit OpenFile(Host& h) : host(h) {}
-  ~OpenFile() { Close(); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  DosError Close() {
-    if (handle == kNoHandle) return kDosOk;
-    DosError error = host.Close(handle);
-    handle = kNoHandle;
-    return error;
-  }
-  Host& host;
-  FileHandle handle = kNoHandle;
-};
-
 // How the lines of a list are told apart, fixed by longdescstr.
 struct LineRule {
   std::string marker;         // Trim of longdescstr
@@ -249,16 +233,16 @@ bool ReplaceList(RunContext& run, TemporaryFile& temp, std::string_view list_pat
   }
   if (error != kDosNotSameDevice) return false;
 
-  TemporaryFile near(host, TempFileName(run, DirectoryOf(list_path), kListTempSuffix));
-  OpenFile from(host);
-  if (host.Open(temp.path(), OpenMode::kRead, &from.handle) != kDosOk) return false;
-  OpenFile to(host);
-  if (host.Open(near.path(), OpenMode::kCreate, &to.handle) != kDosOk) return false;
+  TemporaryFile near(host, run.temp_names.Draw(DirectoryOf(list_path), kListTempSuffix));
+  ScopedFile from(host);
+  if (from.Open(temp.path(), OpenMode::kRead) != kDosOk) return false;
+  ScopedFile to(host);
+  if (to.Open(near.path(), OpenMode::kCreate) != kDosOk) return false;
   std::vector<char> buffer(kCopyBlock);
   for (;;) {
     std::size_t got = 0;
-    error = host.Read(from.handle, buffer.data(), buffer.size(), &got);
-    if (error == kDosOk && got > 0) error = host.Write(to.handle, buffer.data(), got);
+    error = host.Read(from.get(), buffer.data(), buffer.size(), &got);
+    if (error == kDosOk && got > 0) error = host.Write(to.get(), buffer.data(), got);
     if (error != kDosOk) RaiseRuntimeError(error);
     if (got == 0) break;
   }
@@ -277,14 +261,14 @@ void RewriteList(RunContext& run, const LineRule& rule, const NameMatch& match,
   Host& host = run.host;
   TextReader in(host);
   if (!in.Open(list_path)) return;
-  std::string temp_path = TempFileName(run, run.settings.tempdir, kListTempSuffix);
+  std::string temp_path = run.temp_names.Draw(run.settings.tempdir, kListTempSuffix);
   TextWriter out(host);
   if (!out.Create(temp_path)) {
     // A tempdir that is missing or takes no file: left undone, the rewrite
     // would leave the list naming replaced files and old entries. It is
     // made beside the list instead, where a copy from another file system
     // would be made too.
-    temp_path = TempFileName(run, DirectoryOf(list_path), kListTempSuffix);
+    temp_path = run.temp_names.Draw(DirectoryOf(list_path), kListTempSuffix);
     if (!out.Create(temp_path)) return;
   }
   TemporaryFile temp(host, temp_path);
@@ -348,21 +332,6 @@ bool IsProtectedListName(std::string_view upper_name) {
          upper_name == kFileListName;
 }
 
-std::string TempFileName(RunContext& run, std::string_view dir, std::string_view suffix) {
-  std::uniform_int_distribution<int32_t> draw(0, 65534);
-  for (;;) {
-    std::string name(dir);
-    name.push_back('$');
-    name += ZeroPadded(draw(run.random), 6);
-    name.append(suffix);
-    if (!FileExists(run.host, name)) return name;
-  }
-}
-
-TemporaryFile::~TemporaryFile() {
-  if (!released_ && !path_.empty()) host_.Delete(path_);
-}
-
 void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_view list_path) {
   Host& host = run.host;
   const LineRule rule = RuleOf(run.settings);
@@ -383,9 +352,9 @@ void RemoveListEntry(RunContext& run, std::string_view file_name, std::string_vi
     return;
   }
 
-  OpenFile file(host);
-  if (host.Open(list_path, OpenMode::kRead, &file.handle) != kDosOk) return;
-  ScanResult scan = ScanList(run, file.handle, rule, match);
+  ScopedFile file(host);
+  if (file.Open(list_path, OpenMode::kRead) != kDosOk) return;
+  ScanResult scan = ScanList(run, file.get(), rule, match);
   file.Close();
   if (scan.needs_rewrite) {
     RewriteList(run, rule, match, list_path, memory_key);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -47,31 +48,6 @@ void AddListEntryFromFile(RunContext& run, std::string_view file_name,
 // and removes their entries. A read-only match stays; its entry goes.
 void ReplaceFiles(RunContext& run, std::string_view area_dir, std::string_view new_file_name,
                   std::string_view pattern);
-
-// ---- temporary files of rewrites ------------------------------------------
-inline constexpr std::string_view kListTempSuffix = "$.$$$";
-inline constexpr std::string_view kDescTempSuffix = "$.$$d";
-// dir + "$" + six digits of a random number 0..65534 + suffix, drawn again
-// while a file of that name exists.
-std::string TempFileName(RunContext& run, std::string_view dir, std::string_view suffix);
-
-// Deletes its file when it goes, unless released: a temporary file does not
-// outlive a failed rewrite, also one ended by a runtime error.
-class TemporaryFile {
- public:
-  TemporaryFile(Host& host, std::string path) : host_(host), path_(std::move(path)) {}
-  ~TemporaryFile();
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::string& path() const { return path_; }
-  // The file has become something else (renamed into place): keep it.
-  void Release() { released_ = true; }
-
- private:
-  Host& host_;
-  std::string path_;
-  bool released_ = false;
-};
 
 // ---- what the run knows of the lists it has checked or written -------------
 // A list is read only when its size or stamp differ from what the run saw

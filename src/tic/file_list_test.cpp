@@ -264,22 +264,6 @@ TEST(RemoveListEntryTest, TempdirOnATmpfs) {
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
 }
 
-TEST(TempFileNameTest, DrawsAgainWhileTheNameExists) {
-  DescTestRun t;
-  std::minstd_rand copy = t.run.random;
-  std::uniform_int_distribution<int32_t> draw(0, 65534);
-  int32_t first = draw(copy);
-  std::string digits = std::to_string(first);
-  std::string taken = "$" + std::string(6 - digits.size(), '0') + digits + "$.$$$";
-  t.dir.Write("TEMP/" + taken, "x");
-  std::string name = TempFileName(t.run, t.run.settings.tempdir, kListTempSuffix);
-  EXPECT_NE(name, t.run.settings.tempdir + taken);
-  EXPECT_TRUE(std::regex_match(name.substr(t.run.settings.tempdir.size()),
-                               std::regex(R"(\$\d{6}\$\.\$\$\$)")))
-      << name;
-  EXPECT_EQ(TempFileName(t.run, "", kDescTempSuffix).substr(7), "$.$$d");
-}
-
 TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
   struct Row {
     const char* name;

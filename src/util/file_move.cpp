@@ -4,33 +4,13 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
 namespace {
 
 constexpr std::size_t kCopyBlock = 256 * 1024;
-
-// A handle closed when it goes.
-class Handle {
- public:
-  explicit Handle(Host& host) : host_(host) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  FileHandle* out() { return &file_; }
-  FileHandle get() const { return file_; }
-  DosError Close() {
-    if (file_ == kNoHandle) return kDosOk;
-    DosError error = host_.Close(file_);
-    file_ = kNoHandle;
-    return error;
-  }
-
- private:
-  Host& host_;
-  FileHandle file_ = kNoHandle;
-};
 
 std::string DirectoryOf(std::string_view path) {
   std::size_t cut = path.find_last_of("/\\");
@@ -39,11 +19,11 @@ std::string DirectoryOf(std::string_view path) {
 
 // The whole content of `from` into a new `copy`, written through to disk.
 DosError CopyContent(Host& host, std::string_view from, const std::string& copy) {
-  Handle in(host);
-  DosError error = host.Open(from, OpenMode::kRead, in.out());
+  ScopedFile in(host);
+  DosError error = in.Open(from, OpenMode::kRead);
   if (error != kDosOk) return error;
-  Handle out(host);
-  error = host.Open(copy, OpenMode::kCreate, out.out());
+  ScopedFile out(host);
+  error = out.Open(copy, OpenMode::kCreate);
   if (error != kDosOk) return error;
   std::vector<char> buffer(kCopyBlock);
   for (;;) {

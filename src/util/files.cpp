@@ -4,6 +4,7 @@
 
 #include "util/console.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -109,8 +110,8 @@ FileStamp FileTimeOf(Host& host, std::string_view path) {
 }
 
 void CreateEmptyFile(Host& host, std::string_view path) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kCreate, &file) == kDosOk) host.Close(file);
+  ScopedFile file(host);
+  file.Open(path, OpenMode::kCreate);
 }
 
 std::string OnDiskPath(Host& host, std::string_view path) {
