@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "tic/crc32.h"
 #include "tic/crc32_portable.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "report/log_file.h"
 #include "run/run_context.h"
 #include "util/console.h"

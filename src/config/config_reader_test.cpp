@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
 #include "util/runtime_error.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "config/settings_binary.h"
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "run/run_context.h"
 #include "support/scratch_dir.h"

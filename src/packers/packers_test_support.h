@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/log_file.h"
 #include "run/run_context.h"

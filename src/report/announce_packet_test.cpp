@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/packet_file.h"
 #include "report/report_test_host.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 
 namespace orvane::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
 #include "tic/crc32_clmul.h"

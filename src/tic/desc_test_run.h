@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "packers/packer_table.h"
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/log_file.h"
 #include "run/run_context.h"

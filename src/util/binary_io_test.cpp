@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
 

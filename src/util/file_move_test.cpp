@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 #include "platform/host_test_support.h"
 
 namespace orvane::testing {

@@ -1,4 +1,4 @@
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 
 #include <unistd.h>
 
