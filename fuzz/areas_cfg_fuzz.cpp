@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   orvane::AreaTable fresh;
   for (const orvane::AreaRecord& record : records) {
     if (SavedLineLength(record) <= orvane::kTextCapacity) {
-      fresh.AddArea(record.tag, record.directory, true);
+      fresh.AddArea(record.tag, record.directory, AreaOrigin::kCreated);
     }
   }
   fuzz.WriteFile("NEW.CFG", "");

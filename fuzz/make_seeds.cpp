@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
 
   orvane::AreaTable areas;
   Put(corpus / "areas_bin", "empty.bin", orvane::AreasBinImage(areas));
-  areas.AddArea("NODELIST", "FILES/NODELIST", false);
-  areas.AddArea("SYSOP.TOOLS", "FILES/TOOLS", false);
-  areas.AddArea("EMPTY.DIR", "", false);
-  areas.AddArea("NEWAREA", "/FIDO/FILES/NEWAREA", true);
+  areas.AddArea("NODELIST", "FILES/NODELIST", orvane::AreaOrigin::kListed);
+  areas.AddArea("SYSOP.TOOLS", "FILES/TOOLS", orvane::AreaOrigin::kListed);
+  areas.AddArea("EMPTY.DIR", "", orvane::AreaOrigin::kListed);
+  areas.AddArea("NEWAREA", "/FIDO/FILES/NEWAREA", orvane::AreaOrigin::kCreated);
   Put(corpus / "areas_bin", "station.bin", orvane::AreasBinImage(areas));
 
   orvane::PackerTable packers;

@@ -10,25 +10,13 @@
 #include "config/settings_binary.h"
 #include "support/fault_host.h"
 #include "platform/posix_host.h"
-#include "run/run_context.h"
+#include "support/test_run.h"
 #include "support/scratch_dir.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
-
-// A fault host whose environment is the test's own.
-class EnvHost : public FaultHost {
- public:
-  explicit EnvHost(Host& inner) : FaultHost(inner) {}
-  std::map<std::string, std::string> env;
-  std::string GetEnv(std::string_view name, bool* found) override {
-    auto it = env.find(std::string(name));
-    if (found) *found = it != env.end();
-    return it == env.end() ? std::string() : it->second;
-  }
-};
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -48,7 +36,7 @@ constexpr FileStamp kTouchedStamp{1700000100, 5};
 
 class MainConfigTest : public ::testing::Test {
  protected:
-  MainConfigTest() : inner_(MakePosixHost()), host_(*inner_), console_(host_) {}
+  MainConfigTest() { host_.own_environment = true; }
 
   std::string Dir() const { return dir_.path().string() + "/"; }
   std::string TextPath() const { return Dir() + "PELMARK.CFG"; }
@@ -67,13 +55,12 @@ class MainConfigTest : public ::testing::Test {
 
   Loaded Load(bool binary) {
     host_.console().clear();
-    RunContext run(host_, console_);
-    run.program_dir = Dir();
-    run.program_name = "PELMARK";
-    run.flags.use_binary_config = binary;
-    LoadMainConfig(run);
+    bool warned = false;
+    Settings settings =
+        LoadMainConfig(host_, console_, Dir() + "PELMARK",
+                       binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly, &warned);
     console_.Flush();
-    return {run.settings, host_.console(), run.flags.blank_line_pending};
+    return {settings, host_.console(), warned};
   }
 
   Settings LoadText(std::string_view lines) {
@@ -107,10 +94,10 @@ class MainConfigTest : public ::testing::Test {
     return s;
   }
 
-  testing::ScratchDir dir_;
-  std::unique_ptr<Host> inner_;
-  EnvHost host_;
-  Console console_;
+  testing::TestRun run_;
+  testing::ScratchDir& dir_ = run_.dir;
+  testing::TestHost& host_ = run_.host;
+  Console& console_ = run_.console;
 };
 
 TEST_F(MainConfigTest, AnnounceOnlyGivesEveryDefault) {

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "packers/packers_test_support.h"
+#include "support/test_run.h"
+#include "support/tool_check.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
 

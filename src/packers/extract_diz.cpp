@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "run/run_context.h"
 #include "util/console.h"
 #include "util/files.h"
 #include "util/temp_file.h"
@@ -108,16 +107,16 @@ std::string BuildExtractCommand(std::string_view extract_template, std::string_v
   return command;
 }
 
-bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
+bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
+                std::string_view archive_path, std::string_view target_dir,
                 int timeout_seconds) {
-  Host& host = run.host;
   std::string diz(target_dir);
   diz += "file_id.diz";
   ForceDelete(host, diz);
-  const PackerRecord* record = IdentifyArchive(host, run.packers, archive_path);
+  const PackerRecord* record = IdentifyArchive(host, packers, archive_path);
   if (record == nullptr) return false;
-  run.WriteLog('=', "Arch: " + record->name);
-  run.console.Line("Arch ..... " + record->name);
+  reporter.Log('=', "Arch: " + record->name);
+  reporter.Show("Arch ..... ", record->name);
 
   // The archiver is handed the names under which the host finds the files.
   std::string target_host = host.HostPath(target_dir);
@@ -141,10 +140,10 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
   }
   call.timeout_seconds = timeout_seconds;
   call.max_file_size = kMaxArchiverFileSize;
-  run.console.Flush();
+  reporter.console().Flush();
   const LocalTime started = host.Now();
   DosError code = host.RunProgram(call);
-  if (code != kDosOk) run.console.Line("Exec error! Code: " + DecimalText(code));
+  if (code != kDosOk) reporter.Line("Exec error! Code: " + DecimalText(code));
   // An archiver stopped at the time limit may have left half a file behind;
   // it is no description. The host kills it silently, so the time it took
   // tells.

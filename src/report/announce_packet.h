@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "config/packet_settings.h"
+#include "util/packet_settings.h"
 #include "platform/host.h"
 #include "report/ftn_packet.h"
 

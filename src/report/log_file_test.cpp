@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/posix_host.h"
-#include "report/report_test_host.h"
+#include "support/test_run.h"
 #include "support/scratch_dir.h"
 #include "util/runtime_error.h"
 

@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "packers/extract_diz.h"
-#include "run/run_context.h"
-#include "tic/file_list.h"
 #include "util/runtime_error.h"
 #include "util/temp_file.h"
 
@@ -20,9 +18,9 @@ constexpr int kMakeTries = 100;
 // the TIC's work ends.
 class ExtractDir {
  public:
-  explicit ExtractDir(RunContext& run) : host_(run.host) {
+  ExtractDir(Host& host, TempNames& temp_names, std::string_view tempdir) : host_(host) {
     for (int attempt = 0; attempt < kMakeTries; ++attempt) {
-      std::string dir = run.temp_names.Draw(run.settings.tempdir, kExtractDirSuffix);
+      std::string dir = temp_names.Draw(tempdir, kExtractDirSuffix);
       DosError error = host_.MakeDir(dir);
       if (error == kDosOk) {
         path_ = dir + "/";
@@ -71,12 +69,13 @@ bool CopyHead(Host& host, const std::string& from, std::string_view to, std::siz
 
 }  // namespace
 
-bool TakeArchiveDescription(RunContext& run, std::string_view archive_path,
-                            std::string_view desc_path) {
-  ExtractDir dir(run);
+bool TakeArchiveDescription(Host& host, Reporter& reporter, TempNames& temp_names,
+                            const PackerTable& packers, std::string_view tempdir,
+                            std::string_view archive_path, std::string_view desc_path) {
+  ExtractDir dir(host, temp_names, tempdir);
   if (dir.path().empty()) return false;
-  if (!ExtractDiz(run, archive_path, dir.path())) return false;
-  return CopyHead(run.host, dir.path() + "file_id.diz", desc_path, kMaxDescFileBytes);
+  if (!ExtractDiz(host, reporter, packers, archive_path, dir.path())) return false;
+  return CopyHead(host, dir.path() + "file_id.diz", desc_path, kMaxDescFileBytes);
 }
 
 }  // namespace orvane

@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+#include "packers/packer_table.h"
+#include "platform/host.h"
+#include "report/reporter.h"
+#include "util/temp_file.h"
 
-struct RunContext;
+namespace orvane {
 
 // A description longer than this is cut here; the rest is not read.
 inline constexpr std::size_t kMaxDescFileBytes = 64 * 1024;
@@ -22,7 +25,10 @@ inline constexpr std::size_t kMaxDescFileBytes = 64 * 1024;
 // archive held a description that is now in `desc_path`; false, with
 // `desc_path` untouched, when there was none or the directory could not be
 // made. The directory is gone afterwards, also after a runtime error.
-bool TakeArchiveDescription(RunContext& run, std::string_view archive_path,
-                            std::string_view desc_path);
+// The directory is drawn from `temp_names` in `tempdir`; the archiver is the
+// one `packers` give for the archive (ExtractDiz, which shows its type).
+bool TakeArchiveDescription(Host& host, Reporter& reporter, TempNames& temp_names,
+                            const PackerTable& packers, std::string_view tempdir,
+                            std::string_view archive_path, std::string_view desc_path);
 
 }  // namespace orvane

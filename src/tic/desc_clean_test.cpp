@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tic/desc_test_run.h"
+#include "support/test_run.h"
 #include "tic/descriptions.h"
 
 namespace orvane {
 namespace {
 
-using testing::DescTestRun;
+using testing::TestRun;
 
 TEST(DescCharSetsTest, MembersAreThoseOfTheDosCodePage) {
   int graphic = 0;
@@ -148,11 +148,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 TEST(CleanDescFileTest, EveryStepInItsOrder) {
   for (const CleanRow& row : CleanRows()) {
-    DescTestRun t;
-    t.run.settings.cutgraph = row.cutgraph;
-    t.run.settings.cutlines = row.cutlines;
+    TestRun t;
+    t.settings.cutgraph = row.cutgraph;
+    t.settings.cutlines = row.cutlines;
     std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", row.in);
-    CleanDescFile(t.run, path);
+    CleanDescFile(t.host, t.temp_names, t.settings, path);
     EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), row.out) << row.name;
     EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"}) << row.name;
   }
@@ -168,21 +168,21 @@ TEST(CleanDescFileTest, LongDescriptionCleanedBeforeWritingGivesTheSameFile) {
   rows.push_back({"a Ctrl-Z inside a value", CutGraph{}, {}, "A\x1a" "B\r\nC\r\n", ""});
   for (const CleanRow& row : rows) {
     std::vector<std::string> lines = SplitLines(row.in);
-    DescTestRun through_file;
-    through_file.run.settings.cutgraph = row.cutgraph;
-    through_file.run.settings.cutlines = row.cutlines;
+    TestRun through_file;
+    through_file.settings.cutgraph = row.cutgraph;
+    through_file.settings.cutlines = row.cutlines;
     std::string raw;
     for (const std::string& line : lines) raw += line + "\r\n";
     std::string path = through_file.dir.Write("TEMP/FILE_ID.DIZ", raw);
-    CleanDescFile(through_file.run, path);
-    ShowDescFile(through_file.run, path);
+    CleanDescFile(through_file.host, through_file.temp_names, through_file.settings, path);
+    ShowDescFile(through_file.host, through_file.reporter, path);
 
-    DescTestRun in_memory;
-    in_memory.run.settings.cutgraph = row.cutgraph;
-    in_memory.run.settings.cutlines = row.cutlines;
+    TestRun in_memory;
+    in_memory.settings.cutgraph = row.cutgraph;
+    in_memory.settings.cutlines = row.cutlines;
     KeywordList tic;
     for (const std::string& line : lines) tic.AddLine("LDESC", line);
-    WriteLongDescription(in_memory.run, tic);
+    in_memory.Sources().WriteLongDescription(tic);
     EXPECT_EQ(in_memory.dir.Read("TEMP/FILE_ID.DIZ"), through_file.dir.Read("TEMP/FILE_ID.DIZ"))
         << row.name;
     EXPECT_EQ(in_memory.TakeConsole(), through_file.TakeConsole()) << row.name;
@@ -197,36 +197,36 @@ TEST(CleanDescFileTest, LongDescriptionCleanedBeforeWritingGivesTheSameFile) {
 }
 
 TEST(CleanDescFileTest, ArchiversLowerCaseFileIsCleanedInPlace) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("TEMP/file_id.diz", "\r\nA\n");
-  CleanDescFile(t.run, DescFilePath(t.run));
+  CleanDescFile(t.host, t.temp_names, t.settings, DescFilePath(t.settings));
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"file_id.diz"});
   EXPECT_EQ(t.dir.Read("TEMP/file_id.diz"), "A\r\n");
 }
 
 TEST(CleanDescFileTest, UncreatableTemporaryFileLeavesTheFileUncleaned) {
-  DescTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", "\r\nA\n");
   // The first open reads the description file, the second creates the
   // temporary file.
   t.host.FailNth(FaultHost::kOpen, 2, kDosAccessDenied);
-  CleanDescFile(t.run, path);
+  CleanDescFile(t.host, t.temp_names, t.settings, path);
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "\r\nA\n");
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST(CleanDescFileTest, FailedReplacementKeepsTheOldFileAndDropsTheTemporary) {
-  DescTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", "\r\nA\n");
   t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosAccessDenied);
-  CleanDescFile(t.run, path);
+  CleanDescFile(t.host, t.temp_names, t.settings, path);
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "\r\nA\n");
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST(CleanDescFileTest, MissingFileChangesNothing) {
-  DescTestRun t;
-  CleanDescFile(t.run, DescFilePath(t.run));
+  TestRun t;
+  CleanDescFile(t.host, t.temp_names, t.settings, DescFilePath(t.settings));
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 

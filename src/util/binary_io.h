@@ -109,6 +109,11 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
 DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
                         OpenMode mode = OpenMode::kCreate);
 
+// Whether a run uses the stored (binary) form of a configuration file: only
+// under its switch (/BC, /BP), and only while the stored form carries the
+// text's stamp.
+enum class StoredForm { kTextOnly, kWhileCurrent };
+
 // Writes the stored form of a table (AREAS.BIN, PACKERS.BIN) and gives it
 // `text_stamp`, the stamp of the text it was made from, which is what marks
 // it current for the next run. A file that cannot be created ends the run

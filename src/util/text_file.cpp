@@ -22,6 +22,7 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
   length_ = 0;
   pos_ = 0;
   eof_ = false;
+  line_end_ = LineEnd::kNone;
   limit_ = -1;
   read_ = 0;
   over_limit_ = false;
@@ -58,6 +59,7 @@ bool TextReader::Fill() {
 
 bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
   line->clear();
+  line_end_ = LineEnd::kNone;
   if (file_ == kNoHandle) return false;
   bool any = false;
   for (;;) {
@@ -81,12 +83,18 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
       eof_ = true;
       length_ = 0;
       pos_ = 0;
+      line_end_ = LineEnd::kCtrlZ;
       return any;
     }
     ++pos_;
+    line_end_ = LineEnd::kLf;
     if (c == '\r') {
+      line_end_ = LineEnd::kCr;
       if (pos_ >= length_) Fill();
-      if (pos_ < length_ && buffer_[pos_] == '\n') ++pos_;
+      if (pos_ < length_ && buffer_[pos_] == '\n') {
+        ++pos_;
+        line_end_ = LineEnd::kCrLf;
+      }
     }
     return true;
   }

@@ -13,6 +13,10 @@
 
 namespace orvane {
 
+// How the line a TextReader gave last ended: the line ends it reads, or
+// none (the text ended). A Ctrl-Z also ends the text for good.
+enum class LineEnd { kNone, kCrLf, kCr, kLf, kCtrlZ };
+
 class TextReader {
  public:
   explicit TextReader(Host& host) : host_(host) {}
@@ -26,6 +30,9 @@ class TextReader {
   // The next line without its line end, cut to `capacity` characters (the
   // rest of a longer line is skipped). False at the end of the text.
   bool ReadLine(std::string* line, std::size_t capacity = 255);
+  // The end of the line ReadLine gave last; after a ReadLine that found no
+  // more line, kCtrlZ when a Ctrl-Z ended the text there, else kNone.
+  LineEnd line_end() const { return line_end_; }
   // The text of the open file ends after `bytes` bytes, as if the file ended
   // there; no byte past them is read, but for one that shows there is more.
   void LimitTo(int64_t bytes) { limit_ = bytes; }
@@ -42,6 +49,7 @@ class TextReader {
   std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
   bool eof_ = false;
+  LineEnd line_end_ = LineEnd::kNone;
   int64_t limit_ = -1;  // -1: none
   int64_t read_ = 0;    // bytes read from the file so far
   bool over_limit_ = false;

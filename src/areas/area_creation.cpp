@@ -1,7 +1,8 @@
+#include "areas/area_creation.h"
+
 #include <string>
 
 #include "areas/area_files.h"
-#include "run/run_context.h"
 #include "util/files.h"
 #include "util/temp_file.h"
 #include "util/text.h"
@@ -63,25 +64,25 @@ std::string AreaDirName(std::string_view tag) {
   return name;
 }
 
-std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
-  if (auto index = run.areas.FindArea(tag)) return run.areas.records()[*index].directory;
-  std::string directory = run.settings.filebase + AreaDirName(tag);
+std::string FindOrCreateArea(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
+                             const NewAreaPlace& place, std::string_view tag) {
+  if (auto index = areas.FindArea(tag)) return areas.records()[*index].directory;
+  std::string directory = place.filebase + AreaDirName(tag);
   // A directory the host cannot take, with its separator, makes no area:
   // the caller refuses the TIC.
   if (directory.size() >= kMaxHostPath) return directory;
-  ++run.stats.new_areas;
-  run.console.Line("Not found, autocreating...");
-  run.WriteLog('#', "Not found, autocreating...");
-  run.areas.AddArea(tag, directory, true);
+  ++stats.new_areas;
+  reporter.LineAndLog('#', "Not found, autocreating...");
+  areas.AddArea(tag, directory, AreaOrigin::kCreated);
   // Made before its line is written, so that the line can name it as it is
   // on disk.
-  if (!DirExists(run.host, directory)) MakeDirTree(run.host, directory);
+  if (!DirExists(host, directory)) MakeDirTree(host, directory);
   // Recorded at once rather than at the end of the run: a run that ends
   // early must not leave an area whose line the next run never writes.
   AreaTable one;
-  one.AddArea(tag, directory, true);
-  SaveNewAreas(run.host, one, AreasCfgPath(run));
-  EraseFile(run.host, AreasBinPath(run));
+  one.AddArea(tag, directory, AreaOrigin::kCreated);
+  SaveNewAreas(host, one, AreasCfgPath(place.program_dir));
+  EraseFile(host, AreasBinPath(place.program_dir));
   return directory;
 }
 

@@ -1,4 +1,4 @@
-#include "tic/file_list.h"
+#include "tic/file_lists.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tic/desc_test_run.h"
+#include "support/test_run.h"
+#include "tic/descriptions.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DescTestRun;
+using testing::TestRun;
 
 const std::string k13 = "             ";  // the default longdescstr
 
@@ -103,10 +104,10 @@ std::vector<RemoveRow> RemoveRows() {
 
 TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
   for (const RemoveRow& row : RemoveRows()) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", row.list);
-    RemoveListEntry(t.run, row.remove, t.ListPath());
+    t.lists.RemoveEntry(row.remove, t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
     EXPECT_TRUE(t.Names("TEMP").empty()) << row.name;
     EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << row.name;
@@ -115,73 +116,73 @@ TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
 
 TEST(RemoveListEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
   for (const RemoveRow& row : RemoveRows()) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", row.list);
-    RemoveListEntry(t.run, "OTHER.ARC", t.ListPath());
-    RemoveListEntry(t.run, row.remove, t.ListPath());
+    t.lists.RemoveEntry("OTHER.ARC", t.ListPath());
+    t.lists.RemoveEntry(row.remove, t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
   }
 }
 
 TEST(RemoveListEntryTest, ListWithoutChangesIsNotRewritten) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n" + k13 + "a2\r\n");
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
   EXPECT_EQ(t.host.calls(FaultHost::kWrite), 0);
   EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);  // one read of the list
   // Seen once, unchanged since: not even read again.
-  RemoveListEntry(t.run, "BAR.ZIP", t.ListPath());
+  t.lists.RemoveEntry("BAR.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
 }
 
 TEST(RemoveListEntryTest, ChangesMadeElsewhereAreNoticed) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   // Same size, other content and stamp.
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
   fs::last_write_time(t.ListPath(), fs::last_write_time(t.ListPath()) - std::chrono::hours(1));
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "");
 }
 
 TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "");
-  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
-  AddListEntry(t.run, "AAA.ZIP", "first", t.ListPath());
+  t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
+  t.lists.AddEntry("AAA.ZIP", Description::Text("first"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "one\r\ntwo\r\n");
-  AddListEntryFromFile(t.run, "BBB.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
-  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  t.lists.AddEntry("BBB.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
+  t.lists.RemoveEntry("CCC.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
-  RemoveListEntry(t.run, "BBB.ZIP", t.ListPath());
+  t.lists.RemoveEntry("BBB.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      first\r\n");
   // An appended line over 255 characters needs no rewrite, and stays whole
   // through the next one.
-  AddListEntry(t.run, "DDD.ZIP", std::string(250, 'd'), t.ListPath());
-  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  t.lists.AddEntry("DDD.ZIP", Description::Text(std::string(250, 'd')), t.ListPath());
+  t.lists.RemoveEntry("CCC.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 1);
-  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
+  t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 2);
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "DDD.ZIP      " + std::string(250, 'd') + "\r\n");
 }
 
 TEST(RemoveListEntryTest, MissingListChangesNothing) {
-  DescTestRun t;
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  TestRun t;
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
 TEST(RemoveListEntryTest, ReadOnlyListStaysAsItIs) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
   fs::permissions(t.ListPath(), fs::perms::owner_write | fs::perms::group_write |
                                     fs::perms::others_write, fs::perm_options::remove);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "FOO.ZIP      f\r\n");
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
@@ -190,33 +191,33 @@ const std::string kOldList = "FOO.ZIP      f\r\n" + k13 + "f2\r\nBAR.ZIP      b\
 
 TEST(RemoveListEntryTest, FailedReplacementKeepsTheOldListWhole) {
   for (DosError code : {kDosAccessDenied, kDosWriteProtected}) {
-    DescTestRun t;
+    TestRun t;
     t.dir.Write("AREA/FILES.BBS", kOldList);
     t.host.FailNth(FaultHost::kRenameReplacing, 1, code);
-    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList) << code;
     EXPECT_TRUE(t.Names("TEMP").empty()) << code;
     EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << code;
     // The run does not take the failed rewrite for done.
-    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n") << code;
   }
 }
 
 TEST(RemoveListEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
-  EXPECT_THROW(RemoveListEntry(t.run, "FOO.ZIP", t.ListPath()), FatalStop);
+  EXPECT_THROW(t.lists.RemoveEntry("FOO.ZIP", t.ListPath()), FatalStop);
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
 TEST(RemoveListEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosNotSameDevice);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
   EXPECT_TRUE(t.Names("TEMP").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
@@ -243,13 +244,13 @@ class TmpfsTempdir {
 };
 
 TEST(RemoveListEntryTest, TempdirOnATmpfs) {
-  DescTestRun t;
+  TestRun t;
   TmpfsTempdir tmpfs(t.Path("TMPFS"));
   if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  t.run.settings.tempdir = t.Path("TMPFS") + "/";
+  t.settings.tempdir = t.Path("TMPFS") + "/";
 
   t.dir.Write("AREA/FILES.BBS", kOldList);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
   EXPECT_TRUE(t.Names("TMPFS").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
@@ -258,7 +259,7 @@ TEST(RemoveListEntryTest, TempdirOnATmpfs) {
   // whole, both temporary files go.
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kRenameReplacing, 2, kDosAccessDenied);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
   EXPECT_TRUE(t.Names("TMPFS").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
@@ -283,19 +284,19 @@ TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
       {"NOTXT keeps a text with a letter", notxt, "FOO.ZIP", "v1", "FOO.ZIP      v1\r\n"},
   };
   for (const Row& row : rows) {
-    DescTestRun t;
-    t.run.settings.cutgraph = row.cutgraph;
+    TestRun t;
+    t.settings.cutgraph = row.cutgraph;
     t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
-    AddListEntry(t.run, row.file, row.desc, t.ListPath());
+    t.lists.AddEntry(row.file, Description::Text(row.desc), t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n" + row.line) << row.name;
   }
 }
 
 TEST(AddListEntryTest, MissingListIsNotCreated) {
-  DescTestRun t;
-  AddListEntry(t.run, "FOO.ZIP", "x", t.ListPath());
+  TestRun t;
+  t.lists.AddEntry("FOO.ZIP", Description::Text("x"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "x\r\n");
-  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
 }
 
@@ -312,19 +313,19 @@ TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
       {"no lines end the entry line after the name", k13, "", "FOO.ZIP      \r\n"},
   };
   for (const Row& row : rows) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", "");
     std::string desc = t.dir.Write("TEMP/FILE_ID.DIZ", row.desc);
-    AddListEntryFromFile(t.run, "FOO.ZIP", desc, t.ListPath());
+    t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, desc), t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.added) << row.name;
   }
 }
 
 TEST(AddListEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
-  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n");
 }
 
@@ -342,18 +343,18 @@ class ReplaceFilesTest : public ::testing::Test {
     return "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n";
   }
-  DescTestRun t;
+  TestRun t;
 };
 
 TEST_F(ReplaceFilesTest, WildcardsReplaceEveryMatchButTheProtectedNames) {
-  ReplaceFiles(t.run, t.Path("AREA"), "new.zip", "*.*");
+  t.lists.ReplaceFiles(t.Path("AREA"), "new.zip", "*.*");
   EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
                                                        "FILES.IDX", "NEW.ZIP", "SUB.ZIP"}));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "NEW.ZIP      new\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, QuestionMarkPattern) {
-  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
+  t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
   EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
                                                        "FILES.IDX", "KEEP.TXT", "NEW.ZIP",
                                                        "SUB.ZIP"}));
@@ -364,7 +365,7 @@ TEST_F(ReplaceFilesTest, QuestionMarkPattern) {
 TEST_F(ReplaceFilesTest, ReadOnlyMatchStaysWhileItsEntryGoes) {
   fs::permissions(t.Path("AREA/OLD2.ZIP"), fs::perms::owner_write | fs::perms::group_write |
                                                fs::perms::others_write, fs::perm_options::remove);
-  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
+  t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
   EXPECT_TRUE(t.dir.Exists("AREA/OLD2.ZIP"));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
             "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD3.ZIP     three\r\n"
@@ -374,7 +375,7 @@ TEST_F(ReplaceFilesTest, ReadOnlyMatchStaysWhileItsEntryGoes) {
 TEST_F(ReplaceFilesTest, PatternsThatReplaceNothing) {
   for (const char* pattern : {"NEW.ZIP", "new.*", "FILES.*", "../OLD1.ZIP", "AREA/OLD1.ZIP",
                               "AREA\\OLD1.ZIP", "C:OLD1.ZIP", "NONE.ZIP", "SUB.ZIP"}) {
-    ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", pattern);
+    t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", pattern);
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), List()) << pattern;
     EXPECT_EQ(t.Names("AREA").size(), 10u) << pattern;
   }
