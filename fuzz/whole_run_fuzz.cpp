@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using orvane::FaultHost;
 using orvane::fuzz::JailHost;
-using orvane::fuzz::ScratchDir;
+using orvane::testing::ScratchDir;
 
 const char* const kTags[] = {"AREA1", "NODES", "FILES.X", "A.B.C", "unknown", "LONGER.TAG.NAME"};
 const char* const kAreaDirs[] = {"area1", "nodes", "x", "deep/er"};
