@@ -292,7 +292,7 @@ TEST_F(LogFileTest, LockHeldElsewhereLongerThanTheRetriesEndsWithError5) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, false), kDosOk);
+  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
   int locks_before = host_.calls(FaultHost::kLock);
 
   try {
@@ -315,7 +315,7 @@ TEST_F(LogFileTest, LockReleasedDuringTheRetriesLetsTheBatchThrough) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, false), kDosOk);
+  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
   host_.on_sleep = [&](int waits) {
     if (waits == 3) other->Close(held);
   };
