@@ -11,18 +11,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr std::size_t kCopyBlock = 64 * 1024;
-
-// The directory part of a path, with its separator ("" for a bare name).
-std::string_view DirectoryOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
-}
-
-}  // namespace
-
 bool IsProtectedListName(std::string_view upper_name) {
   return upper_name == "FILES.DAT" || upper_name == "FILES.IDX" || upper_name == "FILES.BAK" ||
          upper_name == kFileListName;
@@ -79,38 +67,6 @@ FileLists::Scanned FileLists::Scan(std::string_view list_path, const LineRule& r
   return Scanned::kAsItIs;
 }
 
-// Puts the finished temporary file in the list's place. Where tempdir lies
-// on another file system, the file is first copied beside the list, so that
-// the list is replaced by a rename in every case and never goes missing.
-bool FileLists::ReplaceList(TemporaryFile& temp, std::string_view list_path) {
-  DosError error = host_.RenameReplacing(temp.path(), list_path);
-  if (error == kDosOk) {
-    temp.Release();
-    return true;
-  }
-  if (error != kDosNotSameDevice) return false;
-
-  TemporaryFile near(host_, temp_names_.Draw(DirectoryOf(list_path), kListTempSuffix));
-  ScopedFile from(host_);
-  if (from.Open(temp.path(), OpenMode::kRead) != kDosOk) return false;
-  ScopedFile to(host_);
-  if (to.Open(near.path(), OpenMode::kCreate) != kDosOk) return false;
-  std::vector<char> buffer(kCopyBlock);
-  for (;;) {
-    std::size_t got = 0;
-    error = host_.Read(from.get(), buffer.data(), buffer.size(), &got);
-    if (error == kDosOk && got > 0) error = host_.Write(to.get(), buffer.data(), got);
-    if (error != kDosOk) RaiseRuntimeError(error);
-    if (got == 0) break;
-  }
-  from.Close();
-  error = to.Close();
-  if (error != kDosOk) RaiseRuntimeError(error);
-  if (host_.RenameReplacing(near.path(), list_path) != kDosOk) return false;
-  near.Release();
-  return true;
-}
-
 // The procedure itself: every line copied to the temporary file except the
 // entry lines of the name and the continuation lines right after them.
 void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
@@ -124,7 +80,7 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
     // would leave the list naming replaced files and old entries. It is
     // made beside the list instead, where a copy from another file system
     // would be made too.
-    temp_path = temp_names_.Draw(DirectoryOf(list_path), kListTempSuffix);
+    temp_path = temp_names_.Draw(DirectoryPart(list_path), kListTempSuffix);
     if (!out.Create(temp_path)) return;
   }
   TemporaryFile temp(host_, temp_path);
@@ -147,7 +103,7 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
   }
   in.Close();
   out.Close();
-  if (ReplaceList(temp, list_path)) {
+  if (PutInPlace(host_, temp_names_, temp, list_path)) {
     Remember(memory_key, list_path, std::move(record));
   } else {
     lists_.erase(memory_key);

@@ -77,7 +77,6 @@ class FileLists {
   enum class Scanned { kUnreadable, kNeedsRewrite, kAsItIs };
   Scanned Scan(std::string_view list_path, const LineRule& rule, const NameMatch& match,
                KnownList* record);
-  bool ReplaceList(TemporaryFile& temp, std::string_view list_path);
   void RewriteList(const LineRule& rule, const NameMatch& match, std::string_view list_path,
                    const std::string& memory_key);
   KnownList* RecordAtAppend(const std::string& key, std::string_view list_path, TextWriter& list);

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 256 * 1024;
 
-std::string DirectoryOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
-}
-
 // The whole content of `from` into a new `copy`, written through to disk.
 DosError CopyContent(Host& host, std::string_view from, const std::string& copy) {
   ScopedFile in(host);
@@ -47,7 +42,7 @@ DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to,
   if (target == MoveTarget::kMustBeNew && host.Stat(to, &existing) == kDosOk) {
     return kDosAccessDenied;
   }
-  const std::string copy = DirectoryOf(to) + std::string(kMoveCopyName);
+  const std::string copy = std::string(DirectoryPart(to)) + std::string(kMoveCopyName);
   // A copy an earlier run left, read-only after its last step, is replaced.
   ForceDelete(host, copy);
   error = CopyContent(host, from, copy);

@@ -158,6 +158,11 @@ std::string DirOfExpanded(Host& host, std::string_view path) {
   return full.substr(0, cut + 1);
 }
 
+std::string_view DirectoryPart(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
+}
+
 std::string ExtensionOf(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {

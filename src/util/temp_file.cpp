@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/runtime_error.h"
 #include "util/format.h"
 #include "util/text.h"
 
 namespace orvane {
 
 namespace {
+
 constexpr std::size_t kDigits = 6;
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
 }  // namespace
 
 std::string TempNames::Draw(std::string_view dir, std::string_view suffix) {
@@ -53,6 +57,35 @@ void RemoveTempLeftovers(Host& host, std::string_view tempdir_view) {
 
 TemporaryFile::~TemporaryFile() {
   if (!released_ && !path_.empty()) host_.Delete(path_);
+}
+
+bool PutInPlace(Host& host, TempNames& temp_names, TemporaryFile& temp, std::string_view target) {
+  DosError error = host.RenameReplacing(temp.path(), target);
+  if (error == kDosOk) {
+    temp.Release();
+    return true;
+  }
+  if (error != kDosNotSameDevice) return false;
+
+  TemporaryFile near(host, temp_names.Draw(DirectoryPart(target), kListTempSuffix));
+  ScopedFile from(host);
+  if (from.Open(temp.path(), OpenMode::kRead) != kDosOk) return false;
+  ScopedFile to(host);
+  if (to.Open(near.path(), OpenMode::kCreate) != kDosOk) return false;
+  std::vector<char> buffer(kCopyBlock);
+  for (;;) {
+    std::size_t got = 0;
+    error = host.Read(from.get(), buffer.data(), buffer.size(), &got);
+    if (error == kDosOk && got > 0) error = host.Write(to.get(), buffer.data(), got);
+    if (error != kDosOk) RaiseRuntimeError(error);
+    if (got == 0) break;
+  }
+  from.Close();
+  error = to.Close();
+  if (error != kDosOk) RaiseRuntimeError(error);
+  if (host.RenameReplacing(near.path(), target) != kDosOk) return false;
+  near.Release();
+  return true;
 }
 
 DosError ScopedFile::Open(std::string_view path, OpenMode mode) {

@@ -65,6 +65,16 @@ class TemporaryFile {
   bool released_ = false;
 };
 
+// Puts the finished temporary file in the place of `target`, replacing it
+// in one step. Where the temporary lies on another file system than the
+// target, it is first copied beside the target (a name drawn from
+// `temp_names` with kListTempSuffix), so that the target is replaced by a
+// rename in every case and never goes missing. False, with the target as it
+// was, when a rename or the copy's creation is refused; a read or write
+// error of the copy raises a runtime error. Both temporaries are gone
+// afterwards unless one became the target.
+bool PutInPlace(Host& host, TempNames& temp_names, TemporaryFile& temp, std::string_view target);
+
 // A file handle closed when it goes.
 class ScopedFile {
  public:
