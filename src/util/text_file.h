@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -19,8 +20,7 @@ enum class LineEnd { kNone, kCrLf, kCr, kLf, kCtrlZ };
 
 class TextReader {
  public:
-  explicit TextReader(Host& host) : host_(host) {}
-  ~TextReader();
+  explicit TextReader(Host& host) : host_(host), file_(host) {}
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
@@ -39,12 +39,12 @@ class TextReader {
   // True once the file was found to hold more than the limit.
   bool over_limit() const { return over_limit_; }
   void Close();
-  bool is_open() const { return file_ != kNoHandle; }
+  bool is_open() const { return file_.is_open(); }
 
  private:
   bool Fill();
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
   std::unique_ptr<char[]> buffer_;  // kept from one file to the next
   std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
@@ -57,8 +57,7 @@ class TextReader {
 
 class TextWriter {
  public:
-  explicit TextWriter(Host& host) : host_(host) {}
-  ~TextWriter();
+  explicit TextWriter(Host& host) : host_(host), file_(host) {}
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
@@ -76,12 +75,12 @@ class TextWriter {
   bool Info(int64_t* size, FileStamp* stamp);
   // Writes what is buffered and closes; raises on a write error.
   void Close();
-  bool is_open() const { return file_ != kNoHandle; }
+  bool is_open() const { return file_.is_open(); }
 
  private:
   void FlushBuffer();
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
   std::string buffer_;
   int64_t append_start_ = -1;  // size at Append; -1 for a created file
   // Nothing was written since Append took the file's stamp (and size).
