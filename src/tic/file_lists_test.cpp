@@ -102,7 +102,7 @@ std::vector<RemoveRow> RemoveRows() {
   };
 }
 
-TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
+TEST(RemoveEntryTest, KeyRulesOfLongdescstr) {
   for (const RemoveRow& row : RemoveRows()) {
     TestRun t;
     t.settings.longdescstr = row.longdescstr;
@@ -114,7 +114,7 @@ TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
   }
 }
 
-TEST(RemoveListEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
+TEST(RemoveEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
   for (const RemoveRow& row : RemoveRows()) {
     TestRun t;
     t.settings.longdescstr = row.longdescstr;
@@ -125,7 +125,7 @@ TEST(RemoveListEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
   }
 }
 
-TEST(RemoveListEntryTest, ListWithoutChangesIsNotRewritten) {
+TEST(RemoveEntryTest, ListWithoutChangesIsNotRewritten) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n" + k13 + "a2\r\n");
   t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
@@ -138,7 +138,7 @@ TEST(RemoveListEntryTest, ListWithoutChangesIsNotRewritten) {
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
 }
 
-TEST(RemoveListEntryTest, ChangesMadeElsewhereAreNoticed) {
+TEST(RemoveEntryTest, ChangesMadeElsewhereAreNoticed) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
   t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
@@ -149,7 +149,7 @@ TEST(RemoveListEntryTest, ChangesMadeElsewhereAreNoticed) {
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "");
 }
 
-TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
+TEST(RemoveEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "");
   t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
@@ -170,14 +170,14 @@ TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "DDD.ZIP      " + std::string(250, 'd') + "\r\n");
 }
 
-TEST(RemoveListEntryTest, MissingListChangesNothing) {
+TEST(RemoveEntryTest, MissingListChangesNothing) {
   TestRun t;
   t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
-TEST(RemoveListEntryTest, ReadOnlyListStaysAsItIs) {
+TEST(RemoveEntryTest, ReadOnlyListStaysAsItIs) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
   fs::permissions(t.ListPath(), fs::perms::owner_write | fs::perms::group_write |
@@ -189,7 +189,7 @@ TEST(RemoveListEntryTest, ReadOnlyListStaysAsItIs) {
 
 const std::string kOldList = "FOO.ZIP      f\r\n" + k13 + "f2\r\nBAR.ZIP      b\r\n";
 
-TEST(RemoveListEntryTest, FailedReplacementKeepsTheOldListWhole) {
+TEST(RemoveEntryTest, FailedReplacementKeepsTheOldListWhole) {
   for (DosError code : {kDosAccessDenied, kDosWriteProtected}) {
     TestRun t;
     t.dir.Write("AREA/FILES.BBS", kOldList);
@@ -204,7 +204,7 @@ TEST(RemoveListEntryTest, FailedReplacementKeepsTheOldListWhole) {
   }
 }
 
-TEST(RemoveListEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
+TEST(RemoveEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
@@ -213,7 +213,7 @@ TEST(RemoveListEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
-TEST(RemoveListEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
+TEST(RemoveEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosNotSameDevice);
@@ -243,7 +243,7 @@ class TmpfsTempdir {
   bool mounted_ = false;
 };
 
-TEST(RemoveListEntryTest, TempdirOnATmpfs) {
+TEST(RemoveEntryTest, TempdirOnATmpfs) {
   TestRun t;
   TmpfsTempdir tmpfs(t.Path("TMPFS"));
   if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
@@ -265,7 +265,7 @@ TEST(RemoveListEntryTest, TempdirOnATmpfs) {
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
 }
 
-TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
+TEST(AddEntryTest, NamePaddedTo13ThenTheText) {
   struct Row {
     const char* name;
     CutGraph cutgraph;
@@ -292,7 +292,7 @@ TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
   }
 }
 
-TEST(AddListEntryTest, MissingListIsNotCreated) {
+TEST(AddEntryTest, MissingListIsNotCreated) {
   TestRun t;
   t.lists.AddEntry("FOO.ZIP", Description::Text("x"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "x\r\n");
@@ -300,7 +300,7 @@ TEST(AddListEntryTest, MissingListIsNotCreated) {
   EXPECT_TRUE(t.Names("AREA").empty());
 }
 
-TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
+TEST(AddEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
   struct Row {
     const char* name;
     std::string longdescstr, desc, added;
@@ -322,7 +322,7 @@ TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
   }
 }
 
-TEST(AddListEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
+TEST(AddEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
   t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
