@@ -194,29 +194,32 @@ void TicPipeline::UpdateFileList(const TicFacts& facts, const Description& descr
   lists_.AddEntry(facts.file, description, list_path);
 }
 
-// `known_size` is the file's size as its CRC was taken, or -1.
-void TicPipeline::AnnounceFiled(const TicFacts& facts, const Description& description,
-                                const std::string& area_dir, int64_t known_size) {
+void TicPipeline::AnnounceFiled(const FiledTic& filed) {
   if (announce_ == nullptr) return;
+  const TicFacts& facts = filed.facts;
   AnnouncedFile block;
   block.area = facts.area;
   block.sender = facts.sender;
   block.file = facts.file;
   block.replaces = facts.replaces;
-  block.size = known_size >= 0 ? known_size : FileSizeOf(host_, area_dir + facts.file);
+  // The size as the file's CRC was taken, or as it lies in the area.
+  block.size = filed.file.size >= 0 ? filed.file.size
+                                    : FileSizeOf(host_, filed.area_dir + facts.file);
   stats_.total_size += block.size;
-  block.description = AnnouncedDescLines(description, settings_.cutgraph);
+  block.description = AnnouncedDescLines(filed.description, settings_.cutgraph);
   announce_->AddFile(block);
 }
 
 void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
-                          std::string_view tic_name, const TicFacts& facts,
-                          const Description& description, const std::string& area_dir,
-                          const FileProof& filed) {
+                          const FiledTic& filed) {
+  const TicFacts& facts = filed.facts;
+  const std::string_view tic_name = filed.tic_name;
   const std::string tic_path = inbound + std::string(tic_name);
-  const std::string area_file = area_dir + facts.file;
-  UpdateFileList(facts, description, area_dir);
-  if (!facts.replaces.empty()) lists_.ReplaceFiles(area_dir, facts.file, facts.replaces);
+  const std::string area_file = filed.area_dir + facts.file;
+  UpdateFileList(facts, filed.description, filed.area_dir);
+  if (!facts.replaces.empty()) {
+    lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
+  }
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
   // announced and in the announcement's total); the TIC is reported.
@@ -226,11 +229,13 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
     journal.Remove(tic_name);
   } else {
     journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
-                             ProofOf(host_, tic_path), area_file, filed});
+                             ProofOf(host_, tic_path), area_file, filed.file});
   }
-  AnnounceFiled(facts, description, area_dir, filed.size);
+  AnnounceFiled(filed);
+  // A step for every filed file (forwarding it to downlinks) comes here:
+  // `filed` holds the TIC as received and the file as it lies in its area.
 
-  if (description.source == Description::Source::kFile) {
+  if (filed.description.source == Description::Source::kFile) {
     ForceDelete(host_, DescFilePath(settings_));
   }
   if (!tic_removed) {
@@ -259,41 +264,38 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     }
   }
 
-  TicFacts facts;
-  Description description;
+  KeywordList tic;
+  TicRead read = ReadTic(host_, tic, tic_path);
+  if (!read) return;
+  ++stats_.tics_found;
+  const bool desc_file_left = !ClearDescFile();
+  if (read.too_large) {
+    const TicFacts facts = TakeFacts(tic, inbound, "");
+    ShowFacts(tic_name, facts);
+    reporter_.Error("TIC too large...");
+    RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    return;
+  }
+  // A filing that a run left unfinished goes on only with the file it
+  // moved: the area's file must show the size and CRC it had then.
   std::string moved_file;
   FileProof moved_proof;
-  {
-    KeywordList tic;
-    TicRead read = ReadTic(host_, tic, tic_path);
-    if (!read) return;
-    ++stats_.tics_found;
-    const bool desc_file_left = !ClearDescFile();
-    if (read.too_large) {
-      facts = TakeFacts(tic, inbound, "");
-      ShowFacts(tic_name, facts);
-      reporter_.Error("TIC too large...");
-      RejectTicAndAnyFile(inbound, tic_name, facts.file);
-      return;
+  if (record != nullptr) {
+    const std::string file = InboundFileName(host_, tic, inbound);
+    if (!NamesNoInboundFile(file) && !IsInboundFile(host_, inbound + file) &&
+        ProofOf(host_, record->area_file) == record->file) {
+      moved_file = record->area_file;
+      moved_proof = record->file;
     }
-    // A filing that a run left unfinished goes on only with the file it
-    // moved: the area's file must show the size and CRC it had then.
-    if (record != nullptr) {
-      const std::string file = InboundFileName(host_, tic, inbound);
-      if (!NamesNoInboundFile(file) && !IsInboundFile(host_, inbound + file) &&
-          ProofOf(host_, record->area_file) == record->file) {
-        moved_file = record->area_file;
-        moved_proof = record->file;
-      }
-    }
-    facts = TakeFacts(tic, inbound, moved_file);
-    ShowFacts(tic_name, facts);
-    // An untrusted sender gets nothing done for it: no archiver runs on its
-    // file and no area is created for it.
-    if (facts.sender_verdict == SenderVerdict::kAccepted) {
-      description = GatherDescription(tic, inbound, facts, desc_file_left, moved_file);
-      ShowCrc(facts);
-    }
+  }
+  const TicFacts facts = TakeFacts(tic, inbound, moved_file);
+  ShowFacts(tic_name, facts);
+  // An untrusted sender gets nothing done for it: no archiver runs on its
+  // file and no area is created for it.
+  Description description;
+  if (facts.sender_verdict == SenderVerdict::kAccepted) {
+    description = GatherDescription(tic, inbound, facts, desc_file_left, moved_file);
+    ShowCrc(facts);
   }
 
   const std::string file_path = inbound + facts.file;
@@ -369,8 +371,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       return;
     }
   }
-  FileTic(journal, inbound, tic_name, facts, description, area_dir,
-          in_inbound ? file_proof : moved_proof);
+  FileTic(journal, inbound,
+          FiledTic{tic_name, tic, facts, description, area_dir,
+                   in_inbound ? file_proof : moved_proof});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {

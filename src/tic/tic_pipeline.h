@@ -6,8 +6,9 @@
 // filed file (its list entry, replaced files, the announcement).
 //
 // A step that acts on every filed file (forwarding to downlinks) belongs
-// after AnnounceFiled in FileTic; one that puts files into the inbound
-// before it is scanned (hatching) belongs before the loop of ScanInbound.
+// after AnnounceFiled in FileTic, where FiledTic holds the TIC as received;
+// one that puts files into the inbound before it is scanned (hatching)
+// belongs before the loop of ScanInbound.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,7 @@ struct StationFiles {
   std::string program_name;
 };
 
-// What one TIC says, taken before its keyword list is released.
+// What the pipeline takes of one TIC (TakeFacts).
 struct TicFacts {
   std::string area;
   std::string sender;
@@ -48,6 +49,16 @@ struct TicFacts {
   bool crc_usable = false;
   uint32_t expected_crc = 0;
   int64_t expected_size = -1;  // SIZE, or -1
+};
+
+// A TIC whose file lies in its area, as the steps after filing see it.
+struct FiledTic {
+  std::string_view tic_name;
+  const KeywordList& tic;  // as received
+  const TicFacts& facts;
+  const Description& description;
+  const std::string& area_dir;  // with its separator
+  FileProof file;               // the filed file's size and CRC
 };
 
 class TicPipeline {
@@ -97,13 +108,10 @@ class TicPipeline {
 
   // The steps after the file lies in its area: list entry, replaced files,
   // the TIC removed (or recorded), the announcement.
-  void FileTic(FilingJournal& journal, const std::string& inbound, std::string_view tic_name,
-               const TicFacts& facts, const Description& description,
-               const std::string& area_dir, const FileProof& filed);
+  void FileTic(FilingJournal& journal, const std::string& inbound, const FiledTic& filed);
   void UpdateFileList(const TicFacts& facts, const Description& description,
                       const std::string& area_dir);
-  void AnnounceFiled(const TicFacts& facts, const Description& description,
-                     const std::string& area_dir, int64_t known_size);
+  void AnnounceFiled(const FiledTic& filed);
 
   // The area's directory with its separator, made when missing; false (a
   // TIC error) when the area has none or one too long for the host.
