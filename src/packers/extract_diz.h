@@ -25,8 +25,8 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
 // description needs far less, and an archive bomb fills no disk.
 inline constexpr int kArchiverTimeoutSeconds = 300;
 inline constexpr int64_t kMaxArchiverFileSize = 1 << 20;
-// The archive's type is shown and logged ("Arch ..... "), as is an archiver
-// that could not be started ("Exec error! Code: ").
+// The archive's type is logged and shown ("Arch ..... "); an archiver that
+// could not be started is shown ("Exec error! Code: ").
 bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
                 std::string_view archive_path, std::string_view target_dir,
                 int timeout_seconds = kArchiverTimeoutSeconds);
