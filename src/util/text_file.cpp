@@ -1,5 +1,8 @@
 #include "util/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "util/runtime_error.h"
 #include "util/temp_file.h"
 
@@ -50,8 +53,21 @@ bool TextReader::Fill() {
   }
   length_ = got;
   pos_ = 0;
+  next_cr_ = next_lf_ = next_ctrl_z_ = kUnknown;
   if (got == 0) eof_ = true;
   return got > 0;
+}
+
+std::size_t TextReader::NextOf(char c, std::size_t* cached) {
+  // A place found before stays true until the buffer is filled again; only
+  // one that the reading has passed is looked for anew, from where it is.
+  if (*cached == kUnknown || *cached < pos_) {
+    const void* hit = std::memchr(buffer_.get() + pos_, c, length_ - pos_);
+    *cached = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) -
+                                                        buffer_.get())
+                             : length_;
+  }
+  return *cached;
 }
 
 bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
@@ -64,8 +80,9 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
     // The run of text up to the next line end or Ctrl-Z is taken at once.
     const char* from = buffer_.get() + pos_;
     const char* end = buffer_.get() + length_;
-    const char* stop = from;
-    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kCtrlZ) ++stop;
+    const char* stop =
+        buffer_.get() + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
+                                  NextOf(kCtrlZ, &next_ctrl_z_)});
     if (stop > from) {
       any = true;
       const std::size_t run = static_cast<std::size_t>(stop - from);

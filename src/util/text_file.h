@@ -43,11 +43,19 @@ class TextReader {
 
  private:
   bool Fill();
+  // The place of the next `c` in the buffer at or after pos_ (length_ for
+  // none), kept in `cached` while it stays ahead.
+  std::size_t NextOf(char c, std::size_t* cached);
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
   Host& host_;
   ScopedFile file_;
   std::unique_ptr<char[]> buffer_;  // kept from one file to the next
   std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
+  std::size_t next_cr_ = kUnknown;
+  std::size_t next_lf_ = kUnknown;
+  std::size_t next_ctrl_z_ = kUnknown;
   bool eof_ = false;
   LineEnd line_end_ = LineEnd::kNone;
   int64_t limit_ = -1;  // -1: none
