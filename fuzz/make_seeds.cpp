@@ -61,12 +61,14 @@ int main(int argc, char** argv) {
   Put(corpus / "settings_bin", "plain.bin", image);
 
   orvane::AreaTable areas;
-  Put(corpus / "areas_bin", "empty.bin", orvane::AreasBinImage(areas));
+  orvane::AreasBinImage(areas, &image);
+  Put(corpus / "areas_bin", "empty.bin", image);
   areas.AddArea("NODELIST", "FILES/NODELIST", orvane::AreaOrigin::kListed);
   areas.AddArea("SYSOP.TOOLS", "FILES/TOOLS", orvane::AreaOrigin::kListed);
   areas.AddArea("EMPTY.DIR", "", orvane::AreaOrigin::kListed);
   areas.AddArea("NEWAREA", "/FIDO/FILES/NEWAREA", orvane::AreaOrigin::kCreated);
-  Put(corpus / "areas_bin", "station.bin", orvane::AreasBinImage(areas));
+  orvane::AreasBinImage(areas, &image);
+  Put(corpus / "areas_bin", "station.bin", image);
 
   orvane::PackerTable packers;
   packers.Add(Packer("ZIP.DOS", 0, "PK\x03\x04", "ZIP", "unzip -o -j -qq -C %a %f -d %p"));
