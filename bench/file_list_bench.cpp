@@ -16,9 +16,9 @@
 #include "ratio_reporter.h"
 #include "tic/descriptions.h"
 #include "tic/file_lists.h"
-#include "util/temp_file.h"
 #include "util/console.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -82,7 +82,11 @@ void BM_FileEntries(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FileEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_FileEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(2.0);
 
 void BM_FileEntriesReread(benchmark::State& state) {
@@ -92,8 +96,12 @@ void BM_FileEntriesReread(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FileEntriesReread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FileEntriesReread)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

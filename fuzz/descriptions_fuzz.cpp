@@ -218,10 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The raw input text as a TIC's DESC, cleaned and shown under the rules.
   orvane::KeywordList tic;
   tic.AddLine("DESC", orvane::CutCopy(before.empty() ? std::string() : before.front()));
-  const std::string text =
-      orvane::DescriptionSources(fuzz.host, fuzz.reporter, fuzz.settings, fuzz.temp_names,
-                                 fuzz.packers)
-          .TicDescription(tic);
+  const std::string text = orvane::DescriptionSources(fuzz.host, fuzz.reporter, fuzz.settings,
+                                                      fuzz.temp_names, fuzz.packers)
+                               .TicDescription(tic);
   FUZZ_CHECK(text.size() <= orvane::kTextCapacity);
   CheckShown(PrefixedLines(fuzz.TakeConsole(), orvane::kDescLabel), orvane::kConsoleDescWidth,
              cutgraph, true);

@@ -42,8 +42,8 @@ bool JailHost::Inside(std::string_view path) {
   // the paths of its settings ("/TMP/..." is the scratch directory too).
   std::string absolute = UpCaseCopy(AbsolutePath(path));
   const std::string root = UpCaseCopy(root_);
-  bool inside = !absolute.empty() &&
-                (absolute + "/" == root || absolute.compare(0, root.size(), root) == 0);
+  bool inside =
+      !absolute.empty() && (absolute + "/" == root || absolute.compare(0, root.size(), root) == 0);
   if (!inside) ++refused_;
   return inside;
 }
@@ -83,7 +83,7 @@ DosError JailHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
   if (!Inside(path)) {
     *out = kNoHandle;
     return mode == OpenMode::kRead || mode == OpenMode::kReadRegular ? kDosFileNotFound
-                                                                       : kDosAccessDenied;
+                                                                     : kDosAccessDenied;
   }
   return FaultHost::Open(path, mode, out);
 }

@@ -33,8 +33,7 @@ inline std::string_view InputText(const uint8_t* data, std::size_t size) {
 
 // The input cut at each `separator` byte into at most `parts` pieces (the
 // last piece keeps any further separators).
-std::vector<std::string_view> SplitInput(std::string_view input, char separator,
-                                         std::size_t parts);
+std::vector<std::string_view> SplitInput(std::string_view input, char separator, std::size_t parts);
 
 // A host that refuses every path outside the scratch directory (as missing)
 // and every program call, so that no input can make a target read a device

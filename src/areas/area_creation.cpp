@@ -102,9 +102,8 @@ bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
   if (open_last_line) out.Write("\r\n");
   for (const AreaRecord& record : table.records()) {
     if (!record.is_new || !ReadsBackAsItself(record.tag)) continue;
-    std::string line = record.tag.size() < kTagColumnWidth
-                           ? PadRight(record.tag, kTagColumnWidth)
-                           : record.tag + " ";
+    std::string line = record.tag.size() < kTagColumnWidth ? PadRight(record.tag, kTagColumnWidth)
+                                                           : record.tag + " ";
     // Spelled as on disk: readers of AREAS.CFG that match names exactly
     // (BBS software, scripts) find the directory the program made.
     out.WriteLine(line + OnDiskPath(host, record.directory));

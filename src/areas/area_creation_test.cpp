@@ -37,8 +37,10 @@ TEST(FindOrCreateAreaTest, KnownAreaIsQuiet) {
   std::string long_dir = "/" + std::string(100, 'L') + "/";
   t.areas.AddArea("NODES", "/NODES/", AreaOrigin::kListed);
   t.areas.AddArea("DEEP", long_dir, AreaOrigin::kListed);
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NODES"), "/NODES/");
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "DEEP"), long_dir);
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NODES"),
+            "/NODES/");
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "DEEP"),
+            long_dir);
   EXPECT_EQ(t.stats.new_areas, 0);
   EXPECT_EQ(t.TakeConsole(), "");
   EXPECT_TRUE(t.log.empty());
@@ -47,17 +49,22 @@ TEST(FindOrCreateAreaTest, KnownAreaIsQuiet) {
 TEST(FindOrCreateAreaTest, UnknownAreaIsCreatedUnderFilebase) {
   TestRun t;
   const std::string filebase = t.settings.filebase;
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"), filebase + "FIDONODE.DIF");
+  EXPECT_EQ(
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"),
+      filebase + "FIDONODE.DIF");
   EXPECT_EQ(t.stats.new_areas, 1);
   EXPECT_EQ(t.TakeConsole(), "Not found, autocreating...\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"# Not found, autocreating..."}));
   // Met again in the same run, it is known.
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"), filebase + "FIDONODE.DIF");
+  EXPECT_EQ(
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"),
+      filebase + "FIDONODE.DIF");
   EXPECT_EQ(t.stats.new_areas, 1);
   EXPECT_EQ(t.TakeConsole(), "");
 
   // Tags equal but for periods share one directory and stay two areas.
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDONODE.DIFFS"), filebase + "FIDONODE.DIF");
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDONODE.DIFFS"),
+            filebase + "FIDONODE.DIF");
   EXPECT_EQ(t.stats.new_areas, 2);
   ASSERT_EQ(t.areas.records().size(), 2u);
   for (const AreaRecord& r : t.areas.records()) {
@@ -72,7 +79,8 @@ TEST(FindOrCreateAreaTest, NewDirectoryIsWholeAndMadeBeforeItsLine) {
   // 70 characters under the scratch directory: no 79-character cut.
   const std::string base = t.dir.path().string() + "/";
   t.settings.filebase = base + std::string(70 - base.size(), 'f') + "/";
-  std::string dir = FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES.LONG");
+  std::string dir =
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES.LONG");
   EXPECT_EQ(dir, t.settings.filebase + "NEWFILES.LON");
   EXPECT_EQ(t.areas.records()[0].directory, dir);
   EXPECT_TRUE(DirExists(t.host, dir));
@@ -84,13 +92,15 @@ TEST(FindOrCreateAreaTest, NoAreaWhoseDirectoryTheHostCannotTake) {
   t.dir.Write("AREAS.CFG", "");
   t.settings.filebase = "/" + std::string(245, 'f') + "/";
   // 247 + 8 characters, and the separator would make 256.
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES"), t.settings.filebase + "NEWFILES");
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES"),
+            t.settings.filebase + "NEWFILES");
   EXPECT_EQ(t.stats.new_areas, 0);
   EXPECT_TRUE(t.areas.records().empty());
   EXPECT_EQ(t.TakeConsole(), "");
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "");
   // One character less is made.
-  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILE"), t.settings.filebase + "NEWFILE");
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILE"),
+            t.settings.filebase + "NEWFILE");
   EXPECT_EQ(t.stats.new_areas, 1);
 }
 
@@ -98,7 +108,8 @@ AreaTable NewAreasTable() {
   AreaTable table;
   table.AddArea("OLD", "/OLD/", AreaOrigin::kListed);
   table.AddArea("NEWFILES", "C:\\FILEBASE\\NEWFILES", AreaOrigin::kCreated);
-  table.AddArea("EXACTLY.TWENTY.CHARS", "/ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/", AreaOrigin::kCreated);
+  table.AddArea("EXACTLY.TWENTY.CHARS", "/ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/",
+                AreaOrigin::kCreated);
   table.AddArea("LONGER.THAN.TWENTY.CHARS", "/FILES/FIDO-NET.2X/", AreaOrigin::kCreated);
   table.AddArea("BARE", "", AreaOrigin::kCreated);
   return table;
@@ -137,10 +148,13 @@ TEST(SaveNewAreasTest, DirectoriesAreNamedAsTheyAreOnDisk) {
   table.AddArea("PARTLY", root + "/FILES/OTHER/NEW/", AreaOrigin::kCreated);
   table.AddArea("DOTS", root + "/FILES/./OTHER/../NODEDIFF", AreaOrigin::kCreated);
   ASSERT_TRUE(SaveNewAreas(t.host, table, path));
-  EXPECT_EQ(t.dir.Read("AREAS.CFG"),
-            "DOTS                " + root + "/Files/./Other/../NodeDiff\r\n"
-            "NODEDIFF            " + root + "/Files/NodeDiff\r\n"
-            "PARTLY              " + root + "/Files/Other/NEW/\r\n");
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "DOTS                " + root +
+                                         "/Files/./Other/../NodeDiff\r\n"
+                                         "NODEDIFF            " +
+                                         root +
+                                         "/Files/NodeDiff\r\n"
+                                         "PARTLY              " +
+                                         root + "/Files/Other/NEW/\r\n");
 }
 
 TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {
@@ -156,10 +170,10 @@ TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {
       {"Ctrl-Z right after the text", "OLD /old/\x1A", "OLD /old/\r\n"},
       {"empty file", "", ""},
       {"Ctrl-Z only", "\x1A", ""},
-      {"long file ending open",
-       "X /x/\r\n" + std::string(200, 'y'), "X /x/\r\n" + std::string(200, 'y') + "\r\n"},
-      {"Ctrl-Z first in the last 128 bytes",
-       std::string(200, 'z') + "\x1A" + std::string(127, ' '), std::string(200, 'z') + "\r\n"},
+      {"long file ending open", "X /x/\r\n" + std::string(200, 'y'),
+       "X /x/\r\n" + std::string(200, 'y') + "\r\n"},
+      {"Ctrl-Z first in the last 128 bytes", std::string(200, 'z') + "\x1A" + std::string(127, ' '),
+       std::string(200, 'z') + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,10 +25,14 @@ std::string ReadBinFile(Host& host, Console& console, const std::string& path) {
   std::string image;
   DosError read_error = kDosOk;
   switch (ReadWholeFileBytes(host, path, kMaxAreasBinSize, &image, &read_error)) {
-    case BytesRead::kOk: break;
-    case BytesRead::kCannotOpen: FatalError(console, "Can not open file " + path);
-    case BytesRead::kReadError: RaiseRuntimeError(read_error);
-    case BytesRead::kTooLarge: FatalError(console, "Invalid binary config file " + path);
+    case BytesRead::kOk:
+      break;
+    case BytesRead::kCannotOpen:
+      FatalError(console, "Can not open file " + path);
+    case BytesRead::kReadError:
+      RaiseRuntimeError(read_error);
+    case BytesRead::kTooLarge:
+      FatalError(console, "Invalid binary config file " + path);
   }
   return image;
 }
@@ -101,8 +105,8 @@ std::string AreasBinPath(std::string_view program_dir) {
   return std::string(program_dir) + "AREAS.BIN";
 }
 
-AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir,
-                    StoredForm stored, int64_t free_memory_at_start) {
+AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir, StoredForm stored,
+                    int64_t free_memory_at_start) {
   const std::string cfg_path = AreasCfgPath(program_dir);
   const std::string bin_path = AreasBinPath(program_dir);
   const bool use_binary = stored == StoredForm::kWhileCurrent;

@@ -23,8 +23,8 @@ std::string AreasBinPath(std::string_view program_dir);
 // is measured from `free_memory_at_start`. Warns of areas without a
 // directory. A stored form that cannot be read or is damaged ends the run
 // through FatalError.
-AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir,
-                    StoredForm stored, int64_t free_memory_at_start);
+AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir, StoredForm stored,
+                    int64_t free_memory_at_start);
 // Reads AREAS.CFG lines into the table; false when it cannot be opened.
 bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_run.h"
 #include "areas/areas_bin.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
@@ -29,22 +29,30 @@ TEST(ReadAreasCfgTest, LineRules) {
       {"lower case becomes upper, comment cut",
        "nodelist  c:\\files\\nodes ; weekly\r\n",
        {{"NODELIST", "C:\\FILES\\NODES", false}}},
-      {"semicolon inside a directory cuts it", "ARC /files/ar;chive\r\n",
+      {"semicolon inside a directory cuts it",
+       "ARC /files/ar;chive\r\n",
        {{"ARC", "/FILES/AR", false}}},
-      {"tag only", "LONELY\r\nALONE   ; nothing\r\n",
+      {"tag only",
+       "LONELY\r\nALONE   ; nothing\r\n",
        {{"ALONE", "", false}, {"LONELY", "", false}}},
-      {"directory with blanks taken whole", "\tSPACES  /my files/  and more \t\r\n",
+      {"directory with blanks taken whole",
+       "\tSPACES  /my files/  and more \t\r\n",
        {{"SPACES", "/MY FILES/  AND MORE", false}}},
       {"tab after the tag", "TAB\t\t/x/\r\n", {{"TAB", "/X/", false}}},
-      {"first of two equal tags wins", "DUP /one/\r\ndup /two/\r\n",
-       {{"DUP", "/ONE/", false}}},
-      {"LF, lone CR and no last line end", "B /b/\nC /c/\rA /a/",
+      {"first of two equal tags wins", "DUP /one/\r\ndup /two/\r\n", {{"DUP", "/ONE/", false}}},
+      {"LF, lone CR and no last line end",
+       "B /b/\nC /c/\rA /a/",
        {{"A", "/A/", false}, {"B", "/B/", false}, {"C", "/C/", false}}},
-      {"Ctrl-Z ends the file", "A /a/\r\n\x1A" "B /b/\r\n", {{"A", "/A/", false}}},
+      {"Ctrl-Z ends the file",
+       "A /a/\r\n\x1A"
+       "B /b/\r\n",
+       {{"A", "/A/", false}}},
       // Longer than the host takes, and seen so: never cut into another one.
-      {"a long directory is read whole", "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
+      {"a long directory is read whole",
+       "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
        {{"LONG", std::string(300, 'D'), false}, {"NEXT", "/N/", false}}},
-      {"letters beyond ASCII keep their case", "\xE4rea /d\xE4t/\r\n",
+      {"letters beyond ASCII keep their case",
+       "\xE4rea /d\xE4t/\r\n",
        {{"\xE4REA", "/D\xE4T/", false}}},
   };
   for (const CfgCase& c : cases) {
@@ -88,8 +96,7 @@ TEST(LoadAreasTest, TextFileAndLoadReport) {
   t.stats.free_memory = 500000;
   t.host.free_memory = 498766;
   t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
-  EXPECT_EQ(t.areas.records(),
-            (Records{{"NODES", "/NODES/", false}, {"TOOLS", "/TOOLS/", false}}));
+  EXPECT_EQ(t.areas.records(), (Records{{"NODES", "/NODES/", false}, {"TOOLS", "/TOOLS/", false}}));
   EXPECT_EQ(t.TakeConsole(), "Area definitions: 1234 bytes\n\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"- 2 area(s) loaded (1234 bytes)"}));
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), "not read without /BC");
@@ -129,8 +136,15 @@ TEST(LoadAreasTest, BinarySwitchWithNeitherFile) {
 const std::string kTwoAreasImage =
     "Areas.Bin\x1A"
     "\x02\x00\x02\x00\x01\x00"
-    "\x01" "A" "\x00" "\x00"
-    "\x01" "B" "\x03" "/B/" "\x00"
+    "\x01"
+    "A"
+    "\x00"
+    "\x00"
+    "\x01"
+    "B"
+    "\x03"
+    "/B/"
+    "\x00"
     "\x00"s;
 
 TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
@@ -151,7 +165,7 @@ TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
   t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
   EXPECT_EQ(t.areas.records(), (Records{{"A", "", false}, {"B", "/B/", false}}));
   EXPECT_EQ(t.log, (std::vector<std::string>{"! Warning: no directory for area A",
-                                              "- 2 area(s) loaded (0 bytes)"}));
+                                             "- 2 area(s) loaded (0 bytes)"}));
 
   // A new stamp on the text: it is read again and the stored form rewritten.
   FileStamp newer{cfg_stamp.seconds + 60, cfg_stamp.nanoseconds};
@@ -176,8 +190,7 @@ TEST(LoadAreasTest, BinaryFileWithoutTheTextIsRewrittenEmpty) {
 // Writes the image as AREAS.BIN current to the AREAS.CFG beside it.
 void WriteCurrentBin(TestRun& t, const std::string& image) {
   t.dir.Write("AREAS.BIN", image);
-  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.BIN"), FileTimeOf(t.host, t.Path("AREAS.CFG"))),
-            kDosOk);
+  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.BIN"), FileTimeOf(t.host, t.Path("AREAS.CFG"))), kDosOk);
 }
 
 TEST(LoadAreasTest, WrongMagic) {
@@ -213,12 +226,9 @@ TEST(ReadAreasBinTest, DamagedImages) {
     char byte;
   };
   const Damage damages[] = {
-      {"tag length past the end", 16, '\x7F'},
-      {"directory length past the end", 22, '\x30'},
-      {"new flag neither 0 nor 1", 19, '\x02'},
-      {"tail byte not 0", 27, '\x01'},
-      {"count more than the records", 10, '\x03'},
-      {"count below zero", 11, '\x80'},
+      {"tag length past the end", 16, '\x7F'},     {"directory length past the end", 22, '\x30'},
+      {"new flag neither 0 nor 1", 19, '\x02'},    {"tail byte not 0", 27, '\x01'},
+      {"count more than the records", 10, '\x03'}, {"count below zero", 11, '\x80'},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -250,9 +260,17 @@ TEST(ReadAreasBinTest, StoredAreasAreNeverNewAndComeBackSorted) {
   // that binary search works on.
   std::string unsorted =
       "Areas.Bin\x1A\x03\x00\x03\x00\x01\x00"
-      "\x01" "B" "\x00\x01"
-      "\x01" "A" "\x00\x00"
-      "\x01" "B" "\x01" "x" "\x00"
+      "\x01"
+      "B"
+      "\x00\x01"
+      "\x01"
+      "A"
+      "\x00\x00"
+      "\x01"
+      "B"
+      "\x01"
+      "x"
+      "\x00"
       "\x00"s;
   ASSERT_EQ(ReadAreasBin(unsorted, &loaded), AreasBinCheck::kOk);
   EXPECT_EQ(loaded.records(), (Records{{"A", "", false}, {"B", "", false}}));

@@ -22,8 +22,8 @@ TEST(AreaTableTest, SortedByUnsignedBytesShorterPrefixFirst) {
   for (const char* tag : {"NODES", "\xE9T\xC9", "NODE", "A.B", "NODES2", "ZED", "A"}) {
     EXPECT_TRUE(table.AddArea(tag, "", AreaOrigin::kListed)) << tag;
   }
-  EXPECT_EQ(Tags(table), (std::vector<std::string>{"A", "A.B", "NODE", "NODES", "NODES2", "ZED",
-                                                   "\xE9T\xC9"}));
+  EXPECT_EQ(Tags(table),
+            (std::vector<std::string>{"A", "A.B", "NODE", "NODES", "NODES2", "ZED", "\xE9T\xC9"}));
   ASSERT_TRUE(table.FindArea("NODES").has_value());
   EXPECT_EQ(*table.FindArea("NODES"), 3u);
   EXPECT_EQ(*table.FindArea("\xE9T\xC9"), 6u);

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "config/settings_binary.h"
-#include "support/fault_host.h"
 #include "platform/posix_host.h"
-#include "support/test_run.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
@@ -46,8 +46,10 @@ class MainConfigTest : public ::testing::Test {
   void WriteConfig(std::string_view lines, FileStamp stamp = kTextStamp) {
     std::string text;
     for (char c : lines) {
-      if (c == '\n') text += "\r\n";
-      else text.push_back(c);
+      if (c == '\n')
+        text += "\r\n";
+      else
+        text.push_back(c);
     }
     dir_.Write("PELMARK.CFG", text);
     ASSERT_EQ(host_.SetStamp(TextPath(), stamp), kDosOk);
@@ -255,14 +257,17 @@ TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
       // With its separator an empty value would be the root.
       {"inbound ; later", "Error: Setting inbound is empty\n"},
       {"filebase", "Error: Setting filebase is empty\n"},
-      {"inbound " + std::string(256, 'i'), "Error: Setting inbound is longer than 255 characters\n"},
+      {"inbound " + std::string(256, 'i'),
+       "Error: Setting inbound is longer than 255 characters\n"},
       // 255 characters and the separator.
       {"badfiles " + std::string(255, 'b'),
        "Error: Setting badfiles is longer than 255 characters\n"},
-      {"logname " + std::string(300, 'l'), "Error: Setting logname is longer than 255 characters\n"},
+      {"logname " + std::string(300, 'l'),
+       "Error: Setting logname is longer than 255 characters\n"},
       {"announce yes\nfooterfile " + std::string(256, 'f'),
        "Error: Setting footerfile is longer than 255 characters\n"},
-      {"tempdir /" + std::string(255, 't'), "Error: Setting tempdir is longer than 255 characters\n"},
+      {"tempdir /" + std::string(255, 't'),
+       "Error: Setting tempdir is longer than 255 characters\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 40));
@@ -321,8 +326,9 @@ TEST_F(MainConfigTest, WithoutSwitchBinaryIsNeitherReadNorWritten) {
 }
 
 TEST_F(MainConfigTest, BinaryRoundTrip) {
-  WriteConfig("inbound /fido/in\nannounce yes\norigin \"A Station\"\ncutlines --\ncutlines ==\n"
-              "cutgraph diz\nlogbufsize 100\n");
+  WriteConfig(
+      "inbound /fido/in\nannounce yes\norigin \"A Station\"\ncutlines --\ncutlines ==\n"
+      "cutgraph diz\nlogbufsize 100\n");
   Loaded first = Load(true);
   EXPECT_EQ(first.console, "");
   EXPECT_FALSE(first.blank_line_pending);

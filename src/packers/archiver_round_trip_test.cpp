@@ -10,9 +10,9 @@
 
 #include "packers/extract_diz.h"
 #include "packers/packer_loader.h"
+#include "support/station.h"
 #include "support/test_run.h"
 #include "support/tool_check.h"
-#include "support/station.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -132,7 +132,8 @@ class ArchiverRoundTrip : public ::testing::TestWithParam<Archiver> {
     if (archiver.creator != nullptr) ORVANE_REQUIRE_TOOL(archiver.creator);
     fs::copy_file(fs::path(ORVANE_SOURCE_DIR) / "examples/station/PACKERS.CFG",
                   world.dir.path() / "PACKERS.CFG");
-    world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os, world.stored, &world.warned);
+    world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os,
+                                world.stored, &world.warned);
     for (const char* dir : {"TEMP", "IN", "MAKE"}) fs::create_directory(world.dir.path() / dir);
     temp = world.dir.Sub("TEMP/");
   }

@@ -4,8 +4,8 @@
 
 #include "util/console.h"
 #include "util/files.h"
-#include "util/temp_file.h"
 #include "util/format.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -97,7 +97,8 @@ std::string BuildExtractCommand(std::string_view extract_template, std::string_v
   // by the sending node): a "%p" inside an archive name must stay text.
   std::string command;
   for (std::size_t i = 0; i < filled.size(); ++i) {
-    if (filled[i] == '%' && i + 1 < filled.size() && (filled[i + 1] == 'a' || filled[i + 1] == 'p')) {
+    if (filled[i] == '%' && i + 1 < filled.size() &&
+        (filled[i + 1] == 'a' || filled[i + 1] == 'p')) {
       command += filled[i + 1] == 'a' ? archive_value : target_value;
       ++i;
     } else {
@@ -108,8 +109,7 @@ std::string BuildExtractCommand(std::string_view extract_template, std::string_v
 }
 
 bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
-                std::string_view archive_path, std::string_view target_dir,
-                int timeout_seconds) {
+                std::string_view archive_path, std::string_view target_dir, int timeout_seconds) {
   std::string diz(target_dir);
   diz += "file_id.diz";
   ForceDelete(host, diz);
@@ -121,9 +121,8 @@ bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
   // The archiver is handed the names under which the host finds the files.
   std::string target_host = host.HostPath(target_dir);
   if (target_host.empty() || target_host.back() != '/') target_host.push_back('/');
-  std::string command = BuildExtractCommand(record->extract_command,
-                                            ShellQuote(host.HostPath(archive_path)),
-                                            ShellQuote(target_host));
+  std::string command = BuildExtractCommand(
+      record->extract_command, ShellQuote(host.HostPath(archive_path)), ShellQuote(target_host));
   if (command.size() > kMaxCommandLength) return false;
 
   ProgramCall call;

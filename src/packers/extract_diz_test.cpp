@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "packers/packer_loader.h"
+#include "support/station.h"
 #include "support/test_run.h"
 #include "support/tool_check.h"
-#include "support/station.h"
 #include "util/files.h"
 
 namespace orvane {
@@ -40,9 +40,9 @@ TEST(IdentifyArchive, TriesTheRecordsOfTheExtensionFirstThenAll) {
   table.Add(Record("AAB.DOS", "AAB", 0, "PK"));
   table.Add(Record("ARJ.DOS", "ARJ", 0, "\x60\xEA"));
   table.Add(Record("LHA.DOS", "XXX", 2, "-lh"));
-  table.Add(Record("LHB.DOS", "lzh", 2, "-lh"));   // written in lower case
+  table.Add(Record("LHB.DOS", "lzh", 2, "-lh"));  // written in lower case
   table.Add(Record("TAIL.DOS", "TAI", -22, "END"));
-  table.Add(Record("ZERO.DOS", "ZER", 0, ""));     // no signature bytes
+  table.Add(Record("ZERO.DOS", "ZER", 0, ""));  // no signature bytes
   const std::string pk = "PK" + std::string(20, 'x');
   const std::string arj = "\x60\xEA" + std::string(20, 'x');
   const std::string lha = "xx-lh5-" + std::string(20, 'x');
@@ -57,16 +57,16 @@ TEST(IdentifyArchive, TriesTheRecordsOfTheExtensionFirstThenAll) {
       {"A.ARJ", arj, "ARJ.DOS"},
       {"A.AAA", arj, "ARJ.DOS"},  // a misleading extension
       {"NOEXT", arj, "ARJ.DOS"},
-      {"A.LZH", lha, "LHA.DOS"},  // "lzh" never matches an upper-case name
-      {"A.lzh", lha, "LHB.DOS"},  // exact case does
-      {"A.ARJ", "\x60\xEA", nullptr},  // fewer than 9 bytes at the place
-      {"A.AAA", "PK" + std::string(7, 'x'), "AAA.DOS"},  // exactly 9
+      {"A.LZH", lha, "LHA.DOS"},                          // "lzh" never matches an upper-case name
+      {"A.lzh", lha, "LHB.DOS"},                          // exact case does
+      {"A.ARJ", "\x60\xEA", nullptr},                     // fewer than 9 bytes at the place
+      {"A.AAA", "PK" + std::string(7, 'x'), "AAA.DOS"},   // exactly 9
       {"A.LZH", "xx-lh" + std::string(5, 'x'), nullptr},  // 8 bytes behind offset 2
       {"A.TAI", std::string(18, 'x') + "END" + std::string(19, 'y'), "TAIL.DOS"},
       {"A.TAI", std::string(8, 'x') + "END" + std::string(19, 'y'), "TAIL.DOS"},
       {"A.TAI", std::string(7, 'x') + "END" + std::string(20, 'y'), nullptr},
       {"A.TAI", "END" + std::string(18, 'y'), nullptr},  // would start before the file
-      {"A.ZER", pk, "AAA.DOS"},  // the empty signature never passes
+      {"A.ZER", pk, "AAA.DOS"},                          // the empty signature never passes
       {"A.ZER", "ZERO" + std::string(20, 'z'), nullptr},
       {"A.BIN", std::string(30, '\0'), nullptr},
   };
@@ -228,11 +228,11 @@ TEST_F(ExtractDizTest, AFailingArchiverIsNoDescriptionWithoutAMessage) {
 
 TEST_F(ExtractDizTest, AnArchiverThatHangsIsStoppedAndLeavesNoDescription) {
   // Loaded the way a sysop writes it, through PACKERS.CFG.
-  world.dir.Write("PACKERS.CFG",
-                  testing::Dos("name HANG.DOS\nident 0,5859\nextension XYZ\nadd\n"
-                               "extract (echo partial > %p%f && exec sleep 600) & "
-                               "echo $! > %psleeper && wait\nview\nexport HANG\n"));
-  world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os, world.stored, &world.warned);
+  world.dir.Write("PACKERS.CFG", testing::Dos("name HANG.DOS\nident 0,5859\nextension XYZ\nadd\n"
+                                              "extract (echo partial > %p%f && exec sleep 600) & "
+                                              "echo $! > %psleeper && wait\nview\nexport HANG\n"));
+  world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os, world.stored,
+                              &world.warned);
   ASSERT_EQ(world.packers.records().size(), 1u);
   EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp, 1));
   EXPECT_FALSE(world.dir.Exists("TEMP/file_id.diz"));

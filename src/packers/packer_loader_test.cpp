@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "packers/packer_bin.h"
+#include "support/station.h"
 #include "support/test_run.h"
 #include "support/tool_check.h"
-#include "support/station.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
@@ -71,9 +71,10 @@ TEST_F(PackersCfg, LoadsTheExportedDefinitionWithEveryField) {
 
 TEST_F(PackersCfg, PairsTheKthLineOfEachKeywordWhereverItStands) {
   // Keywords grouped by kind, not by definition, and in any case.
-  ASSERT_TRUE(Read("NAME aaa.dos\nName BBB.DOS\nident 0,AA\nIDENT 1,BB\n"
-                   "extension aaa\nextension BBB\nadd a1\nadd b1\nextract a2\nextract b2\n"
-                   "view a3\nview b3\nexport bbb, aaa\n"));
+  ASSERT_TRUE(
+      Read("NAME aaa.dos\nName BBB.DOS\nident 0,AA\nIDENT 1,BB\n"
+           "extension aaa\nextension BBB\nadd a1\nadd b1\nextract a2\nextract b2\n"
+           "view a3\nview b3\nexport bbb, aaa\n"));
   ASSERT_EQ(Names(table), (std::vector<std::string>{"AAA.DOS", "BBB.DOS"}));
   const PackerRecord& bbb = table.records()[1];
   EXPECT_EQ(bbb.ident_offset, 1);
@@ -105,9 +106,11 @@ TEST_F(PackersCfg, PicksTheDefinitionOfTheRunsOsElseTheDosOne) {
     std::string lines;
     std::vector<std::string> names;
   } cases[] = {
-      {OsType::kOs2, Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
+      {OsType::kOs2,
+       Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
        {"XYZ.OS2"}},
-      {OsType::kDos, Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
+      {OsType::kDos,
+       Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
        {"XYZ.DOS"}},
       {OsType::kOs2, Definition("XYZ.DOS", "0,AA") + "export XYZ\n", {"XYZ.DOS"}},
       {OsType::kW32, Definition("xyz.w32", "0,AA") + "export Xyz\n", {"XYZ.W32"}},
@@ -119,8 +122,9 @@ TEST_F(PackersCfg, PicksTheDefinitionOfTheRunsOsElseTheDosOne) {
       // Not exported: not loaded.
       {OsType::kDos, Definition("XYZ.DOS", "0,AA"), {}},
       // Twice in one list and again in a second list: loaded once.
-      {OsType::kDos, Definition("XYZ.DOS", "0,AA") + Definition("ABC.DOS", "0,BB") +
-                         "export XYZ, XYZ\nexport  abc ,xyz\n",
+      {OsType::kDos,
+       Definition("XYZ.DOS", "0,AA") + Definition("ABC.DOS", "0,BB") +
+           "export XYZ, XYZ\nexport  abc ,xyz\n",
        {"ABC.DOS", "XYZ.DOS"}},
       // Empty items between commas are harmless.
       {OsType::kDos, Definition("XYZ.DOS", "0,AA") + "export , XYZ ,\n", {"XYZ.DOS"}},
@@ -230,7 +234,8 @@ class LoadPackersTest : public ::testing::Test {
     world.stored = binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
     world.warned = false;
     try {
-      world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os, world.stored, &world.warned);
+      world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os,
+                                  world.stored, &world.warned);
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
       return stop.code();
@@ -247,9 +252,9 @@ class LoadPackersTest : public ::testing::Test {
   TestRun world;
   std::string cfg;
   std::string bin;
-  const std::string two_systems =
-      Definition("XYZ.DOS", "0,AB12") + Definition("XYZ.OS2", "-16,CD") +
-      Definition("ABC.DOS", "2,2D6C68", "LZH") + "export XYZ, ABC\n";
+  const std::string two_systems = Definition("XYZ.DOS", "0,AB12") +
+                                  Definition("XYZ.OS2", "-16,CD") +
+                                  Definition("ABC.DOS", "2,2D6C68", "LZH") + "export XYZ, ABC\n";
 };
 
 TEST_F(LoadPackersTest, WithoutPackersCfgTheRunStops) {
@@ -355,7 +360,8 @@ TEST_F(LoadPackersTest, ABinaryCutAnywhereIsInvalidAndRewritten) {
   const std::string good = BinImage();
   const std::vector<PackerRecord> expected = world.packers.records();
   std::vector<std::string> damaged;
-  for (std::size_t length = 0; length < good.size(); ++length) damaged.push_back(good.substr(0, length));
+  for (std::size_t length = 0; length < good.size(); ++length)
+    damaged.push_back(good.substr(0, length));
   damaged.push_back(good + '\0');  // a byte behind the table
   std::string long_ident = good;
   long_ident[19 + 1 + 7 + 4] = '\x0A';  // first record's IdentLength 10

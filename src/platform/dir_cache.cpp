@@ -106,8 +106,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
 
   const std::string key = DosFoldName(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Listing& listing =
-        attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
+    Listing& listing = attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
     auto group = listing.groups.find(key);
     if (group == listing.groups.end()) {
       // Made by someone else under its exact name: it joins the listing.
@@ -166,7 +165,8 @@ const std::string* DirCache::FindDir(std::string_view absolute) {
   }
   const std::string* parent = FindDir(ParentOf(given));
   if (parent == nullptr) return nullptr;
-  Resolved entry = ResolveIn(*parent, LastComponentOf(given), StatEntry::kAlways, MissingNames::kProbeDisk);
+  Resolved entry =
+      ResolveIn(*parent, LastComponentOf(given), StatEntry::kAlways, MissingNames::kProbeDisk);
   if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return nullptr;
   return &resolved_dirs_.emplace(given, std::move(entry.path)).first->second;
 }

@@ -36,9 +36,9 @@ struct Resolved {
   // `kind` is known, from the listing.
   bool has_info = false;
   EntryKind kind = EntryKind::kUnknown;
-  std::string dir;   // the directory's host path
-  std::string name;  // the entry's name on disk, or the name as given when missing
-  std::string path;  // dir joined with name
+  std::string dir;      // the directory's host path
+  std::string name;     // the entry's name on disk, or the name as given when missing
+  std::string path;     // dir joined with name
   struct stat info {};  // valid when `has_info`
 };
 

@@ -85,10 +85,10 @@ class PosixHost final : public Host {
     out->clear();
     MappedPath mapped = Map(pattern);
     if (!mapped.ok) return kDosPathNotFound;
-    std::string dir_given = mapped.trailing_separator ? mapped.absolute
-                                                      : std::string(ParentOf(mapped.absolute));
-    std::string mask = mapped.trailing_separator ? std::string()
-                                                 : std::string(LastComponentOf(mapped.absolute));
+    std::string dir_given =
+        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
+    std::string mask =
+        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     std::string dir;
     if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
     // A search always reads the directory itself, and leaves the listing
@@ -135,9 +135,8 @@ class PosixHost final : public Host {
     MappedPath mapped_target = Map(to);
     if (!mapped_target.ok) return kDosPathNotFound;
     // An existing target that the listing lacks is refused by the rename.
-    Resolved target =
-        cache_.Resolve(mapped_target.absolute, StatEntry::kWhenKindUnknown,
-                       MissingNames::kTrustListing);
+    Resolved target = cache_.Resolve(mapped_target.absolute, StatEntry::kWhenKindUnknown,
+                                     MissingNames::kTrustListing);
     if (target.error != kDosOk) return target.error;
     std::string new_name(LastComponentOf(mapped_target.absolute));
     if (new_name.empty()) return kDosAccessDenied;
@@ -249,8 +248,9 @@ class PosixHost final : public Host {
       // looked at before it is created over.
       // A create trusts the listing for a missing name: the exclusive
       // create below refuses one that is there after all.
-      Resolved entry = Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
-           creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
+      Resolved entry =
+          Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
+               creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
       if (entry.error != kDosOk) return entry.error;
       if (entry.name.empty()) return kDosAccessDenied;
       const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
@@ -409,9 +409,8 @@ class PosixHost final : public Host {
       MappedPath mapped = Map(call.working_dir);
       if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &working_dir)) return kDosPathNotFound;
     }
-    DosError result =
-        RunChildProgram(program.path, call.arguments, working_dir, call.timeout_seconds,
-                        call.max_file_size);
+    DosError result = RunChildProgram(program.path, call.arguments, working_dir,
+                                      call.timeout_seconds, call.max_file_size);
     // The child may have made or removed anything (an archiver unpacks into
     // a directory the program then searches): read listings again.
     cache_.Clear();
@@ -460,8 +459,8 @@ class PosixHost final : public Host {
   DosError RenameError(int err, const Resolved& source) {
     // The source's listing may be what was untrue.
     if (err == ENOENT) cache_.Forget(source.dir);
-    if (err == ENOENT) return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound
-                                                                      : MissingEntryError(source);
+    if (err == ENOENT)
+      return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
     return PathError(err);
   }
 

@@ -177,8 +177,8 @@ TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
   EXPECT_EQ(std::string(buffer, got), "Area A\r\n");
   ASSERT_EQ(host_->Close(file), kDosOk);
 
-  std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic", "fifo.tic", "dir.tic",
-                                      "missing.tic"};
+  std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic",
+                                      "fifo.tic", "dir.tic",  "missing.tic"};
   if (have_device) refused.push_back("null.bin");
   for (const std::string& name : refused) {
     file = kNoHandle;

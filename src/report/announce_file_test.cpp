@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/posix_host.h"
-#include "support/test_run.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
@@ -33,9 +33,8 @@ AnnouncedFile Block(std::string_view name) {
   return file;
 }
 std::string BlockText(std::string_view name) {
-  return "\r\nArea ..... NODES\r\nFrom ..... Node via 2:5020/1\r\nFile ..... " +
-         std::string(name) + "\r\nSize ..... 100 bytes\r\nDesc ..... About " + std::string(name) +
-         "\r\n";
+  return "\r\nArea ..... NODES\r\nFrom ..... Node via 2:5020/1\r\nFile ..... " + std::string(name) +
+         "\r\nSize ..... 100 bytes\r\nDesc ..... About " + std::string(name) + "\r\n";
 }
 
 class AnnounceTest : public ::testing::Test {
@@ -119,8 +118,8 @@ TEST_F(AnnounceTest, LongTemplateLineKeepsItsFirst255Characters) {
 
 TEST_F(AnnounceTest, MacroValuesAreCutTo255) {
   settings_.origin = std::string(200, 'o');
-  EXPECT_EQ(Expand("@Origin @Origin\r\n"), std::string(200, 'o') + " " +
-                                               std::string(54, 'o') + "\r\n");
+  EXPECT_EQ(Expand("@Origin @Origin\r\n"),
+            std::string(200, 'o') + " " + std::string(54, 'o') + "\r\n");
 }
 
 // An address holding "@Origin" gets the origin inserted, because @Origin is
@@ -160,10 +159,9 @@ TEST_F(AnnounceTest, WholeTextWithMsgidHeaderBlocksAndFooter) {
   Finish();
   EXPECT_FALSE(announce_);
   EXPECT_EQ(Text(), std::string("\x01MSGID: 2:2/2.2 ") + kSampleSerial + "\r\n" +
-                        "Files on Sun 05 Dec 1999: 0 so far\r\n" +
-                        BlockText("ONE.ZIP") + BlockText("TWO.ZIP") +
-                        "2 files, 12345 bytes\r\n" +
-                        kTearline + kOriginLine);
+                        "Files on Sun 05 Dec 1999: 0 so far\r\n" + BlockText("ONE.ZIP") +
+                        BlockText("TWO.ZIP") + "2 files, 12345 bytes\r\n" + kTearline +
+                        kOriginLine);
 }
 
 TEST_F(AnnounceTest, FooterForms) {
@@ -238,8 +236,8 @@ TEST_F(AnnounceTest, TextThatCannotBeCreatedFailsWithError103) {
     bool addmsgid;
     bool fails_at_start;
   };
-  for (const Row& row : std::vector<Row>{{"at the MSGID line", true, true},
-                                         {"at the footer", false, false}}) {
+  for (const Row& row :
+       std::vector<Row>{{"at the MSGID line", true, true}, {"at the footer", false, false}}) {
     SCOPED_TRACE(row.name);
     settings_.msgtxtfile = dir_.Sub("missing/announce.txt");
     settings_.addmsgid = row.addmsgid;

@@ -26,15 +26,15 @@ constexpr int64_t kCtrlZWindow = 128;
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::Create(Host& host, std::string_view tag,
-                                         std::string_view class_filter,
-                                         std::string_view file_name, uint16_t requested) {
+                                         std::string_view class_filter, std::string_view file_name,
+                                         uint16_t requested) {
   // The file must exist and be writable from the start: try appending, then
   // creating, and close again at once.
   TextWriter probe(host);
   if (!probe.Append(file_name) && !probe.Create(file_name)) return nullptr;
   probe.Close();
-  return std::unique_ptr<LogFile>(new LogFile(host, CutCopy(tag), CutCopy(class_filter),
-                                              CutCopy(file_name), requested));
+  return std::unique_ptr<LogFile>(
+      new LogFile(host, CutCopy(tag), CutCopy(class_filter), CutCopy(file_name), requested));
 }
 
 LogFile::LogFile(Host& host, std::string tag, std::string filter, std::string file_name,

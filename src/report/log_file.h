@@ -20,8 +20,8 @@ class LogFile {
   // Null when the file can be neither appended to nor created. `requested`
   // is the 16 bits of logbufsize read as unsigned.
   static std::unique_ptr<LogFile> Create(Host& host, std::string_view tag,
-                                         std::string_view class_filter,
-                                         std::string_view file_name, uint16_t requested);
+                                         std::string_view class_filter, std::string_view file_name,
+                                         uint16_t requested);
   virtual ~LogFile();
 
   // Flushes what is buffered and deletes the log when it is empty. Runs once;

@@ -105,20 +105,19 @@ std::string ErrorAddressText(uint32_t offset) {
          HexWord(static_cast<uint16_t>(offset & 0xFFFF)) + " (" + HexLong(offset) + ")";
 }
 
-void ReportRuntimeError(Host& host, Console& console, std::string_view program_path,
-                        uint16_t code, uint32_t offset_from_base) {
+void ReportRuntimeError(Host& host, Console& console, std::string_view program_path, uint16_t code,
+                        uint32_t offset_from_base) {
   ReportFile file(host, ErrorFilePath(program_path));
   LocalTime t = host.Now();
-  std::string error_line =
-      "Runtime error " + ZeroPadded(code, 3) + " (" + ErrorMessage(code) + ")";
+  std::string error_line = "Runtime error " + ZeroPadded(code, 3) + " (" + ErrorMessage(code) + ")";
   std::string file_line = "In file: " + std::string(program_path);
   std::string address_line = "Error address: " + ErrorAddressText(offset_from_base);
 
   console.Line();
   file.Line("** " + ZeroPadded(t.day, 2) + "." + ZeroPadded(t.month, 2) + "." +
             ZeroPadded(t.year, 4) + " (" + kFullDayNames[t.day_of_week % 7] + ") at " +
-            ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" +
-            ZeroPadded(t.second, 2) + "." + ZeroPadded(t.hundredths, 2));
+            ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" + ZeroPadded(t.second, 2) +
+            "." + ZeroPadded(t.hundredths, 2));
   for (const std::string& line : {error_line, file_line, address_line}) {
     console.Line(line);
     file.Line(line);

@@ -23,8 +23,8 @@ bool RunLock::Acquire(const std::string& path, int wait_seconds, std::string* re
     host_.SleepMs(250);
   }
   file_.Close();
-  *reason = "Another run of this station holds " + path + " (waited " +
-            DecimalText(wait_seconds) + " seconds)";
+  *reason = "Another run of this station holds " + path + " (waited " + DecimalText(wait_seconds) +
+            " seconds)";
   return false;
 }
 

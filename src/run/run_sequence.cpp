@@ -5,7 +5,6 @@
 
 #include "areas/area_files.h"
 #include "config/main_config.h"
-#include "tic/file_lists.h"
 #include "packers/packer_loader.h"
 #include "platform/posix_host.h"
 #include "platform/process_info.h"
@@ -18,12 +17,13 @@
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/statistics.h"
-#include "util/temp_file.h"
+#include "tic/file_lists.h"
 #include "tic/tic_pipeline.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/product.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -87,8 +87,8 @@ AnnounceSettings AnnounceSettingsOf(const Settings& settings) {
 void ProcessInbound(RunContext& run) {
   const StationFiles station{run.program_dir, run.program_name};
   FileLists lists(run.host, run.settings, run.temp_names);
-  TicPipeline pipeline(run.host, run.settings, station, run.areas, run.packers, lists,
-                       run.reporter, run.announce.get(), run.stats, run.temp_names);
+  TicPipeline pipeline(run.host, run.settings, station, run.areas, run.packers, lists, run.reporter,
+                       run.announce.get(), run.stats, run.temp_names);
   pipeline.ScanInbound(run.settings.inbound);
 }
 
@@ -107,7 +107,7 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.os_type = DetectOsType();
   LocalTime now = run.host.Now();
   run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
-                                        now.second * 100 + now.hundredths + 1));
+                                            now.second * 100 + now.hundredths + 1));
   run.command_line = UpCaseCopy(command_tail);
   Switches switches = ParseSwitches(run.command_line);
   if (switches.help) {
@@ -118,17 +118,17 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.flags.use_binary_packers = switches.binary_packers;
   if (switches.set_os) run.os_type = switches.os;
 
-  run.settings = LoadMainConfig(run.host, console, run.program_dir + run.program_name,
-                                StoredFormOf(run.flags.use_binary_config),
-                                &run.flags.blank_line_pending);
+  run.settings =
+      LoadMainConfig(run.host, console, run.program_dir + run.program_name,
+                     StoredFormOf(run.flags.use_binary_config), &run.flags.blank_line_pending);
   if (run.settings.links.empty()) {
     console.Line("Warning: no links configured, senders are not checked");
     run.flags.blank_line_pending = true;
   }
   if (run.settings.extractdiz) {
-    run.packers = LoadPackers(run.host, console, run.program_dir, run.os_type,
-                              StoredFormOf(run.flags.use_binary_packers),
-                              &run.flags.blank_line_pending);
+    run.packers =
+        LoadPackers(run.host, console, run.program_dir, run.os_type,
+                    StoredFormOf(run.flags.use_binary_packers), &run.flags.blank_line_pending);
   } else {
     run.packers.Clear();
   }

@@ -29,9 +29,10 @@ void ReportStatistics(Host& host, Reporter& reporter, RunStats& stats) {
   }
   stats.end_time = NowSeconds(host.Now());
   if (stats.new_areas > 0 || errors != 0) console.Line();
-  console.Line("Total runtime: " + DecimalText(static_cast<int64_t>(stats.end_time) -
-                                               static_cast<int64_t>(stats.start_time)) +
-               " seconds");
+  console.Line(
+      "Total runtime: " +
+      DecimalText(static_cast<int64_t>(stats.end_time) - static_cast<int64_t>(stats.start_time)) +
+      " seconds");
 }
 
 }  // namespace orvane

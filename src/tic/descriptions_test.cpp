@@ -22,12 +22,13 @@ TEST(DescPiecesTest, SplitsAtWordEndsUntilTheRestIsEmpty) {
   EXPECT_EQ(Pieces("", 66), std::vector<std::string>{""});
   EXPECT_EQ(Pieces("   ", 66), std::vector<std::string>{"   "});
   EXPECT_EQ(Pieces(word70, 66), (std::vector<std::string>{std::string(66, 'w'), "wwww"}));
-  EXPECT_EQ(Pieces(word70, 49), (std::vector<std::string>{std::string(49, 'w'), std::string(21, 'w')}));
+  EXPECT_EQ(Pieces(word70, 49),
+            (std::vector<std::string>{std::string(49, 'w'), std::string(21, 'w')}));
   EXPECT_EQ(Pieces("aaa bbb ccc", 7), (std::vector<std::string>{"aaa bbb", "ccc"}));
   EXPECT_EQ(Pieces("aaa    bbb", 5), (std::vector<std::string>{"aaa", "bbb"}));
-  EXPECT_EQ(Pieces(std::string(150, 'x'), 66),
-            (std::vector<std::string>{std::string(66, 'x'), std::string(66, 'x'),
-                                      std::string(18, 'x')}));
+  EXPECT_EQ(
+      Pieces(std::string(150, 'x'), 66),
+      (std::vector<std::string>{std::string(66, 'x'), std::string(66, 'x'), std::string(18, 'x')}));
 }
 
 TEST(DescriptionFileTest, LongDescriptionIsWrittenCleanedAndShown) {
@@ -37,15 +38,17 @@ TEST(DescriptionFileTest, LongDescriptionIsWrittenCleanedAndShown) {
   for (const std::string& line : lines) tic.AddLine("LDESC", line);
   tic.AddLine("DESC", "not used");
   t.Sources().WriteLongDescription(tic);
-  EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"),
-            "Line one\r\n\r\n" + std::string(70, 'w') + "\r\n");
-  EXPECT_EQ(t.TakeConsole(), "Desc ..... Line one\n"
-                             "Desc ..... \n"
-                             "Desc ..... " + std::string(66, 'w') + "\n"
-                             "Desc ..... wwww\n");
-  EXPECT_EQ(t.log, (std::vector<std::string>{"> Desc: Line one", "> Desc: ",
-                                            "> Desc: " + std::string(49, 'w'),
-                                            "> Desc: " + std::string(21, 'w')}));
+  EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "Line one\r\n\r\n" + std::string(70, 'w') + "\r\n");
+  EXPECT_EQ(t.TakeConsole(),
+            "Desc ..... Line one\n"
+            "Desc ..... \n"
+            "Desc ..... " +
+                std::string(66, 'w') +
+                "\n"
+                "Desc ..... wwww\n");
+  EXPECT_EQ(t.log, (std::vector<std::string>{"> Desc: Line one",
+                                             "> Desc: ", "> Desc: " + std::string(49, 'w'),
+                                             "> Desc: " + std::string(21, 'w')}));
 }
 
 TEST(DescriptionFileTest, UncreatableFileLeavesNoDescriptionFile) {
@@ -67,15 +70,17 @@ TEST(DescriptionFileTest, ArchiveDescriptionIsCleanedAndShown) {
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "Foo  bar\r\n\r\nBaz\r\n");
   // The archiver's directory is gone.
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
-  EXPECT_EQ(t.TakeConsole(), "Arch ..... TESTZIP\n"
-                             "Desc ..... Foo  bar\n"
-                             "Desc ..... \n"
-                             "Desc ..... Baz\n");
+  EXPECT_EQ(t.TakeConsole(),
+            "Arch ..... TESTZIP\n"
+            "Desc ..... Foo  bar\n"
+            "Desc ..... \n"
+            "Desc ..... Baz\n");
 }
 
 TEST(DescriptionFileTest, AnnouncedAtWidth65) {
   TestRun t;
-  std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", "First\r\n\r\n" + std::string(70, 'w') + "\r\n");
+  std::string path =
+      t.dir.Write("TEMP/FILE_ID.DIZ", "First\r\n\r\n" + std::string(70, 'w') + "\r\n");
   // Every piece of a file's line is announced, blank ones included.
   t.settings.cutgraph.spc = true;
   EXPECT_EQ(AnnouncedDescLines(ReadDescriptionFile(t.host, path), t.settings.cutgraph),
@@ -100,7 +105,10 @@ TEST(DescriptionTextTest, DescIsCleanedUnderCutgraph) {
   const std::vector<TextRow> rows = {
       {"absent DESC", {}, nullptr, "No description", "Desc ..... No description\n"},
       {"empty DESC", {}, "", "No description", "Desc ..... No description\n"},
-      {"kept as it is without DESC in cutgraph", {}, "a  --  b", "a  --  b",
+      {"kept as it is without DESC in cutgraph",
+       {},
+       "a  --  b",
+       "a  --  b",
        "Desc ..... a  --  b\n"},
       {"words around dashes and spaces", DescOnly(), "Foo  ----  bar", "Foo bar",
        "Desc ..... Foo bar\n"},
@@ -108,8 +116,10 @@ TEST(DescriptionTextTest, DescIsCleanedUnderCutgraph) {
       {"a single dash stays", DescOnly(), "foo-bar", "foo-bar", "Desc ..... foo-bar\n"},
       {"two passes of CutRuns empty a dash, two stars, a dash", DescOnly(), "-**-", "",
        "Desc ..... \n"},
-      {"graphic characters go", DescOnly(), "\xB0\xB1" "Foo|bar\x07 \xFE", "Foobar",
-       "Desc ..... Foobar\n"},
+      {"graphic characters go", DescOnly(),
+       "\xB0\xB1"
+       "Foo|bar\x07 \xFE",
+       "Foobar", "Desc ..... Foobar\n"},
   };
   for (const TextRow& row : rows) {
     TestRun t;
@@ -139,7 +149,7 @@ TEST(DescriptionTextTest, SpcAndNotxtSkipPiecesPerTarget) {
   LogDescText(t.reporter, t.settings.cutgraph, text);
   EXPECT_EQ(t.TakeConsole(), "Desc ..... " + std::string(60, 'a') + "\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"> Desc: " + std::string(49, 'a'),
-                                            "> Desc: " + std::string(11, 'a') + " 12345678"}));
+                                             "> Desc: " + std::string(11, 'a') + " 12345678"}));
   EXPECT_EQ(AnnouncedDescLines(Description::Text(text), t.settings.cutgraph),
             std::vector<std::string>{std::string(60, 'a')});
 

@@ -113,8 +113,8 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
 // Once the list is open for an append: its record if it is still true. The
 // open file tells its size and stamp where the host can; a Ctrl-Z cut off
 // by the append makes the record stale, as it should.
-FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key,
-                                                std::string_view list_path, TextWriter& list) {
+FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key, std::string_view list_path,
+                                                TextWriter& list) {
   DirEntry entry;
   if (!list.Info(&entry.size, &entry.stamp) && host_.Stat(list_path, &entry) != kDosOk) {
     lists_.erase(key);
@@ -175,9 +175,13 @@ void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_pa
 
   KnownList scanned;
   switch (Scan(list_path, rule, match, &scanned)) {
-    case Scanned::kUnreadable: return;
-    case Scanned::kNeedsRewrite: RewriteList(rule, match, list_path, memory_key); return;
-    case Scanned::kAsItIs: break;
+    case Scanned::kUnreadable:
+      return;
+    case Scanned::kNeedsRewrite:
+      RewriteList(rule, match, list_path, memory_key);
+      return;
+    case Scanned::kAsItIs:
+      break;
   }
   scanned.size = entry.size;
   scanned.stamp = entry.stamp;
@@ -190,8 +194,7 @@ void FileLists::AddEntry(std::string_view file_name, const Description& descript
   if (description.source == Description::Source::kText) {
     const std::string& text = description.text();
     const CutGraph& cutgraph = settings_.cutgraph;
-    bool dropped =
-        (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
+    bool dropped = (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
     lines.push_back(ListEntryHead(file_name));
     if (!dropped) lines.back().append(text);
   } else {

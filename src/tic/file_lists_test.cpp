@@ -38,17 +38,16 @@ std::vector<RemoveRow> RemoveRows() {
            "f3\r\nBBB.ZIP      b1\r\n",
        "FOO.ZIP", "AAA.ZIP      a1\r\n" + k13 + "a2\r\nBBB.ZIP      b1\r\n"},
       {"continuation lines go only right after the entry", k13,
-       "FOO.ZIP      f1\r\n" + k13 + "f2\r\n-- header --\r\n" + k13 + "orphan\r\n",
-       "FOO.ZIP", "-- header --\r\n" + k13 + "orphan\r\n"},
+       "FOO.ZIP      f1\r\n" + k13 + "f2\r\n-- header --\r\n" + k13 + "orphan\r\n", "FOO.ZIP",
+       "-- header --\r\n" + k13 + "orphan\r\n"},
       {"two entries of the name both go", k13,
        "FOO.ZIP      old\r\n" + k13 + "old2\r\nBAR.ZIP      b\r\nFOO.ZIP      new\r\n" + k13 +
            "new2\r\n",
        "FOO.ZIP", "BAR.ZIP      b\r\n"},
-      {"a name of 12 characters", k13,
-       "LONGNAME.ZIP desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "LONGNAME.ZIP",
-       "X.ZIP        x\r\n"},
-      {"one space after a short name is not an entry line of it", k13,
-       "FOO.ZIP desc here\r\n", "FOO.ZIP", "FOO.ZIP desc here\r\n"},
+      {"a name of 12 characters", k13, "LONGNAME.ZIP desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n",
+       "LONGNAME.ZIP", "X.ZIP        x\r\n"},
+      {"one space after a short name is not an entry line of it", k13, "FOO.ZIP desc here\r\n",
+       "FOO.ZIP", "FOO.ZIP desc here\r\n"},
       {"a lower-case entry is not recognised", k13, "foo.zip      x\r\n", "FOO.ZIP",
        "foo.zip      x\r\n"},
       {"the name given is upper-cased", k13, "FOO.ZIP      x\r\nB.ZIP        y\r\n", "foo.zip",
@@ -76,11 +75,10 @@ std::vector<RemoveRow> RemoveRows() {
       {"20 blanks: continuation lines start with 20 blanks", k20,
        "FOO.ZIP      a\r\n" + k20 + "b\r\nBAR.ZIP      c\r\n" + k20 + "d\r\nFOO.ZIP      e\r\n",
        "FOO.ZIP", "BAR.ZIP      c\r\n" + k20 + "d\r\n"},
-      {"20 blanks: fewer blanks end the entry", k20,
-       "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
+      {"20 blanks: fewer blanks end the entry", k20, "FOO.ZIP      a\r\n" + k13 + "b\r\n",
+       "FOO.ZIP", k13 + "b\r\n"},
       {"5 blanks: a name of 12 characters is still the key", k5,
-       "LONGNAME.ZIP a\r\n" + k5 + "b\r\nLONGNAME.ZI  c\r\n", "LONGNAME.ZIP",
-       "LONGNAME.ZI  c\r\n"},
+       "LONGNAME.ZIP a\r\n" + k5 + "b\r\nLONGNAME.ZI  c\r\n", "LONGNAME.ZIP", "LONGNAME.ZI  c\r\n"},
       {"one blank", " ", "FOO.ZIP      a\r\n b\r\n\r\nBAR.ZIP      c\r\n", "FOO.ZIP",
        "BAR.ZIP      c\r\n"},
       {"an empty longdescstr: what does not read as an entry line continues", "",
@@ -91,9 +89,8 @@ std::vector<RemoveRow> RemoveRows() {
       {"a long name goes with its continuation lines, case-blind", k13,
        "sysop-tools-1.01.tar.gz Tools\r\n" + k13 + "more\r\nKEEP.TXT     k\r\n",
        "SYSOP-TOOLS-1.01.tar.gz", "KEEP.TXT     k\r\n"},
-      {"a long name is no entry of a longer one", k13,
-       "sysop-tools-1.01.tar.gz.sig Signature\r\n", "sysop-tools-1.01.tar.gz",
-       "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
+      {"a long name is no entry of a longer one", k13, "sysop-tools-1.01.tar.gz.sig Signature\r\n",
+       "sysop-tools-1.01.tar.gz", "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
       {"a long name of 12 characters in the 12-column layout", k13,
        "abcdefghi.z  desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "ABCDEFGHI.Z",
        "X.ZIP        x\r\n"},
@@ -155,7 +152,8 @@ TEST(RemoveEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
   t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
   t.lists.AddEntry("AAA.ZIP", Description::Text("first"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "one\r\ntwo\r\n");
-  t.lists.AddEntry("BBB.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
+  t.lists.AddEntry("BBB.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
   t.lists.RemoveEntry("CCC.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
   t.lists.RemoveEntry("BBB.ZIP", t.ListPath());
@@ -180,8 +178,9 @@ TEST(RemoveEntryTest, MissingListChangesNothing) {
 TEST(RemoveEntryTest, ReadOnlyListStaysAsItIs) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
-  fs::permissions(t.ListPath(), fs::perms::owner_write | fs::perms::group_write |
-                                    fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(t.ListPath(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "FOO.ZIP      f\r\n");
   EXPECT_TRUE(t.Names("TEMP").empty());
@@ -296,7 +295,8 @@ TEST(AddEntryTest, MissingListIsNotCreated) {
   TestRun t;
   t.lists.AddEntry("FOO.ZIP", Description::Text("x"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "x\r\n");
-  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
 }
 
@@ -325,7 +325,8 @@ TEST(AddEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
 TEST(AddEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
   TestRun t;
   t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
-  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n");
 }
 
@@ -340,7 +341,8 @@ class ReplaceFilesTest : public ::testing::Test {
     t.dir.Write("AREA/FILES.BBS", List());
   }
   static std::string List() {
-    return "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
+    return "OLD1.ZIP     one\r\n" + k13 +
+           "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n";
   }
   TestRun t;
@@ -355,21 +357,23 @@ TEST_F(ReplaceFilesTest, WildcardsReplaceEveryMatchButTheProtectedNames) {
 
 TEST_F(ReplaceFilesTest, QuestionMarkPattern) {
   t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
-  EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
-                                                       "FILES.IDX", "KEEP.TXT", "NEW.ZIP",
-                                                       "SUB.ZIP"}));
+  EXPECT_EQ(t.Names("AREA"),
+            (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT", "FILES.IDX",
+                                      "KEEP.TXT", "NEW.ZIP", "SUB.ZIP"}));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
             "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, ReadOnlyMatchStaysWhileItsEntryGoes) {
-  fs::permissions(t.Path("AREA/OLD2.ZIP"), fs::perms::owner_write | fs::perms::group_write |
-                                               fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(t.Path("AREA/OLD2.ZIP"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
   EXPECT_TRUE(t.dir.Exists("AREA/OLD2.ZIP"));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
-            "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD3.ZIP     three\r\n"
-            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
+            "OLD1.ZIP     one\r\n" + k13 +
+                "one more\r\nOLD3.ZIP     three\r\n"
+                "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, PatternsThatReplaceNothing) {

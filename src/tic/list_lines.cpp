@@ -87,8 +87,6 @@ void ListScan::Finish(LineEnd end_after_last) {
   if (end_after_last == LineEnd::kCtrlZ) needs_rewrite_ = true;
 }
 
-std::size_t ListScan::HeadLength(const LineRule& rule) {
-  return kHeadLength + rule.prefix_length;
-}
+std::size_t ListScan::HeadLength(const LineRule& rule) { return kHeadLength + rule.prefix_length; }
 
 }  // namespace orvane

@@ -22,15 +22,13 @@ TEST(ListLinesTest, KeyOfUnderEachLongdescstr) {
       {"an entry line", k13, "FOO.ZIP      desc", false, "FOO.ZIP"},
       {"13 blanks continue", k13, k13 + "more", true, ""},
       {"12 blanks do not", k13, std::string(12, ' ') + "x", false, ""},
-      {"the key is the first 12 characters, trimmed", k13, "LONGNAME.ZIPx", false,
-       "LONGNAME.ZIP"},
+      {"the key is the first 12 characters, trimmed", k13, "LONGNAME.ZIPx", false, "LONGNAME.ZIP"},
       {"a marker after blanks continues", " | ", "    | more", true, ""},
       {"a line without the marker is an entry line", " | ", k13 + "text", false, ""},
       {"an empty longdescstr: a description line continues", "", "second line", true, ""},
       {"an empty longdescstr: an entry line as written", "", "FOO.ZIP      a", false, "FOO.ZIP"},
       {"an empty longdescstr: a name alone", "", "BAR.ZIP", false, "BAR.ZIP"},
-      {"an empty longdescstr: a long name", "", "sysop-tools-1.01.tar.gz t", false,
-       "sysop-tools-"},
+      {"an empty longdescstr: a long name", "", "sysop-tools-1.01.tar.gz t", false, "sysop-tools-"},
       {"an empty longdescstr: an indented line continues", "", " indented", true, ""},
   };
   for (const Row& row : rows) {
@@ -77,19 +75,24 @@ TEST(ListLinesTest, ScanStopsAtTheFirstLineARemovalChanges) {
   const LineRule rule(k13);
   const NameMatch match("FOO.ZIP");
   const std::vector<ScanRow> rows = {
-      {"plain lines without the name", {{"AAA.ZIP      a", LineEnd::kCrLf}, {k13 + "a2", LineEnd::kCrLf}},
-       LineEnd::kNone, false},
+      {"plain lines without the name",
+       {{"AAA.ZIP      a", LineEnd::kCrLf}, {k13 + "a2", LineEnd::kCrLf}},
+       LineEnd::kNone,
+       false},
       {"an empty list", {}, LineEnd::kNone, false},
-      {"an entry of the name", {{"AAA.ZIP      a", LineEnd::kCrLf}, {"FOO.ZIP      f", LineEnd::kCrLf}},
-       LineEnd::kNone, true},
+      {"an entry of the name",
+       {{"AAA.ZIP      a", LineEnd::kCrLf}, {"FOO.ZIP      f", LineEnd::kCrLf}},
+       LineEnd::kNone,
+       true},
       {"a lone LF", {{"AAA.ZIP      a", LineEnd::kLf}}, LineEnd::kNone, true},
       {"a lone CR", {{"AAA.ZIP      a", LineEnd::kCr}}, LineEnd::kNone, true},
       {"a last line without its end", {{"AAA.ZIP      a", LineEnd::kNone}}, LineEnd::kNone, true},
       {"a Ctrl-Z in a line", {{"AAA.ZIP      a", LineEnd::kCtrlZ}}, LineEnd::kNone, true},
-      {"a Ctrl-Z after the last line", {{"AAA.ZIP      a", LineEnd::kCrLf}}, LineEnd::kCtrlZ,
-       true},
-      {"a continuation line that reads like the name", {{k13 + "FOO.ZIP", LineEnd::kCrLf}},
-       LineEnd::kNone, false},
+      {"a Ctrl-Z after the last line", {{"AAA.ZIP      a", LineEnd::kCrLf}}, LineEnd::kCtrlZ, true},
+      {"a continuation line that reads like the name",
+       {{k13 + "FOO.ZIP", LineEnd::kCrLf}},
+       LineEnd::kNone,
+       false},
   };
   for (const ScanRow& row : rows) {
     ListScan scan(rule, match);

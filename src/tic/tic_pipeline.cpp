@@ -203,8 +203,8 @@ void TicPipeline::AnnounceFiled(const FiledTic& filed) {
   block.file = facts.file;
   block.replaces = facts.replaces;
   // The size as the file's CRC was taken, or as it lies in the area.
-  block.size = filed.file.size >= 0 ? filed.file.size
-                                    : FileSizeOf(host_, filed.area_dir + facts.file);
+  block.size =
+      filed.file.size >= 0 ? filed.file.size : FileSizeOf(host_, filed.area_dir + facts.file);
   stats_.total_size += block.size;
   block.description = AnnouncedDescLines(filed.description, settings_.cutgraph);
   announce_->AddFile(block);
@@ -306,7 +306,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     reporter_.Error(facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
-                                                                           : "Bad password...");
+                                                                          : "Bad password...");
     RejectTicAndAnyFile(inbound, tic_name, facts.file);
     return;
   }
@@ -345,8 +345,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   if (in_inbound && settings_.checkcrc && facts.crc_usable) {
     CrcResult crc = FileCrc32(host_, file_path);
     if (!crc.ok || crc.value != facts.expected_crc) {
-      reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) +
-                      ")...");
+      reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) + ")...");
       RejectTicAndFile(inbound, tic_name, facts.file);
       return;
     }
@@ -359,8 +358,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   if (in_inbound) {
     if (!file_proof.readable()) file_proof = ProofOf(host_, file_path);
     if (!tic_proof.readable()) tic_proof = ProofOf(host_, tic_path);
-    FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof,
-                        area_file, file_proof};
+    FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof, area_file,
+                        file_proof};
     if (!file_proof.readable() || !tic_proof.readable() || !journal.Put(moving)) {
       reporter_.Error("Error moving file...");
       return;
@@ -371,9 +370,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       return;
     }
   }
-  FileTic(journal, inbound,
-          FiledTic{tic_name, tic, facts, description, area_dir,
-                   in_inbound ? file_proof : moved_proof});
+  FileTic(
+      journal, inbound,
+      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {

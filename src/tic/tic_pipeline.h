@@ -64,8 +64,8 @@ struct FiledTic {
 class TicPipeline {
  public:
   // `announce` is null when announce is off.
-  TicPipeline(Host& host, const Settings& settings, const StationFiles& station,
-              AreaTable& areas, const PackerTable& packers, FileLists& lists, Reporter& reporter,
+  TicPipeline(Host& host, const Settings& settings, const StationFiles& station, AreaTable& areas,
+              const PackerTable& packers, FileLists& lists, Reporter& reporter,
               AnnounceFile* announce, RunStats& stats, TempNames& temp_names)
       : host_(host),
         settings_(settings),
@@ -91,8 +91,7 @@ class TicPipeline {
  private:
   // Step 1: the facts of a TIC; `moved_file` is the area's file of a resumed
   // filing (its name is the one that filing took), or empty.
-  TicFacts TakeFacts(KeywordList& tic, const std::string& inbound,
-                     const std::string& moved_file);
+  TicFacts TakeFacts(KeywordList& tic, const std::string& inbound, const std::string& moved_file);
   // Step 2: the lines every TIC that could be read shows first: its name,
   // area, sender, file and replaces pattern.
   void ShowFacts(std::string_view tic_name, const TicFacts& facts);

@@ -15,8 +15,7 @@ namespace {
 
 using testing::TestRun;
 
-constexpr const char* kTic =
-    "Area NODES\r\nFile FOO.ZIP\r\nDesc The nodelist\r\nFrom 2:5020/1\r\n";
+constexpr const char* kTic = "Area NODES\r\nFile FOO.ZIP\r\nDesc The nodelist\r\nFrom 2:5020/1\r\n";
 constexpr const char* kFile = "the file's bytes";
 
 // A filing as an earlier run left it, on the fault-injecting host: what the

@@ -192,8 +192,7 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
   return ReadWholeFileBytes(host, path, max_size, out) == BytesRead::kOk;
 }
 
-DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
-                        OpenMode mode) {
+DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes, OpenMode mode) {
   ScopedFile file(host);
   DosError error = file.Open(path, mode);
   if (error != kDosOk) return error;
@@ -206,8 +205,8 @@ DosError WriteFileBytes(Host& host, std::string_view path, std::string_view byte
 
 namespace orvane {
 
-void WriteStoredTable(Host& host, Console& console, const std::string& path,
-                      std::string_view image, const FileStamp& text_stamp) {
+void WriteStoredTable(Host& host, Console& console, const std::string& path, std::string_view image,
+                      const FileStamp& text_stamp) {
   ScopedFile file(host);
   if (file.Open(path, OpenMode::kCreate) != kDosOk) {
     FatalError(console, "Can not create file " + path);

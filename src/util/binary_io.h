@@ -120,7 +120,7 @@ enum class StoredForm { kTextOnly, kWhileCurrent };
 // through FatalError ("Can not create file ..."); a write or close error
 // raises a runtime error; a stamp that does not take only costs the next run
 // a parse of the text.
-void WriteStoredTable(Host& host, Console& console, const std::string& path,
-                      std::string_view image, const FileStamp& text_stamp);
+void WriteStoredTable(Host& host, Console& console, const std::string& path, std::string_view image,
+                      const FileStamp& text_stamp);
 
 }  // namespace orvane

@@ -33,8 +33,7 @@ DosError CopyContent(Host& host, std::string_view from, const std::string& copy)
   return error != kDosOk ? error : closed;
 }
 
-DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to,
-                       MoveTarget target) {
+DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to, MoveTarget target) {
   DirEntry source;
   DosError error = host.Stat(from, &source);
   if (error != kDosOk) return error;

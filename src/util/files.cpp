@@ -135,8 +135,9 @@ std::string OnDiskPath(Host& host, std::string_view path) {
     if (part != "." && part != "..") {
       const std::string stored = host.HostPath(result + spelled);
       const std::size_t cut = stored.find_last_of('/');
-      const std::string_view last =
-          cut == std::string::npos ? std::string_view(stored) : std::string_view(stored).substr(cut + 1);
+      const std::string_view last = cut == std::string::npos
+                                        ? std::string_view(stored)
+                                        : std::string_view(stored).substr(cut + 1);
       if (UpCaseCopy(last) == UpCaseCopy(spelled)) spelled = std::string(last);
     }
     result.append(spelled);

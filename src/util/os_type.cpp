@@ -4,9 +4,12 @@ namespace orvane {
 
 const char* OsName(OsType type) {
   switch (type) {
-    case OsType::kW32: return "W32";
-    case OsType::kOs2: return "OS2";
-    case OsType::kDos: break;
+    case OsType::kW32:
+      return "W32";
+    case OsType::kOs2:
+      return "OS2";
+    case OsType::kDos:
+      break;
   }
   return "DOS";
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "util/files.h"
-#include "util/runtime_error.h"
 #include "util/format.h"
+#include "util/runtime_error.h"
 #include "util/text.h"
 
 namespace orvane {

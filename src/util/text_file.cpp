@@ -63,9 +63,9 @@ std::size_t TextReader::NextOf(char c, std::size_t* cached) {
   // one that the reading has passed is looked for anew, from where it is.
   if (*cached == kUnknown || *cached < pos_) {
     const void* hit = std::memchr(buffer_.get() + pos_, c, length_ - pos_);
-    *cached = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) -
-                                                        buffer_.get())
-                             : length_;
+    *cached = hit != nullptr
+                  ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get())
+                  : length_;
   }
   return *cached;
 }
@@ -80,9 +80,8 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
     // The run of text up to the next line end or Ctrl-Z is taken at once.
     const char* from = buffer_.get() + pos_;
     const char* end = buffer_.get() + length_;
-    const char* stop =
-        buffer_.get() + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
-                                  NextOf(kCtrlZ, &next_ctrl_z_)});
+    const char* stop = buffer_.get() + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
+                                                 NextOf(kCtrlZ, &next_ctrl_z_)});
     if (stop > from) {
       any = true;
       const std::size_t run = static_cast<std::size_t>(stop - from);
@@ -144,9 +143,8 @@ bool TextWriter::Append(std::string_view path) {
   int64_t tail_start = size > 128 ? size - 128 : 0;
   std::string tail(static_cast<std::size_t>(size - tail_start), '\0');
   std::size_t got = 0;
-  if (!tail.empty() &&
-      (host_.Seek(file, tail_start) != kDosOk ||
-       host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
+  if (!tail.empty() && (host_.Seek(file, tail_start) != kDosOk ||
+                        host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
     file_.Close();
     return false;
   }

@@ -114,7 +114,7 @@ struct TestRun {
   Console console;
   std::vector<std::string> log;
   Reporter reporter;
-  std::string program_dir;  // the scratch directory, with its separator
+  std::string program_dir;                    // the scratch directory, with its separator
   StoredForm stored = StoredForm::kTextOnly;  // what /BC or /BP would ask
   OsType os = OsType::kDos;
   bool warned = false;  // set by a loader that printed a warning
