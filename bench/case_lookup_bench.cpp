@@ -61,8 +61,7 @@ Station& TheStation() {
   return station;
 }
 
-void LookUpAll(orvane::Host& host, const std::vector<std::string>& paths,
-               benchmark::State& state) {
+void LookUpAll(orvane::Host& host, const std::vector<std::string>& paths, benchmark::State& state) {
   orvane::DirEntry entry;
   for (const std::string& path : paths) {
     if (host.Stat(path, &entry) != orvane::kDosOk) {

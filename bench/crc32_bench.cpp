@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "tic/crc32.h"
 #include "tic/crc32_portable.h"
 
@@ -45,8 +45,8 @@ bool MakeFile(const std::string& path, int64_t size) {
   int64_t left = size;
   while (left > 0) {
     for (uint64_t& word : block) word = random();
-    std::size_t want = left < static_cast<int64_t>(kBufferSize) ? static_cast<std::size_t>(left)
-                                                                 : kBufferSize;
+    std::size_t want =
+        left < static_cast<int64_t>(kBufferSize) ? static_cast<std::size_t>(left) : kBufferSize;
     if (::write(fd, block.data(), want) != static_cast<ssize_t>(want)) {
       ::close(fd);
       return false;
@@ -80,9 +80,8 @@ int64_t ReadLoop(const std::string& path, PerBlock per_block) {
 
 void BM_BareReadLoop(benchmark::State& state) {
   for (auto _ : state) {
-    int64_t total = ReadLoop(g_path, [](const uint8_t* bytes, std::size_t) {
-      benchmark::DoNotOptimize(bytes[0]);
-    });
+    int64_t total = ReadLoop(
+        g_path, [](const uint8_t* bytes, std::size_t) { benchmark::DoNotOptimize(bytes[0]); });
     if (total != g_size) state.SkipWithError("read failed");
   }
   state.SetBytesProcessed(state.iterations() * g_size);
@@ -208,8 +207,7 @@ int main(int argc, char** argv) {
   double by_reads = reporter.Time("BM_FileCrc32ByReads");
   double slice = reporter.Time("BM_ReadLoopWithSliceBy16");
   std::printf("\nFile of %lld bytes in page cache; UpdateCrc32 runs %s, built-in %s\n",
-              static_cast<long long>(g_size), orvane::Crc32Backend(),
-              orvane::BuiltInCrc32Name());
+              static_cast<long long>(g_size), orvane::Crc32Backend(), orvane::BuiltInCrc32Name());
   if (floor > 0) {
     auto line = [floor](const char* what, double time, const char* target) {
       if (time > 0) std::printf("%-36s %.2fx%s\n", what, time / floor, target);

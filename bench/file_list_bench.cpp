@@ -14,10 +14,11 @@
 #include "bench_scratch.h"
 #include "platform/posix_host.h"
 #include "ratio_reporter.h"
-#include "run/run_context.h"
-#include "tic/file_list.h"
+#include "tic/descriptions.h"
+#include "tic/file_lists.h"
 #include "util/console.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -34,12 +35,13 @@ bool FileEntries(int n, Memory memory, benchmark::State& state) {
   state.PauseTiming();
   Scratch scratch("list", {"TEMP", "AREA"});
   auto host = orvane::MakePosixHost();
-  orvane::Console console(*host);
-  orvane::RunContext run(*host, console);
-  run.settings.tempdir = scratch.Sub("TEMP") + "/";
-  run.settings.longdescstr = orvane::Spaces(13);
+  orvane::Settings settings;
+  settings.tempdir = scratch.Sub("TEMP") + "/";
+  settings.longdescstr = orvane::Spaces(13);
+  orvane::TempNames temp_names(*host);
+  auto lists = std::make_unique<orvane::FileLists>(*host, settings, temp_names);
   const std::string list = scratch.Sub("AREA") + "/" + orvane::kFileListName;
-  const std::string desc = run.settings.tempdir + "FILE_ID.DIZ";
+  const std::string desc = settings.tempdir + "FILE_ID.DIZ";
   orvane::TextWriter create(*host);
   create.Create(list);
   create.Close();
@@ -57,9 +59,11 @@ bool FileEntries(int n, Memory memory, benchmark::State& state) {
     out.WriteLine(second);
     out.WriteLine(third);
     out.Close();
-    if (memory == Memory::kForgotten) run.list_memory.reset();
-    orvane::RemoveListEntry(run, name, list);
-    orvane::AddListEntryFromFile(run, name, desc, list);
+    if (memory == Memory::kForgotten) {
+      lists = std::make_unique<orvane::FileLists>(*host, settings, temp_names);
+    }
+    lists->RemoveEntry(name, list);
+    lists->AddEntry(name, orvane::ReadDescriptionFile(*host, desc), list);
     orvane::ForceDelete(*host, desc);  // as after each filed TIC
   }
 
@@ -78,7 +82,11 @@ void BM_FileEntries(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FileEntries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_FileEntries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(2.0);
 
 void BM_FileEntriesReread(benchmark::State& state) {
@@ -88,8 +96,12 @@ void BM_FileEntriesReread(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FileEntriesReread)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FileEntriesReread)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

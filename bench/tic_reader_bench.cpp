@@ -64,7 +64,11 @@ void BM_ReadTic(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReadTic)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_ReadTic)
+    ->Arg(4000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(1.0);
 
 void BM_ReadTicOversized(benchmark::State& state) {
@@ -80,8 +84,12 @@ void BM_ReadTicOversized(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReadTicOversized)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadTicOversized)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 }  // namespace
 

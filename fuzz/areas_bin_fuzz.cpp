@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view image = orvane::fuzz::InputText(data, size);
   orvane::AreaTable table;
-  table.AddArea("LEFT.OVER", "/FROM/BEFORE", false);
+  table.AddArea("LEFT.OVER", "/FROM/BEFORE", orvane::AreaOrigin::kListed);
   orvane::AreasBinCheck check = orvane::ReadAreasBin(image, &table);
   if (check != orvane::AreasBinCheck::kOk) {
     FUZZ_CHECK(table.records().empty());

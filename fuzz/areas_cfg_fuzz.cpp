@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/area_creation.h"
 #include "areas/area_files.h"
 #include "areas/area_table.h"
 #include "areas/areas_bin.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   orvane::AreaTable fresh;
   for (const orvane::AreaRecord& record : records) {
     if (SavedLineLength(record) <= orvane::kTextCapacity) {
-      fresh.AddArea(record.tag, record.directory, true);
+      fresh.AddArea(record.tag, record.directory, orvane::AreaOrigin::kCreated);
     }
   }
   fuzz.WriteFile("NEW.CFG", "");

@@ -13,10 +13,10 @@
 #include "config/main_config.h"
 #include "config/settings_binary.h"
 #include "fuzz_support.h"
-#include "util/runtime_error.h"
 #include "packers/packer_bin.h"
 #include "packers/packer_loader.h"
 #include "util/files.h"
+#include "util/runtime_error.h"
 #include "util/text.h"
 
 namespace {
@@ -88,17 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckList(list);
 
   // The main configuration of a program called A in the scratch directory.
-  fuzz.run.settings = orvane::Settings{};
+  fuzz.settings = orvane::Settings{};
   try {
-    orvane::LoadMainConfig(fuzz.run);
-    CheckSettings(fuzz.run.settings);
+    bool warned = false;
+    fuzz.settings =
+        orvane::LoadMainConfig(fuzz.host, fuzz.console, fuzz.program_dir + fuzz.program_name,
+                               orvane::StoredForm::kTextOnly, &warned);
+    CheckSettings(fuzz.settings);
   } catch (const orvane::FatalStop& stop) {
     // Settings refused at start (an empty inbound, say) end the run there.
     FUZZ_CHECK(stop.kind() == orvane::FatalStop::Kind::kExit);
   }
 
   orvane::PackerTable packers;
-  if (orvane::ReadPackersCfg(fuzz.run, packers, "a.cfg")) CheckPackers(packers);
+  if (orvane::ReadPackersCfg(fuzz.host, orvane::OsType::kDos, packers, "a.cfg"))
+    CheckPackers(packers);
 
   for (const char* name : kFileNames) fuzz.RemoveFile(name);
   fuzz.Forget();

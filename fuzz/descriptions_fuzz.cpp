@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const uint8_t switches = data[0];
   std::string_view rest = orvane::fuzz::InputText(data + 1, size - 1);
-  orvane::Settings& settings = fuzz.run.settings;
+  orvane::Settings& settings = fuzz.settings;
   settings.tempdir = fuzz.dir.Sub("TEMP") + "/";
   settings.cutgraph = {(switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0,
                        (switches & 8) != 0};
@@ -127,12 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  const std::string path = orvane::DescFilePath(fuzz.run);
+  const std::string path = orvane::DescFilePath(fuzz.settings);
   fuzz.WriteFile("TEMP/FILE_ID.DIZ", file);
   const std::vector<std::string> before = ReadLines(fuzz.host, path);
   if ((switches & 16) != 0) fuzz.host.SetReadOnly(path, true);
 
-  orvane::CleanDescFile(fuzz.run, path);
+  orvane::CleanDescFile(fuzz.host, fuzz.temp_names, fuzz.settings, path);
 
   // Cleaned, never lost, and no temporary left behind.
   std::vector<orvane::DirEntry> entries;
@@ -162,14 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // The file on the console and in the log, each line in pieces.
   fuzz.Forget();
-  orvane::ShowDescFile(fuzz.run, path);
+  orvane::ShowDescFile(fuzz.host, fuzz.reporter, path);
   std::size_t console_pieces = 0;
   std::size_t log_pieces = 0;
   for (const std::string& line : after) {
     console_pieces += orvane::DescPieces(line, orvane::kConsoleDescWidth).size();
     log_pieces += orvane::DescPieces(line, orvane::kLogDescWidth).size();
   }
-  std::vector<std::string> shown = PrefixedLines(fuzz.TakeConsole(), orvane::kDescPrefix);
+  std::vector<std::string> shown = PrefixedLines(fuzz.TakeConsole(), orvane::kDescLabel);
   FUZZ_CHECK(shown.size() == console_pieces);
   CheckShown(shown, orvane::kConsoleDescWidth, cutgraph, false);
   FUZZ_CHECK(fuzz.log.size() == log_pieces);
@@ -180,23 +180,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz.log.clear();
 
   // The file and its first line as a DESC text into the announcement.
-  fuzz.run.announce = std::make_unique<orvane::AnnounceFile>(fuzz.host);
-  FUZZ_CHECK(fuzz.run.announce->Create(fuzz.dir.Sub("ANNOUNCE.TXT")));
-  orvane::AnnounceDescFile(fuzz.run, path);
   const std::string first = after.empty() ? std::string() : after.front();
-  orvane::AnnounceDescText(fuzz.run, first);
-  fuzz.run.announce->Close();
-  fuzz.run.announce.reset();
+  std::vector<std::string> pieces =
+      orvane::AnnouncedDescLines(orvane::ReadDescriptionFile(fuzz.host, path), cutgraph);
+  const std::size_t file_pieces = pieces.size();
+  for (std::string& piece :
+       orvane::AnnouncedDescLines(orvane::Description::Text(first), cutgraph)) {
+    pieces.push_back(std::move(piece));
+  }
+  orvane::AnnounceSettings announce_settings;
+  announce_settings.msgtxtfile = fuzz.dir.Sub("ANNOUNCE.TXT");
+  const orvane::RunStats stats;
+  orvane::AnnounceFile text_file(fuzz.host, announce_settings, stats);
+  FUZZ_CHECK(text_file.Create());
+  orvane::AnnouncedFile block;
+  block.description = pieces;
+  text_file.AddFile(block);
+  text_file.Close();
   std::size_t announce_pieces = 0;
   for (const std::string& line : after) {
     announce_pieces += orvane::DescPieces(line, orvane::kAnnounceDescWidth).size();
   }
+  FUZZ_CHECK(file_pieces == announce_pieces);
+  // The block's empty line and its Area, From, File and Size lines come first.
   std::vector<std::string> announced = orvane::fuzz::CrLfLines(fuzz.ReadFile("ANNOUNCE.TXT"));
-  FUZZ_CHECK(announced.size() >= announce_pieces);
+  FUZZ_CHECK(announced.size() == 5 + pieces.size());
+  announced.erase(announced.begin(), announced.begin() + 5);
   for (std::string& line : announced) {
-    FUZZ_CHECK(line.compare(0, orvane::kDescPrefix.size(), orvane::kDescPrefix) == 0);
-    line.erase(0, orvane::kDescPrefix.size());
+    FUZZ_CHECK(line.compare(0, orvane::kDescLabel.size(), orvane::kDescLabel) == 0);
+    line.erase(0, orvane::kDescLabel.size());
   }
+  FUZZ_CHECK(announced == pieces);
   CheckShown(announced, orvane::kAnnounceDescWidth, cutgraph, false);
   CheckShown(std::vector<std::string>(announced.begin() + announce_pieces, announced.end()),
              orvane::kAnnounceDescWidth, cutgraph, true);
@@ -204,9 +218,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The raw input text as a TIC's DESC, cleaned and shown under the rules.
   orvane::KeywordList tic;
   tic.AddLine("DESC", orvane::CutCopy(before.empty() ? std::string() : before.front()));
-  const std::string text = orvane::TicDescription(fuzz.run, tic);
+  const std::string text = orvane::DescriptionSources(fuzz.host, fuzz.reporter, fuzz.settings,
+                                                      fuzz.temp_names, fuzz.packers)
+                               .TicDescription(tic);
   FUZZ_CHECK(text.size() <= orvane::kTextCapacity);
-  CheckShown(PrefixedLines(fuzz.TakeConsole(), orvane::kDescPrefix), orvane::kConsoleDescWidth,
+  CheckShown(PrefixedLines(fuzz.TakeConsole(), orvane::kDescLabel), orvane::kConsoleDescWidth,
              cutgraph, true);
   for (const std::string& entry : fuzz.log) {
     FUZZ_CHECK(entry.size() <= 8 + orvane::kLogDescWidth);

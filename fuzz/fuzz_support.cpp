@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/posix_host.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -33,30 +34,6 @@ std::vector<std::string_view> SplitInput(std::string_view input, char separator,
   return pieces;
 }
 
-ScratchDir::ScratchDir(std::string_view target) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[9];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-    fs::path candidate = fs::temp_directory_path() / ("orvane-" + std::string(target) + "-" + suffix);
-    std::error_code ec;
-    if (fs::create_directory(candidate, ec)) {
-      path_ = fs::canonical(candidate).string();
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a scratch directory");
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(path_, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
-}
-
 JailHost::JailHost(Host& inner, std::string root)
     : FaultHost(inner, ConsoleMode::kCapture), root_(std::move(root) + "/") {}
 
@@ -65,8 +42,8 @@ bool JailHost::Inside(std::string_view path) {
   // the paths of its settings ("/TMP/..." is the scratch directory too).
   std::string absolute = UpCaseCopy(AbsolutePath(path));
   const std::string root = UpCaseCopy(root_);
-  bool inside = !absolute.empty() &&
-                (absolute + "/" == root || absolute.compare(0, root.size(), root) == 0);
+  bool inside =
+      !absolute.empty() && (absolute + "/" == root || absolute.compare(0, root.size(), root) == 0);
   if (!inside) ++refused_;
   return inside;
 }
@@ -106,7 +83,7 @@ DosError JailHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {
   if (!Inside(path)) {
     *out = kNoHandle;
     return mode == OpenMode::kRead || mode == OpenMode::kReadRegular ? kDosFileNotFound
-                                                                       : kDosAccessDenied;
+                                                                     : kDosAccessDenied;
   }
   return FaultHost::Open(path, mode, out);
 }
@@ -120,23 +97,20 @@ std::string JailHost::GetEnv(std::string_view name, bool* found) {
   return is_temp ? root_ : std::string();
 }
 
-MemoryLog::MemoryLog(Host& host, std::vector<std::string>* lines)
-    : LogFile(host, "FUZZ", "", "UNUSED.LOG", 0), lines_(lines) {}
-
-void MemoryLog::WriteLog(char log_class, std::string_view text) {
-  lines_->push_back(std::string(1, log_class) + " " + std::string(text));
-}
-
 FuzzRun::FuzzRun(std::string_view target)
-    : dir(target), posix(MakePosixHost()), host(*posix, dir.path()), console(host),
-      run(host, console) {
-  if (host.ChangeDir(dir.path()) != kDosOk) throw std::runtime_error("cannot enter scratch");
-  run.program_dir = dir.path() + "/";
-  run.program_name = "A";
-  run.settings.tempdir = dir.path() + "/";
-  run.settings.filebase = dir.path() + "/";
-  run.settings.longdescstr = std::string(13, ' ');
-  run.log = std::make_unique<MemoryLog>(host, &log);
+    : dir(target),
+      root(dir.path().string()),
+      posix(MakePosixHost()),
+      host(*posix, root),
+      console(host),
+      reporter(console),
+      program_dir(root + "/"),
+      temp_names(host) {
+  if (host.ChangeDir(root) != kDosOk) throw std::runtime_error("cannot enter scratch");
+  settings.tempdir = program_dir;
+  settings.filebase = program_dir;
+  settings.longdescstr = std::string(13, ' ');
+  reporter.SetLog(std::make_unique<testing::MemoryLog>(host, &log));
 }
 
 std::string FuzzRun::TakeConsole() {

@@ -1,6 +1,7 @@
-// What every fuzz target shares: a scratch directory of its own process, a
-// host that cannot reach outside it, a run whose console and log stay in
-// memory, and a check that ends the process the way libFuzzer records.
+// What every fuzz target shares: a scratch directory of its own process (the
+// tests' ScratchDir), a host that cannot reach outside it, the pieces of a
+// run whose console and log stay in memory, and a check that ends the
+// process the way libFuzzer records.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault_host.h"
-#include "report/log_file.h"
-#include "run/run_context.h"
+#include "config/settings.h"
+#include "packers/packer_table.h"
+#include "report/reporter.h"
+#include "support/fault_host.h"
+#include "support/scratch_dir.h"
 #include "util/console.h"
+#include "util/temp_file.h"
 
 namespace orvane::fuzz {
 
@@ -29,26 +33,7 @@ inline std::string_view InputText(const uint8_t* data, std::size_t size) {
 
 // The input cut at each `separator` byte into at most `parts` pieces (the
 // last piece keeps any further separators).
-std::vector<std::string_view> SplitInput(std::string_view input, char separator,
-                                         std::size_t parts);
-
-// A directory under $TMPDIR (or /tmp) made for this process and removed with
-// everything in it when the process ends normally. fuzz/run also points
-// TMPDIR at a directory it removes, for the runs that end in a crash.
-class ScratchDir {
- public:
-  explicit ScratchDir(std::string_view target);
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  // Absolute, without a trailing separator.
-  const std::string& path() const { return path_; }
-  // path() + "/" + relative.
-  std::string Sub(std::string_view relative) const { return path_ + "/" + std::string(relative); }
-
- private:
-  std::string path_;
-};
+std::vector<std::string_view> SplitInput(std::string_view input, char separator, std::size_t parts);
 
 // A host that refuses every path outside the scratch directory (as missing)
 // and every program call, so that no input can make a target read a device
@@ -83,19 +68,10 @@ class JailHost : public FaultHost {
   int refused_ = 0;
 };
 
-// A log that keeps its lines ("C text") in memory.
-class MemoryLog : public LogFile {
- public:
-  MemoryLog(Host& host, std::vector<std::string>* lines);
-  void WriteLog(char log_class, std::string_view text) override;
-  void Close() override {}
-
- private:
-  std::vector<std::string>* lines_;
-};
-
-// One process's fixture: scratch directory (current directory of the host),
-// the jailed host, the console, a run context with a memory log.
+// One process's fixture: the tests' scratch directory (current directory of
+// the host), the jailed host, the console and a reporter with a memory log,
+// and the pieces of a run a target hands to what it fuzzes: the program
+// "A" in the scratch directory, whose tempdir and filebase it is.
 struct FuzzRun {
   explicit FuzzRun(std::string_view target);
   // Console text so far (flushed first), then forgotten; the log too.
@@ -109,12 +85,18 @@ struct FuzzRun {
   // Deletes a scratch file if it is there.
   void RemoveFile(std::string_view name);
 
-  ScratchDir dir;
+  testing::ScratchDir dir;
+  std::string root;  // dir's path, without a trailing separator
   std::unique_ptr<Host> posix;
   JailHost host;
   Console console;
-  RunContext run;
   std::vector<std::string> log;
+  Reporter reporter;
+  std::string program_dir;  // root + "/"
+  std::string program_name = "A";
+  Settings settings;
+  TempNames temp_names;
+  PackerTable packers;
 };
 
 // Text lines of a CR LF text as the program writes it.

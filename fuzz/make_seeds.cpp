@@ -12,7 +12,8 @@
 #include "config/settings_binary.h"
 #include "packers/packer_bin.h"
 #include "packers/packer_table.h"
-#include "run/run_context.h"
+#include "support/sample_settings.h"
+#include "util/os_type.h"
 
 namespace {
 
@@ -22,32 +23,6 @@ void Put(const fs::path& dir, const std::string& name, const std::string& bytes)
   fs::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-orvane::Settings StationSettings() {
-  orvane::Settings s;
-  s.inbound = "/FIDO/INBOUND/";
-  s.filebase = "/FIDO/FILES/";
-  s.badfiles = "/fido/bad/";
-  s.logname = "/fido/pelmark.log";
-  s.logbufsize = 2000;
-  s.announce = true;
-  s.addmsgid = true;
-  s.msgtxtfile = "announce.txt";
-  s.headerfile = "header.txt";
-  s.footerfile = "footer.txt";
-  s.origin = "Orvane demo station";
-  s.address = "2:5020/9999";
-  s.prefixtolog = ">@%#&$!-+=*:";
-  s.checkcrc = true;
-  s.replaces = true;
-  s.extractdiz = true;
-  s.tempdir = "/TMP/";
-  s.cutgraph = {true, true, false, false};
-  s.longdescstr = std::string(13, ' ');
-  s.cutlines = {"Visit our BBS", "-----"};
-  s.links = {{"2:5020/1", "SECRET"}, {"2:5020/2@fidonet", ""}};
-  return s;
 }
 
 orvane::PackerRecord Packer(const char* name, int32_t offset, std::string ident,
@@ -76,7 +51,7 @@ int main(int argc, char** argv) {
   const fs::path corpus = argv[1];
 
   std::string image;
-  orvane::Settings full = StationSettings();
+  orvane::Settings full = orvane::testing::SampleSettings();
   orvane::EncodeSettings(full, &image);
   Put(corpus / "settings_bin", "station.bin", image);
   orvane::Settings plain;  // no cutlines, no links
@@ -86,12 +61,14 @@ int main(int argc, char** argv) {
   Put(corpus / "settings_bin", "plain.bin", image);
 
   orvane::AreaTable areas;
-  Put(corpus / "areas_bin", "empty.bin", orvane::AreasBinImage(areas));
-  areas.AddArea("NODELIST", "FILES/NODELIST", false);
-  areas.AddArea("SYSOP.TOOLS", "FILES/TOOLS", false);
-  areas.AddArea("EMPTY.DIR", "", false);
-  areas.AddArea("NEWAREA", "/FIDO/FILES/NEWAREA", true);
-  Put(corpus / "areas_bin", "station.bin", orvane::AreasBinImage(areas));
+  orvane::AreasBinImage(areas, &image);
+  Put(corpus / "areas_bin", "empty.bin", image);
+  areas.AddArea("NODELIST", "FILES/NODELIST", orvane::AreaOrigin::kListed);
+  areas.AddArea("SYSOP.TOOLS", "FILES/TOOLS", orvane::AreaOrigin::kListed);
+  areas.AddArea("EMPTY.DIR", "", orvane::AreaOrigin::kListed);
+  areas.AddArea("NEWAREA", "/FIDO/FILES/NEWAREA", orvane::AreaOrigin::kCreated);
+  orvane::AreasBinImage(areas, &image);
+  Put(corpus / "areas_bin", "station.bin", image);
 
   orvane::PackerTable packers;
   packers.Add(Packer("ZIP.DOS", 0, "PK\x03\x04", "ZIP", "unzip -o -j -qq -C %a %f -d %p"));

@@ -94,7 +94,7 @@ void CheckIdent(FuzzRun& fuzz, std::string_view text) {
   list.AddLine("EXTRACT", "extract %a %f");
   list.AddLine("VIEW", "view %a");
   orvane::PackerTable table;
-  orvane::AddPackerDefinition(fuzz.run, table, list, "arc");
+  orvane::AddPackerDefinition(orvane::OsType::kDos, table, list, "arc");
   if (table.records().empty()) return;
   FUZZ_CHECK(table.records().size() == 1);
   const orvane::PackerRecord& record = table.records()[0];

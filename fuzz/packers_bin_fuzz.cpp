@@ -7,7 +7,7 @@
 #include "fuzz_support.h"
 #include "packers/packer_bin.h"
 #include "packers/packer_table.h"
-#include "run/run_context.h"
+#include "util/os_type.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "fuzz_support.h"
 #include "platform/posix_host.h"
 #include "run/run_sequence.h"
-#include "run/temp_leftovers.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace {
@@ -31,26 +31,26 @@ namespace {
 namespace fs = std::filesystem;
 using orvane::FaultHost;
 using orvane::fuzz::JailHost;
-using orvane::fuzz::ScratchDir;
+using orvane::testing::ScratchDir;
 
 const char* const kTags[] = {"AREA1", "NODES", "FILES.X", "A.B.C", "unknown", "LONGER.TAG.NAME"};
 const char* const kAreaDirs[] = {"area1", "nodes", "x", "deep/er"};
-const char* const kFileNames[] = {"A.ZIP", "B.TXT", "C", "LONGNAME.EXT", "a.zip", "FILES.BBS",
-                                  "T9.TIC", "../OUT.TXT", "SUB/F.TXT", "D.TXT"};
+const char* const kFileNames[] = {"A.ZIP",     "B.TXT",  "C",          "LONGNAME.EXT", "a.zip",
+                                  "FILES.BBS", "T9.TIC", "../OUT.TXT", "SUB/F.TXT",    "D.TXT"};
 const char* const kPatterns[] = {"*.*", "A.ZIP", "*.TXT", "?.ZIP", "FILES.BBS", "../*.*", "B*"};
 const char* const kLongdescstr[] = {"\"             \"", "\"                    \"", "\"\"",
                                     "\" | \"", "\"+\""};
 const char* const kCutgraph[] = {"", "DESC", "DIZ SPC", "NOTXT DESC DIZ SPC"};
-const FaultHost::Operation kFaultOps[] = {FaultHost::kWrite,  FaultHost::kRename,
-                                          FaultHost::kRenameReplacing, FaultHost::kDelete,
-                                          FaultHost::kOpen,   FaultHost::kMakeDir,
-                                          FaultHost::kRead,   FaultHost::kRemoveTree};
+const FaultHost::Operation kFaultOps[] = {
+    FaultHost::kWrite,  FaultHost::kRename,    FaultHost::kRenameReplacing,
+    FaultHost::kDelete, FaultHost::kOpen,      FaultHost::kMakeDir,
+    FaultHost::kRead,   FaultHost::kRemoveTree};
 const orvane::DosError kFaultCodes[] = {101, 5, 3, 100};
 
 // The station's own records, which a run may write (the journal of an
 // unfinished filing and its rewrite among them).
 const std::set<std::string> kRecords = {"st/pelmark.log", "st/announce.txt", "st/pelmark.LCK",
-                                        "st/pelmark.err", "st/AREAS.BIN",   "st/pelmark.JNL",
+                                        "st/pelmark.err", "st/AREAS.BIN",    "st/pelmark.JNL",
                                         "st/pelmark.JN$"};
 const char* const kWorkDirs[] = {"st/in/", "st/files/", "st/bad/", "st/temp/"};
 
@@ -159,8 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // The configuration.
   const bool replaces = in.ConsumeBool();
-  std::string config = "inbound in\r\nfilebase files\r\nbadfiles bad\r\ntempdir temp\r\n"
-                       "logname pelmark.log\r\nmsgtxtfile announce.txt\r\n";
+  std::string config =
+      "inbound in\r\nfilebase files\r\nbadfiles bad\r\ntempdir temp\r\n"
+      "logname pelmark.log\r\nmsgtxtfile announce.txt\r\n";
   config += std::string("checkcrc ") + (in.ConsumeBool() ? "yes" : "no") + "\r\n";
   config += std::string("replaces ") + (replaces ? "yes" : "no") + "\r\n";
   config += std::string("extractdiz ") + (in.ConsumeBool() ? "yes" : "no") + "\r\n";
@@ -206,8 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   bool any_replaces = false;
   const int tics = in.ConsumeIntegralInRange(1, 4);
   for (int i = 0; i < tics; ++i) {
-    std::string file = in.ConsumeBool() ? std::string(in.PickValueInArray(kFileNames))
-                                        : LineBytes(in, 14);
+    std::string file =
+        in.ConsumeBool() ? std::string(in.PickValueInArray(kFileNames)) : LineBytes(in, 14);
     const std::string content = "incoming " + std::to_string(serial) + "-" + std::to_string(i) +
                                 " " + in.ConsumeRandomLengthString(64);
     const bool plain_name = file.find_first_of(":/\\") == std::string::npos && !file.empty() &&
@@ -238,8 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string tic;
     const std::string id = "X-Fuzz-Id " + std::to_string(serial) + "-" + std::to_string(i);
     tic_ids.push_back(id);
-    if (in.ConsumeBool()) tic += "Area " + LineBytes(in, 24) + "\r\n";
-    else tic += std::string("Area ") + in.PickValueInArray(kTags) + "\r\n";
+    if (in.ConsumeBool())
+      tic += "Area " + LineBytes(in, 24) + "\r\n";
+    else
+      tic += std::string("Area ") + in.PickValueInArray(kTags) + "\r\n";
     tic += "File " + file + "\r\n";
     if (in.ConsumeBool()) {
       tic += std::string("Replaces ") + in.PickValueInArray(kPatterns) + "\r\n";

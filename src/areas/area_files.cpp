@@ -4,7 +4,7 @@
 #include <string>
 
 #include "areas/areas_bin.h"
-#include "run/run_context.h"
+#include "util/binary_io.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
@@ -15,88 +15,65 @@ namespace orvane {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 // Room for a directory longer than the host takes: seen whole, it is refused
 // for its TICs instead of being cut into another directory.
 constexpr std::size_t kLineCapacity = 1024;
 
 // The whole of AREAS.BIN. Not opening it is fatal; a read error after
 // opening is a runtime error; a file larger than any valid image is damaged.
-std::string ReadBinFile(RunContext& run, const std::string& path) {
-  Host& host = run.host;
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) {
-    FatalError(run.console, "Can not open file " + path);
-  }
+std::string ReadBinFile(Host& host, Console& console, const std::string& path) {
   std::string image;
-  for (;;) {
-    std::size_t old_size = image.size();
-    image.resize(old_size + kReadChunk);
-    std::size_t got = 0;
-    DosError error = host.Read(file, image.data() + old_size, kReadChunk, &got);
-    if (error != kDosOk) {
-      host.Close(file);
-      RaiseRuntimeError(error);
-    }
-    image.resize(old_size + got);
-    if (got == 0 || image.size() > kMaxAreasBinSize) break;
-  }
-  host.Close(file);
-  if (image.size() > kMaxAreasBinSize) {
-    FatalError(run.console, "Invalid binary config file " + path);
+  DosError read_error = kDosOk;
+  switch (ReadWholeFileBytes(host, path, kMaxAreasBinSize, &image, &read_error)) {
+    case BytesRead::kOk:
+      break;
+    case BytesRead::kCannotOpen:
+      FatalError(console, "Can not open file " + path);
+    case BytesRead::kReadError:
+      RaiseRuntimeError(read_error);
+    case BytesRead::kTooLarge:
+      FatalError(console, "Invalid binary config file " + path);
   }
   return image;
 }
 
-void LoadBinFile(RunContext& run, const std::string& path) {
-  std::string image = ReadBinFile(run, path);
-  if (ReadAreasBin(image, &run.areas) != AreasBinCheck::kOk) {
-    FatalError(run.console, "Invalid binary config file " + path);
+void LoadBinFile(Host& host, Console& console, const std::string& path, AreaTable* areas) {
+  std::string image = ReadBinFile(host, console, path);
+  if (ReadAreasBin(image, areas) != AreasBinCheck::kOk) {
+    FatalError(console, "Invalid binary config file " + path);
   }
 }
 
-// Writes the table and gives the file the stamp of the text it was made
-// from, which is what marks it current for the next run.
-void WriteBinFile(RunContext& run, const std::string& path, const FileStamp& cfg_stamp) {
-  Host& host = run.host;
+void WriteBinFile(Host& host, Console& console, const AreaTable& areas, const std::string& path,
+                  const FileStamp& cfg_stamp) {
   std::string image;
-  if (!AreasBinImage(run.areas, &image)) {
+  if (!AreasBinImage(areas, &image)) {
     // Not written, the text is read again next time, as for the main
     // configuration.
-    run.console.Line("Warning: can not save binary configuration");
+    console.Line("Warning: can not save binary configuration");
     return;
   }
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kCreate, &file) != kDosOk) {
-    FatalError(run.console, "Can not create file " + path);
-  }
-  DosError error = host.Write(file, image.data(), image.size());
-  DosError close_error = host.Close(file);
-  if (error != kDosOk) RaiseRuntimeError(error);
-  if (close_error != kDosOk) RaiseRuntimeError(close_error);
-  // A stamp that does not take only costs the next run a text parse.
-  host.SetStamp(path, cfg_stamp);
+  WriteStoredTable(host, console, path, image, cfg_stamp);
 }
 
 // An area without a directory would file into the root; its TICs are
 // refused, and the sysop hears of it as the table loads.
-void WarnOfAreasWithoutDirectory(RunContext& run) {
-  for (const AreaRecord& record : run.areas.records()) {
+void WarnOfAreasWithoutDirectory(Reporter& reporter, const AreaTable& areas) {
+  for (const AreaRecord& record : areas.records()) {
     if (!record.directory.empty()) continue;
-    std::string text = "Warning: no directory for area " + record.tag;
-    run.console.Line(text);
-    run.WriteLog('!', text);
+    reporter.LineAndLog('!', "Warning: no directory for area " + record.tag);
   }
 }
 
-void ReportLoad(RunContext& run) {
+void ReportLoad(Host& host, Reporter& reporter, const AreaTable& areas,
+                int64_t free_memory_at_start) {
   // Under a sanitizer or a heap that hands memory back, the figure can come
   // out below zero; the load never frees memory of its own.
-  int64_t taken = std::max<int64_t>(0, run.stats.free_memory - run.host.FreeMemory());
+  int64_t taken = std::max<int64_t>(0, free_memory_at_start - host.FreeMemory());
   std::string bytes = DecimalText(taken);
-  run.console.Line("Area definitions: " + bytes + " bytes");
-  run.console.Line();
-  run.WriteLog('-', DecimalText(static_cast<int64_t>(run.areas.records().size())) +
+  reporter.Line("Area definitions: " + bytes + " bytes");
+  reporter.Line();
+  reporter.Log('-', DecimalText(static_cast<int64_t>(areas.records().size())) +
                         " area(s) loaded (" + bytes + " bytes)");
 }
 
@@ -114,37 +91,43 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
     std::string tag = ExtractWord(1, line, Blanks());
     // Everything after the tag is the directory, blanks inside it included.
     std::string directory = TrimCopy(std::string_view(line).substr(tag.size()));
-    table.AddArea(tag, directory, false);
+    table.AddArea(tag, directory, AreaOrigin::kListed);
   }
   reader.Close();
   return true;
 }
 
-std::string AreasCfgPath(const RunContext& run) { return run.program_dir + "AREAS.CFG"; }
+std::string AreasCfgPath(std::string_view program_dir) {
+  return std::string(program_dir) + "AREAS.CFG";
+}
 
-std::string AreasBinPath(const RunContext& run) { return run.program_dir + "AREAS.BIN"; }
+std::string AreasBinPath(std::string_view program_dir) {
+  return std::string(program_dir) + "AREAS.BIN";
+}
 
-void LoadAreas(RunContext& run) {
-  const std::string cfg_path = AreasCfgPath(run);
-  const std::string bin_path = AreasBinPath(run);
-  const bool use_binary = run.flags.use_binary_config;
+AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir, StoredForm stored,
+                    int64_t free_memory_at_start) {
+  const std::string cfg_path = AreasCfgPath(program_dir);
+  const std::string bin_path = AreasBinPath(program_dir);
+  const bool use_binary = stored == StoredForm::kWhileCurrent;
   FileStamp cfg_stamp;
   FileStamp bin_stamp;
   if (use_binary) {
-    cfg_stamp = FileTimeOf(run.host, cfg_path);
-    bin_stamp = FileTimeOf(run.host, bin_path);
+    cfg_stamp = FileTimeOf(host, cfg_path);
+    bin_stamp = FileTimeOf(host, bin_path);
   }
-  run.areas.Clear();
+  AreaTable areas;
   // Two missing files have equal stamps too; the stored form is then asked
   // for and found missing.
   if (use_binary && cfg_stamp == bin_stamp) {
-    LoadBinFile(run, bin_path);
+    LoadBinFile(host, reporter.console(), bin_path, &areas);
   } else {
-    ReadAreasCfg(run.host, run.areas, cfg_path);
-    if (use_binary) WriteBinFile(run, bin_path, cfg_stamp);
+    ReadAreasCfg(host, areas, cfg_path);
+    if (use_binary) WriteBinFile(host, reporter.console(), areas, bin_path, cfg_stamp);
   }
-  WarnOfAreasWithoutDirectory(run);
-  ReportLoad(run);
+  WarnOfAreasWithoutDirectory(reporter, areas);
+  ReportLoad(host, reporter, areas, free_memory_at_start);
+  return areas;
 }
 
 }  // namespace orvane

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_test_run.h"
 #include "areas/areas_bin.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
@@ -14,7 +14,7 @@ namespace orvane {
 namespace {
 
 using namespace std::string_literals;
-using testing::AreaTestRun;
+using testing::TestRun;
 using Records = std::vector<AreaRecord>;
 
 struct CfgCase {
@@ -29,27 +29,35 @@ TEST(ReadAreasCfgTest, LineRules) {
       {"lower case becomes upper, comment cut",
        "nodelist  c:\\files\\nodes ; weekly\r\n",
        {{"NODELIST", "C:\\FILES\\NODES", false}}},
-      {"semicolon inside a directory cuts it", "ARC /files/ar;chive\r\n",
+      {"semicolon inside a directory cuts it",
+       "ARC /files/ar;chive\r\n",
        {{"ARC", "/FILES/AR", false}}},
-      {"tag only", "LONELY\r\nALONE   ; nothing\r\n",
+      {"tag only",
+       "LONELY\r\nALONE   ; nothing\r\n",
        {{"ALONE", "", false}, {"LONELY", "", false}}},
-      {"directory with blanks taken whole", "\tSPACES  /my files/  and more \t\r\n",
+      {"directory with blanks taken whole",
+       "\tSPACES  /my files/  and more \t\r\n",
        {{"SPACES", "/MY FILES/  AND MORE", false}}},
       {"tab after the tag", "TAB\t\t/x/\r\n", {{"TAB", "/X/", false}}},
-      {"first of two equal tags wins", "DUP /one/\r\ndup /two/\r\n",
-       {{"DUP", "/ONE/", false}}},
-      {"LF, lone CR and no last line end", "B /b/\nC /c/\rA /a/",
+      {"first of two equal tags wins", "DUP /one/\r\ndup /two/\r\n", {{"DUP", "/ONE/", false}}},
+      {"LF, lone CR and no last line end",
+       "B /b/\nC /c/\rA /a/",
        {{"A", "/A/", false}, {"B", "/B/", false}, {"C", "/C/", false}}},
-      {"Ctrl-Z ends the file", "A /a/\r\n\x1A" "B /b/\r\n", {{"A", "/A/", false}}},
+      {"Ctrl-Z ends the file",
+       "A /a/\r\n\x1A"
+       "B /b/\r\n",
+       {{"A", "/A/", false}}},
       // Longer than the host takes, and seen so: never cut into another one.
-      {"a long directory is read whole", "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
+      {"a long directory is read whole",
+       "LONG " + std::string(300, 'd') + "\r\nNEXT /n/\r\n",
        {{"LONG", std::string(300, 'D'), false}, {"NEXT", "/N/", false}}},
-      {"letters beyond ASCII keep their case", "\xE4rea /d\xE4t/\r\n",
+      {"letters beyond ASCII keep their case",
+       "\xE4rea /d\xE4t/\r\n",
        {{"\xE4REA", "/D\xE4T/", false}}},
   };
   for (const CfgCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AreaTestRun t;
+    TestRun t;
     std::string path = t.dir.Write("AREAS.CFG", c.content);
     AreaTable table;
     ASSERT_TRUE(ReadAreasCfg(t.host, table, path));
@@ -58,15 +66,15 @@ TEST(ReadAreasCfgTest, LineRules) {
 }
 
 TEST(ReadAreasCfgTest, MissingFileLeavesTheTable) {
-  AreaTestRun t;
+  TestRun t;
   AreaTable table;
-  table.AddArea("KEPT", "/K/", false);
+  table.AddArea("KEPT", "/K/", AreaOrigin::kListed);
   EXPECT_FALSE(ReadAreasCfg(t.host, table, t.Path("AREAS.CFG")));
   EXPECT_EQ(table.records(), (Records{{"KEPT", "/K/", false}}));
 }
 
 TEST(ReadAreasCfgTest, ReadErrorIsARuntimeError) {
-  AreaTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("AREAS.CFG", "A /a/\r\n");
   t.host.FailNth(FaultHost::kRead, 1, kDosReadFault);
   AreaTable table;
@@ -82,34 +90,33 @@ TEST(ReadAreasCfgTest, ReadErrorIsARuntimeError) {
 // The console and log lines of a load, and the figure: free memory recorded
 // before the load minus free memory after it.
 TEST(LoadAreasTest, TextFileAndLoadReport) {
-  AreaTestRun t;
+  TestRun t;
   t.dir.Write("AREAS.CFG", "NODES /nodes/\r\nTOOLS /tools/\r\n");
   t.dir.Write("AREAS.BIN", "not read without /BC");
-  t.run.stats.free_memory = 500000;
+  t.stats.free_memory = 500000;
   t.host.free_memory = 498766;
-  LoadAreas(t.run);
-  EXPECT_EQ(t.run.areas.records(),
-            (Records{{"NODES", "/NODES/", false}, {"TOOLS", "/TOOLS/", false}}));
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_EQ(t.areas.records(), (Records{{"NODES", "/NODES/", false}, {"TOOLS", "/TOOLS/", false}}));
   EXPECT_EQ(t.TakeConsole(), "Area definitions: 1234 bytes\n\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"- 2 area(s) loaded (1234 bytes)"}));
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), "not read without /BC");
 }
 
 TEST(LoadAreasTest, MissingTextFileAndMemoryGivenBackReportZero) {
-  AreaTestRun t;
-  t.run.stats.free_memory = 1000;
+  TestRun t;
+  t.stats.free_memory = 1000;
   t.host.free_memory = 1500;
-  LoadAreas(t.run);
-  EXPECT_TRUE(t.run.areas.records().empty());
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_TRUE(t.areas.records().empty());
   EXPECT_EQ(t.TakeConsole(), "Area definitions: 0 bytes\n\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"- 0 area(s) loaded (0 bytes)"}));
   EXPECT_FALSE(t.dir.Exists("AREAS.BIN"));
 }
 
 // Runs LoadAreas expecting the run to stop with exit code 1; the console text.
-std::string LoadExpectingExit(AreaTestRun& t) {
+std::string LoadExpectingExit(TestRun& t) {
   try {
-    LoadAreas(t.run);
+    t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
     EXPECT_EQ(stop.code(), 1);
@@ -120,8 +127,8 @@ std::string LoadExpectingExit(AreaTestRun& t) {
 }
 
 TEST(LoadAreasTest, BinarySwitchWithNeitherFile) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   EXPECT_EQ(LoadExpectingExit(t), "Error: Can not open file " + t.Path("AREAS.BIN") + "\n");
   EXPECT_TRUE(t.log.empty());
 }
@@ -129,16 +136,23 @@ TEST(LoadAreasTest, BinarySwitchWithNeitherFile) {
 const std::string kTwoAreasImage =
     "Areas.Bin\x1A"
     "\x02\x00\x02\x00\x01\x00"
-    "\x01" "A" "\x00" "\x00"
-    "\x01" "B" "\x03" "/B/" "\x00"
+    "\x01"
+    "A"
+    "\x00"
+    "\x00"
+    "\x01"
+    "B"
+    "\x03"
+    "/B/"
+    "\x00"
     "\x00"s;
 
 TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.CFG", "b /b/\r\nA\r\n");
   FileStamp cfg_stamp = FileTimeOf(t.host, t.Path("AREAS.CFG"));
-  LoadAreas(t.run);
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), kTwoAreasImage);
   EXPECT_EQ(FileTimeOf(t.host, t.Path("AREAS.BIN")), cfg_stamp);
   // An area without a directory is named as the table loads.
@@ -148,16 +162,16 @@ TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
   t.dir.Write("AREAS.CFG", "C /c/\r\n");
   ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.CFG"), cfg_stamp), kDosOk);
   t.log.clear();
-  LoadAreas(t.run);
-  EXPECT_EQ(t.run.areas.records(), (Records{{"A", "", false}, {"B", "/B/", false}}));
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_EQ(t.areas.records(), (Records{{"A", "", false}, {"B", "/B/", false}}));
   EXPECT_EQ(t.log, (std::vector<std::string>{"! Warning: no directory for area A",
-                                              "- 2 area(s) loaded (0 bytes)"}));
+                                             "- 2 area(s) loaded (0 bytes)"}));
 
   // A new stamp on the text: it is read again and the stored form rewritten.
   FileStamp newer{cfg_stamp.seconds + 60, cfg_stamp.nanoseconds};
   ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.CFG"), newer), kDosOk);
-  LoadAreas(t.run);
-  EXPECT_EQ(t.run.areas.records(), (Records{{"C", "/C/", false}}));
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_EQ(t.areas.records(), (Records{{"C", "/C/", false}}));
   EXPECT_EQ(FileTimeOf(t.host, t.Path("AREAS.BIN")), newer);
   AreaTable stored;
   EXPECT_EQ(ReadAreasBin(t.dir.Read("AREAS.BIN"), &stored), AreasBinCheck::kOk);
@@ -165,24 +179,23 @@ TEST(LoadAreasTest, BinaryFileWrittenWithTheTextStampThenUsed) {
 }
 
 TEST(LoadAreasTest, BinaryFileWithoutTheTextIsRewrittenEmpty) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.BIN", kTwoAreasImage);
-  LoadAreas(t.run);
-  EXPECT_TRUE(t.run.areas.records().empty());
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_TRUE(t.areas.records().empty());
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), "Areas.Bin\x1A\0\0\x01\0\x01\0\0"s);
 }
 
 // Writes the image as AREAS.BIN current to the AREAS.CFG beside it.
-void WriteCurrentBin(AreaTestRun& t, const std::string& image) {
+void WriteCurrentBin(TestRun& t, const std::string& image) {
   t.dir.Write("AREAS.BIN", image);
-  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.BIN"), FileTimeOf(t.host, t.Path("AREAS.CFG"))),
-            kDosOk);
+  ASSERT_EQ(t.host.SetStamp(t.Path("AREAS.BIN"), FileTimeOf(t.host, t.Path("AREAS.CFG"))), kDosOk);
 }
 
 TEST(LoadAreasTest, WrongMagic) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.CFG", "X /x/\r\n");
   std::string image = kTwoAreasImage;
   image[8] = 'N';
@@ -192,8 +205,8 @@ TEST(LoadAreasTest, WrongMagic) {
 }
 
 TEST(LoadAreasTest, BinaryFileCutAtAnyLengthIsInvalid) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.CFG", "X /x/\r\n");
   const std::string expected = "Error: Invalid binary config file " + t.Path("AREAS.BIN") + "\n";
   for (std::size_t length = 0; length < kTwoAreasImage.size(); ++length) {
@@ -202,8 +215,8 @@ TEST(LoadAreasTest, BinaryFileCutAtAnyLengthIsInvalid) {
     EXPECT_EQ(LoadExpectingExit(t), expected);
   }
   WriteCurrentBin(t, kTwoAreasImage);
-  LoadAreas(t.run);
-  EXPECT_EQ(t.run.areas.records().size(), 2u);
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_EQ(t.areas.records().size(), 2u);
 }
 
 TEST(ReadAreasBinTest, DamagedImages) {
@@ -213,19 +226,16 @@ TEST(ReadAreasBinTest, DamagedImages) {
     char byte;
   };
   const Damage damages[] = {
-      {"tag length past the end", 16, '\x7F'},
-      {"directory length past the end", 22, '\x30'},
-      {"new flag neither 0 nor 1", 19, '\x02'},
-      {"tail byte not 0", 27, '\x01'},
-      {"count more than the records", 10, '\x03'},
-      {"count below zero", 11, '\x80'},
+      {"tag length past the end", 16, '\x7F'},     {"directory length past the end", 22, '\x30'},
+      {"new flag neither 0 nor 1", 19, '\x02'},    {"tail byte not 0", 27, '\x01'},
+      {"count more than the records", 10, '\x03'}, {"count below zero", 11, '\x80'},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
     std::string image = kTwoAreasImage;
     image[d.offset] = d.byte;
     AreaTable table;
-    table.AddArea("OLD", "", false);
+    table.AddArea("OLD", "", AreaOrigin::kListed);
     EXPECT_EQ(ReadAreasBin(image, &table), AreasBinCheck::kDamaged);
     EXPECT_TRUE(table.records().empty());
   }
@@ -236,8 +246,8 @@ TEST(ReadAreasBinTest, DamagedImages) {
 
 TEST(ReadAreasBinTest, StoredAreasAreNeverNewAndComeBackSorted) {
   AreaTable table;
-  table.AddArea("ZZ", "/Z/", true);
-  table.AddArea("AA", "", false);
+  table.AddArea("ZZ", "/Z/", AreaOrigin::kCreated);
+  table.AddArea("AA", "", AreaOrigin::kListed);
   std::string image;
   ASSERT_TRUE(AreasBinImage(table, &image));
   // The new flag is written as 0.
@@ -250,17 +260,25 @@ TEST(ReadAreasBinTest, StoredAreasAreNeverNewAndComeBackSorted) {
   // that binary search works on.
   std::string unsorted =
       "Areas.Bin\x1A\x03\x00\x03\x00\x01\x00"
-      "\x01" "B" "\x00\x01"
-      "\x01" "A" "\x00\x00"
-      "\x01" "B" "\x01" "x" "\x00"
+      "\x01"
+      "B"
+      "\x00\x01"
+      "\x01"
+      "A"
+      "\x00\x00"
+      "\x01"
+      "B"
+      "\x01"
+      "x"
+      "\x00"
       "\x00"s;
   ASSERT_EQ(ReadAreasBin(unsorted, &loaded), AreasBinCheck::kOk);
   EXPECT_EQ(loaded.records(), (Records{{"A", "", false}, {"B", "", false}}));
 }
 
 TEST(LoadAreasTest, BinaryFileThatCannotBeCreated) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.CFG", "X /x/\r\n");
   // The first open reads AREAS.CFG, the second creates AREAS.BIN.
   t.host.FailNth(FaultHost::kOpen, 2, kDosAccessDenied);
@@ -268,12 +286,12 @@ TEST(LoadAreasTest, BinaryFileThatCannotBeCreated) {
 }
 
 TEST(LoadAreasTest, WriteErrorOnTheBinaryFileIsARuntimeError) {
-  AreaTestRun t;
-  t.run.flags.use_binary_config = true;
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
   t.dir.Write("AREAS.CFG", "X /x/\r\n");
   t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
   try {
-    LoadAreas(t.run);
+    t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
     FAIL() << "no runtime error";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);

@@ -28,9 +28,9 @@ std::optional<std::size_t> AreaTable::FindArea(std::string_view tag) const {
   return static_cast<std::size_t>(it - records_.begin());
 }
 
-bool AreaTable::AddArea(std::string_view tag, std::string_view directory, bool is_new) {
+bool AreaTable::AddArea(std::string_view tag, std::string_view directory, AreaOrigin origin) {
   // The directory is kept whole: a cut one would be another directory.
-  AreaRecord record{CutCopy(tag), std::string(directory), is_new};
+  AreaRecord record{CutCopy(tag), std::string(directory), origin == AreaOrigin::kCreated};
   auto it = LowerBound(records_, record.tag);
   if (it != records_.end() && it->tag == record.tag) return false;
   if (records_.size() >= kMaxTableRecords) RaiseRuntimeError(kCollectionOverflow);

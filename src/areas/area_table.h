@@ -12,6 +12,9 @@ namespace orvane {
 
 inline constexpr std::size_t kMaxTableRecords = 16380;
 
+// Where an area comes from: the station's list, or this run's creation.
+enum class AreaOrigin { kListed, kCreated };
+
 struct AreaRecord {
   std::string tag;        // upper case
   std::string directory;  // as found, whole; may be empty
@@ -25,7 +28,7 @@ class AreaTable {
   std::optional<std::size_t> FindArea(std::string_view tag) const;
   // Inserts at the sorted place unless the tag is present (then false).
   // A full table ends the run with runtime error 214.
-  bool AddArea(std::string_view tag, std::string_view directory, bool is_new);
+  bool AddArea(std::string_view tag, std::string_view directory, AreaOrigin origin);
   const std::vector<AreaRecord>& records() const { return records_; }
   void Clear() { records_.clear(); }
 

@@ -20,10 +20,10 @@ std::vector<std::string> Tags(const AreaTable& table) {
 TEST(AreaTableTest, SortedByUnsignedBytesShorterPrefixFirst) {
   AreaTable table;
   for (const char* tag : {"NODES", "\xE9T\xC9", "NODE", "A.B", "NODES2", "ZED", "A"}) {
-    EXPECT_TRUE(table.AddArea(tag, "", false)) << tag;
+    EXPECT_TRUE(table.AddArea(tag, "", AreaOrigin::kListed)) << tag;
   }
-  EXPECT_EQ(Tags(table), (std::vector<std::string>{"A", "A.B", "NODE", "NODES", "NODES2", "ZED",
-                                                   "\xE9T\xC9"}));
+  EXPECT_EQ(Tags(table),
+            (std::vector<std::string>{"A", "A.B", "NODE", "NODES", "NODES2", "ZED", "\xE9T\xC9"}));
   ASSERT_TRUE(table.FindArea("NODES").has_value());
   EXPECT_EQ(*table.FindArea("NODES"), 3u);
   EXPECT_EQ(*table.FindArea("\xE9T\xC9"), 6u);
@@ -34,8 +34,8 @@ TEST(AreaTableTest, SortedByUnsignedBytesShorterPrefixFirst) {
 
 TEST(AreaTableTest, FirstRecordOfATagWins) {
   AreaTable table;
-  EXPECT_TRUE(table.AddArea("NODES", "/FIRST/", false));
-  EXPECT_FALSE(table.AddArea("NODES", "/SECOND/", true));
+  EXPECT_TRUE(table.AddArea("NODES", "/FIRST/", AreaOrigin::kListed));
+  EXPECT_FALSE(table.AddArea("NODES", "/SECOND/", AreaOrigin::kCreated));
   ASSERT_EQ(table.records().size(), 1u);
   EXPECT_EQ(table.records()[0], (AreaRecord{"NODES", "/FIRST/", false}));
 }
@@ -45,12 +45,12 @@ TEST(AreaTableTest, RecordBeyondTheLimitIsRuntimeError214) {
   char tag[8];
   for (std::size_t i = 0; i < kMaxTableRecords; ++i) {
     std::snprintf(tag, sizeof tag, "A%05zu", i);
-    ASSERT_TRUE(table.AddArea(tag, "", false));
+    ASSERT_TRUE(table.AddArea(tag, "", AreaOrigin::kListed));
   }
   // A tag already present changes nothing, even in a full table.
-  EXPECT_FALSE(table.AddArea("A00000", "", false));
+  EXPECT_FALSE(table.AddArea("A00000", "", AreaOrigin::kListed));
   try {
-    table.AddArea("B", "", true);
+    table.AddArea("B", "", AreaOrigin::kCreated);
     FAIL() << "no runtime error";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_files.h"
+#include "areas/area_creation.h"
 #include "util/files.h"
 #include "util/text.h"
 

@@ -18,8 +18,8 @@ using testing::ScratchDir;
 // in lower case, as a DOS configuration names them.
 struct TagStation {
   TagStation() {
-    for (const char* dir : {"files/inbound", "files/temp", "files/prog/x", "bad", "logs",
-                            "incoming/in"}) {
+    for (const char* dir :
+         {"files/inbound", "files/temp", "files/prog/x", "bad", "logs", "incoming/in"}) {
       std::filesystem::create_directories(scratch.path() / dir);
     }
     root = scratch.path().string() + "/";
@@ -45,27 +45,20 @@ TEST(NewAreaTagIsSafeTest, TagsThatWouldNameTheStation) {
     std::string tag;
     bool safe;
   } cases[] = {
-      {"NODELIST", true},
-      {"FIDO.NODE.DIFFS", true},
-      {"../../ETC", true},        // periods go: "//ETC", below filebase
-      {"A/.B/..C", true},         // "A/B/C"
-      {"X Y", true},
-      {"INBOUND", false},         // the inbound itself
-      {"TEMP", false},            // tempdir
-      {"PROG", false},            // above the program's directory
-      {"PROG/X", false},          // the program's directory
-      {"PROG/Y", true},
-      {"..", false},              // no name left: filebase itself
-      {".", false},
-      {"", false},
-      {"/", false},               // filebase again
-      {"/////////", false},       // "////////./": the inserted period, filebase
-      {"\\", false},
-      {"NUL\0AREA"s, false},
-      {"TAB\tAREA", false},
-      {"ESC\x1b[2J", false},
-      {"DEL\x7f", false},
-      {"HIGH\xe9\xff", true},
+      {"NODELIST", true},   {"FIDO.NODE.DIFFS", true},
+      {"../../ETC", true},                       // periods go: "//ETC", below filebase
+      {"A/.B/..C", true},                        // "A/B/C"
+      {"X Y", true},        {"INBOUND", false},  // the inbound itself
+      {"TEMP", false},                           // tempdir
+      {"PROG", false},                           // above the program's directory
+      {"PROG/X", false},                         // the program's directory
+      {"PROG/Y", true},     {"..", false},       // no name left: filebase itself
+      {".", false},         {"", false},
+      {"/", false},          // filebase again
+      {"/////////", false},  // "////////./": the inserted period, filebase
+      {"\\", false},        {"NUL\0AREA"s, false},
+      {"TAB\tAREA", false}, {"ESC\x1b[2J", false},
+      {"DEL\x7f", false},   {"HIGH\xe9\xff", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(t.Safe(c.tag, program), c.safe) << "tag \"" << c.tag << "\"";
@@ -82,7 +75,7 @@ TEST(NewAreaTagIsSafeTest, FilebaseThatHoldsTheStation) {
     const char* tag;
     bool safe;
   } cases[] = {
-      {"IN", false},   {"IN/BOX", false}, {"BAD", false},   {"LOGS", false},
+      {"IN", false},    {"IN/BOX", false}, {"BAD", false},   {"LOGS", false},
       {"FILES", false}, {"NEWAREA", true}, {"IN/OUT", true},
   };
   for (const auto& c : cases) {

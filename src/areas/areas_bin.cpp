@@ -48,7 +48,8 @@ AreasBinCheck ReadAreasBin(std::string_view image, AreaTable* table) {
   if (!in.ReadTableTail() || !in.AtEnd()) return AreasBinCheck::kDamaged;
   // Areas read from a file are never new, whatever the flag byte says; a new
   // area is one created in this run and written back at its end.
-  for (const AreaRecord& record : records) table->AddArea(record.tag, record.directory, false);
+  for (const AreaRecord& record : records)
+    table->AddArea(record.tag, record.directory, AreaOrigin::kListed);
   return AreasBinCheck::kOk;
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 #include "util/runtime_error.h"
 
@@ -42,7 +42,8 @@ TEST_F(ConfigReaderTest, LineRules) {
   };
   const std::string long_value(300, 'v');
   const Case cases[] = {
-      {"comment after value", "inbound  C:\\FIDO\\IN ;incoming files\r\n",
+      {"comment after value",
+       "inbound  C:\\FIDO\\IN ;incoming files\r\n",
        {{"INBOUND", "C:\\FIDO\\IN"}}},
       {"inner spacing kept", "Origin   My   Station  \r\n", {{"ORIGIN", "My   Station"}}},
       {"tabs are blanks", "\tlogname\t\tx.log\t\r\n", {{"LOGNAME", "x.log"}}},
@@ -52,14 +53,17 @@ TEST_F(ConfigReaderTest, LineRules) {
       {"blank lines", "\r\n   \r\n\t \t\r\n", {}},
       {"no semicolon in a value", "origin Hub ; Node\r\n", {{"ORIGIN", "Hub"}}},
       {"keyword cut to 25", std::string(30, 'k') + " v\r\n", {{std::string(25, 'K'), "v"}}},
-      {"a long value is read whole", "x " + long_value + "\r\ny 2\r\n",
+      {"a long value is read whole",
+       "x " + long_value + "\r\ny 2\r\n",
        {{"X", long_value}, {"Y", "2"}}},
-      {"a line keeps 1024 characters", "x " + std::string(1500, 'w') + "\r\ny 2\r\n",
+      {"a line keeps 1024 characters",
+       "x " + std::string(1500, 'w') + "\r\ny 2\r\n",
        {{"X", std::string(1022, 'w')}, {"Y", "2"}}},
       {"last line without end", "a 1\r\nb 2", {{"A", "1"}, {"B", "2"}}},
       {"lone CR and lone LF end lines", "a 1\rb 2\nc 3\r\n", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
       {"Ctrl-Z ends the text", "a 1\r\nb 2\x1A\r\nc 3\r\n", {{"A", "1"}, {"B", "2"}}},
-      {"repeated keyword in file order", "cutlines b\r\ncutlines a\r\n",
+      {"repeated keyword in file order",
+       "cutlines b\r\ncutlines a\r\n",
        {{"CUTLINES", "b"}, {"CUTLINES", "a"}}},
   };
   for (const Case& c : cases) {
@@ -79,10 +83,9 @@ TEST_F(ConfigReaderTest, MissingFileIsFalseAndAddsNothing) {
 TEST_F(ConfigReaderTest, IncludeReadsInPlace) {
   std::string sub = dir_.Write("sub.cfg", "cutlines two\r\nextra yes\r\n");
   Entries got = Read("cutlines one\r\nInClUdE " + sub + " ; more\r\ncutlines three\r\n");
-  EXPECT_EQ(got, (Entries{{"CUTLINES", "one"},
-                          {"CUTLINES", "two"},
-                          {"CUTLINES", "three"},
-                          {"EXTRA", "yes"}}));
+  EXPECT_EQ(
+      got,
+      (Entries{{"CUTLINES", "one"}, {"CUTLINES", "two"}, {"CUTLINES", "three"}, {"EXTRA", "yes"}}));
 }
 
 TEST_F(ConfigReaderTest, IncludeThatCannotBeReadAddsNothing) {
@@ -104,8 +107,8 @@ TEST_F(ConfigReaderTest, IncludeThatClosesACircleAddsNothing) {
   ASSERT_TRUE(read);
   // b.cfg names a.cfg by its full path and itself by a relative name in
   // other case: both are the files being read.
-  EXPECT_EQ(EntriesOf(list), (Entries{{"AFTERA", "x"}, {"AFTERB", "y"},
-                                      {"FROMA", "x"}, {"FROMB", "y"}}));
+  EXPECT_EQ(EntriesOf(list),
+            (Entries{{"AFTERA", "x"}, {"AFTERB", "y"}, {"FROMA", "x"}, {"FROMB", "y"}}));
 }
 
 TEST_F(ConfigReaderTest, FileThatIncludesItsCircleAgainAndAgainIsReadOnce) {

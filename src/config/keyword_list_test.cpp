@@ -104,8 +104,9 @@ TEST(KeywordListTest, MatchesStableSortModel) {
   }
   std::stable_sort(model.begin(), model.end(), [](const auto& x, const auto& y) {
     return std::lexicographical_compare(
-        x.first.begin(), x.first.end(), y.first.begin(), y.first.end(),
-        [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+        x.first.begin(), x.first.end(), y.first.begin(), y.first.end(), [](char p, char q) {
+          return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+        });
   });
   ASSERT_EQ(Entries(list), model);
   for (const char* keyword : keywords) {
@@ -132,10 +133,10 @@ TEST(KeywordListTest, IsTrue) {
     bool expected;
   };
   const Case cases[] = {
-      {"1", true},       {"on", true},         {"ON", true},     {"Yes", true},
-      {"yesterday", true}, {"YES please", true}, {"10", false},  {"one", false},
-      {"true", false},   {"y", false},         {"", false},      {"off", false},
-      {" on", false},    {"on ", false},       {"0", false},     {std::string(1, '\0'), false},
+      {"1", true},         {"on", true},         {"ON", true},  {"Yes", true},
+      {"yesterday", true}, {"YES please", true}, {"10", false}, {"one", false},
+      {"true", false},     {"y", false},         {"", false},   {"off", false},
+      {" on", false},      {"on ", false},       {"0", false},  {std::string(1, '\0'), false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsTrue(c.text), c.expected) << "text \"" << c.text << "\"";

@@ -6,7 +6,6 @@
 #include "config/config_reader.h"
 #include "config/keyword_list.h"
 #include "config/settings_binary.h"
-#include "run/run_context.h"
 #include "util/binary_io.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -26,8 +25,8 @@ struct MainConfigPaths {
 };
 
 // Whole: a station in a deep directory reads its own files.
-MainConfigPaths PathsOf(const RunContext& run) {
-  std::string base = run.program_dir + run.program_name;
+MainConfigPaths PathsOf(std::string_view program_base) {
+  std::string base(program_base);
   return {base + ".CFG", base + ".BIN", base + ".LOG"};
 }
 
@@ -175,39 +174,43 @@ bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& sett
   return host.SetStamp(path, text_stamp) == kDosOk;
 }
 
-void ParseMainConfig(RunContext& run, const MainConfigPaths& paths) {
+Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& paths,
+                         StoredForm stored, bool* warned) {
+  const bool use_binary = stored == StoredForm::kWhileCurrent;
   // Taken before the text is read; see WriteBinaryConfig.
   FileStamp text_stamp;
-  if (run.flags.use_binary_config) text_stamp = FileTimeOf(run.host, paths.text);
+  if (use_binary) text_stamp = FileTimeOf(host, paths.text);
   KeywordList list;
-  if (!ReadConfigFile(run.host, list, paths.text)) {
-    FatalError(run.console, "Can not open file " + paths.text);
+  if (!ReadConfigFile(host, list, paths.text)) {
+    FatalError(console, "Can not open file " + paths.text);
   }
-  run.settings = SettingsOf(run.host, list, paths);
-  CheckPathSettings(run.console, run.settings);
-  if (!run.flags.use_binary_config) return;
-  if (!WriteBinaryConfig(run.host, paths.binary, run.settings, text_stamp)) {
-    run.console.Line("Warning: can not save binary configuration");
-    run.flags.blank_line_pending = true;
+  Settings settings = SettingsOf(host, list, paths);
+  CheckPathSettings(console, settings);
+  if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
+    console.Line("Warning: can not save binary configuration");
+    *warned = true;
   }
+  return settings;
 }
 
 }  // namespace
 
-void LoadMainConfig(RunContext& run) {
-  MainConfigPaths paths = PathsOf(run);
-  run.settings.logname = paths.log;
-  if (run.flags.use_binary_config) {
-    FileStamp text_stamp = FileTimeOf(run.host, paths.text);
-    FileStamp binary_stamp = FileTimeOf(run.host, paths.binary);
+Settings LoadMainConfig(Host& host, Console& console, std::string_view program_base,
+                        StoredForm stored, bool* warned) {
+  MainConfigPaths paths = PathsOf(program_base);
+  Settings settings;
+  settings.logname = paths.log;
+  if (stored == StoredForm::kWhileCurrent) {
+    FileStamp text_stamp = FileTimeOf(host, paths.text);
+    FileStamp binary_stamp = FileTimeOf(host, paths.binary);
     // Without the text file there is nothing the binary could be current
     // with, even when both stamps read as zero.
     if (!text_stamp.IsZero() && text_stamp == binary_stamp &&
-        ReadBinaryConfig(run.host, paths.binary, &run.settings)) {
-      return;
+        ReadBinaryConfig(host, paths.binary, &settings)) {
+      return settings;
     }
   }
-  ParseMainConfig(run, paths);
+  return ParseMainConfig(host, console, paths, stored, warned);
 }
 
 }  // namespace orvane

@@ -8,27 +8,15 @@
 #include <memory>
 
 #include "config/settings_binary.h"
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
-#include "run/run_context.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
-
-// A fault host whose environment is the test's own.
-class EnvHost : public FaultHost {
- public:
-  explicit EnvHost(Host& inner) : FaultHost(inner) {}
-  std::map<std::string, std::string> env;
-  std::string GetEnv(std::string_view name, bool* found) override {
-    auto it = env.find(std::string(name));
-    if (found) *found = it != env.end();
-    return it == env.end() ? std::string() : it->second;
-  }
-};
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -48,7 +36,7 @@ constexpr FileStamp kTouchedStamp{1700000100, 5};
 
 class MainConfigTest : public ::testing::Test {
  protected:
-  MainConfigTest() : inner_(MakePosixHost()), host_(*inner_), console_(host_) {}
+  MainConfigTest() { host_.own_environment = true; }
 
   std::string Dir() const { return dir_.path().string() + "/"; }
   std::string TextPath() const { return Dir() + "PELMARK.CFG"; }
@@ -58,8 +46,10 @@ class MainConfigTest : public ::testing::Test {
   void WriteConfig(std::string_view lines, FileStamp stamp = kTextStamp) {
     std::string text;
     for (char c : lines) {
-      if (c == '\n') text += "\r\n";
-      else text.push_back(c);
+      if (c == '\n')
+        text += "\r\n";
+      else
+        text.push_back(c);
     }
     dir_.Write("PELMARK.CFG", text);
     ASSERT_EQ(host_.SetStamp(TextPath(), stamp), kDosOk);
@@ -67,13 +57,12 @@ class MainConfigTest : public ::testing::Test {
 
   Loaded Load(bool binary) {
     host_.console().clear();
-    RunContext run(host_, console_);
-    run.program_dir = Dir();
-    run.program_name = "PELMARK";
-    run.flags.use_binary_config = binary;
-    LoadMainConfig(run);
+    bool warned = false;
+    Settings settings =
+        LoadMainConfig(host_, console_, Dir() + "PELMARK",
+                       binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly, &warned);
     console_.Flush();
-    return {run.settings, host_.console(), run.flags.blank_line_pending};
+    return {settings, host_.console(), warned};
   }
 
   Settings LoadText(std::string_view lines) {
@@ -107,10 +96,10 @@ class MainConfigTest : public ::testing::Test {
     return s;
   }
 
-  testing::ScratchDir dir_;
-  std::unique_ptr<Host> inner_;
-  EnvHost host_;
-  Console console_;
+  testing::TestRun run_;
+  testing::ScratchDir& dir_ = run_.dir;
+  testing::TestHost& host_ = run_.host;
+  Console& console_ = run_.console;
 };
 
 TEST_F(MainConfigTest, AnnounceOnlyGivesEveryDefault) {
@@ -268,14 +257,17 @@ TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
       // With its separator an empty value would be the root.
       {"inbound ; later", "Error: Setting inbound is empty\n"},
       {"filebase", "Error: Setting filebase is empty\n"},
-      {"inbound " + std::string(256, 'i'), "Error: Setting inbound is longer than 255 characters\n"},
+      {"inbound " + std::string(256, 'i'),
+       "Error: Setting inbound is longer than 255 characters\n"},
       // 255 characters and the separator.
       {"badfiles " + std::string(255, 'b'),
        "Error: Setting badfiles is longer than 255 characters\n"},
-      {"logname " + std::string(300, 'l'), "Error: Setting logname is longer than 255 characters\n"},
+      {"logname " + std::string(300, 'l'),
+       "Error: Setting logname is longer than 255 characters\n"},
       {"announce yes\nfooterfile " + std::string(256, 'f'),
        "Error: Setting footerfile is longer than 255 characters\n"},
-      {"tempdir /" + std::string(255, 't'), "Error: Setting tempdir is longer than 255 characters\n"},
+      {"tempdir /" + std::string(255, 't'),
+       "Error: Setting tempdir is longer than 255 characters\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 40));
@@ -334,8 +326,9 @@ TEST_F(MainConfigTest, WithoutSwitchBinaryIsNeitherReadNorWritten) {
 }
 
 TEST_F(MainConfigTest, BinaryRoundTrip) {
-  WriteConfig("inbound /fido/in\nannounce yes\norigin \"A Station\"\ncutlines --\ncutlines ==\n"
-              "cutgraph diz\nlogbufsize 100\n");
+  WriteConfig(
+      "inbound /fido/in\nannounce yes\norigin \"A Station\"\ncutlines --\ncutlines ==\n"
+      "cutgraph diz\nlogbufsize 100\n");
   Loaded first = Load(true);
   EXPECT_EQ(first.console, "");
   EXPECT_FALSE(first.blank_line_pending);

@@ -85,7 +85,8 @@ TEST(PacketSettingsTest, StartUpErrorsNameTheSetting) {
       {base, "Main station", "address Main station is no node address"},
       {with({{"pktto", "5020/1"}}), "2:5020/9999", "pktto 5020/1 is no node address"},
       {with({{"pktto", ""}}), "2:5020/9999", "pktto names no node address"},
-      {{{"pktdir", std::string(255, 'p')}, {"announcearea", "NEWFILES"}}, "2:5020/9999",
+      {{{"pktdir", std::string(255, 'p')}, {"announcearea", "NEWFILES"}},
+       "2:5020/9999",
        "Setting pktdir is longer than 255 characters"},
   };
   for (const Row& row : rows) {

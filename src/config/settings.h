@@ -25,9 +25,9 @@ struct Link {
 };
 
 struct Settings {
-  std::string inbound;      // ends with a separator, upper case
-  std::string filebase;     // ends with a separator, upper case
-  std::string badfiles;     // empty, or ends with a separator
+  std::string inbound;   // ends with a separator, upper case
+  std::string filebase;  // ends with a separator, upper case
+  std::string badfiles;  // empty, or ends with a separator
   std::string logname;
   int16_t logbufsize = 2000;
   bool announce = false;
@@ -41,7 +41,7 @@ struct Settings {
   bool checkcrc = false;
   bool replaces = false;
   bool extractdiz = false;
-  std::string tempdir;      // expanded, ends with a separator
+  std::string tempdir;  // expanded, ends with a separator
   CutGraph cutgraph;
   std::string longdescstr;
   std::set<std::string> cutlines;  // byte order, distinct

@@ -43,11 +43,10 @@ bool DecodeBlock(BinaryReader& r, Settings& s) {
          r.FixedText(&s.tempdir, kPathField) && r.FixedText(&s.headerfile, kPathField) &&
          r.FixedText(&s.footerfile, kPathField) && r.FixedText(&s.badfiles, kPathField) &&
          r.FixedText(&s.origin, kTextField) && r.FixedText(&s.address, kTextField) &&
-         r.FixedText(&s.prefixtolog, kTextField) && r.Bool(&s.checkcrc) &&
-         r.Bool(&s.announce) && r.Bool(&s.addmsgid) && r.Bool(&s.extractdiz) &&
-         r.Bool(&s.cutgraph.desc) && r.Bool(&s.cutgraph.diz) && r.Bool(&s.cutgraph.spc) &&
-         r.Bool(&s.cutgraph.notxt) && r.Bool(&s.replaces) &&
-         r.FixedText(&s.longdescstr, kTextField) && r.I16(&s.logbufsize);
+         r.FixedText(&s.prefixtolog, kTextField) && r.Bool(&s.checkcrc) && r.Bool(&s.announce) &&
+         r.Bool(&s.addmsgid) && r.Bool(&s.extractdiz) && r.Bool(&s.cutgraph.desc) &&
+         r.Bool(&s.cutgraph.diz) && r.Bool(&s.cutgraph.spc) && r.Bool(&s.cutgraph.notxt) &&
+         r.Bool(&s.replaces) && r.FixedText(&s.longdescstr, kTextField) && r.I16(&s.logbufsize);
 }
 
 // Every text fits its field: a cut value read back would be another path.

@@ -2,37 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/sample_settings.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace orvane {
 namespace {
 
-Settings Sample() {
-  Settings s;
-  s.inbound = "/FIDO/IN/";
-  s.filebase = "/FIDO/FILES/";
-  s.msgtxtfile = "announce.txt";
-  s.logname = "/fido/pelmark.log";
-  s.tempdir = "/TMP/";
-  s.headerfile = "head.tpl";
-  s.footerfile = "foot.tpl";
-  s.badfiles = "/fido/bad/";
-  s.origin = "My Station";
-  s.address = "2:2/2.2";
-  s.prefixtolog = ">@%#&$!-+=*:";
-  s.checkcrc = true;
-  s.announce = true;
-  s.addmsgid = false;
-  s.extractdiz = true;
-  s.cutgraph = {true, false, true, false};
-  s.replaces = true;
-  s.longdescstr = std::string(13, ' ');
-  s.logbufsize = -300;
-  s.cutlines = {"-----", "Call us", "zz"};
-  s.links = {{"2:5020/1", "Pw"}, {"2:5020/2", ""}};
-  return s;
-}
+using testing::SampleSettings;
+
+Settings Sample() { return SampleSettings(); }
 
 std::string Encode(const Settings& s) {
   std::string image;
@@ -54,10 +34,9 @@ TEST(SettingsBinaryTest, Layout) {
     const std::string* text;
   };
   const Field fields[] = {
-      {0, &s.inbound},      {80, &s.filebase},    {160, &s.msgtxtfile}, {240, &s.logname},
-      {320, &s.tempdir},    {400, &s.headerfile}, {480, &s.footerfile}, {560, &s.badfiles},
-      {640, &s.origin},     {896, &s.address},    {1152, &s.prefixtolog},
-      {1417, &s.longdescstr},
+      {0, &s.inbound},   {80, &s.filebase},    {160, &s.msgtxtfile},   {240, &s.logname},
+      {320, &s.tempdir}, {400, &s.headerfile}, {480, &s.footerfile},   {560, &s.badfiles},
+      {640, &s.origin},  {896, &s.address},    {1152, &s.prefixtolog}, {1417, &s.longdescstr},
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.offset);
@@ -72,11 +51,16 @@ TEST(SettingsBinaryTest, Layout) {
   EXPECT_EQ(At(image, block + 1674), 0xFE);
   const std::string table("\x03\x00\x03\x00\x01\x00", 6);
   EXPECT_EQ(image.substr(1687, 6), table);
-  EXPECT_EQ(image.substr(1693, 18), std::string("\x05-----\x07" "Call us\x02zz\x00", 18));
+  EXPECT_EQ(image.substr(1693, 18), std::string("\x05-----\x07"
+                                                "Call us\x02zz\x00",
+                                                18));
   EXPECT_EQ(image.substr(1711), std::string("\x02\x00\x02\x00\x01\x00"
-                                            "\x08" "2:5020/1\x02Pw"
-                                            "\x08" "2:5020/2\x00"
-                                            "\x00", 29));
+                                            "\x08"
+                                            "2:5020/1\x02Pw"
+                                            "\x08"
+                                            "2:5020/2\x00"
+                                            "\x00",
+                                            29));
 }
 
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
@@ -86,7 +70,8 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   std::string image = Encode(s);
   EXPECT_EQ(image.size(), 1701u);
   EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00"
-                                            "\x00\x00\x01\x00\x01\x00\x00", 14));
+                                            "\x00\x00\x01\x00\x01\x00\x00",
+                                            14));
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -140,7 +125,8 @@ TEST(SettingsBinaryTest, DamagedImages) {
       {"switch byte 2", {{block + 1408, 2}}, false},
       {"replaces byte 255", {{block + 1416, 255}}, false},
       {"count above what follows", {{1687, 4}, {1689, 4}}, false},
-      {"count far above what follows", {{1687, 0xFF}, {1688, 0xFF}, {1689, 0xFF}, {1690, 0xFF}},
+      {"count far above what follows",
+       {{1687, 0xFF}, {1688, 0xFF}, {1689, 0xFF}, {1690, 0xFF}},
        false},
       {"count below what follows", {{1687, 2}}, false},
       {"capacity below count", {{1689, 2}}, false},
@@ -164,7 +150,10 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
   std::string image = Encode(s);
   // Count 2: an empty text, then "a".
   std::string damaged = image.substr(0, 1687) + std::string("\x02\x00\x02\x00\x01\x00", 6) +
-                        std::string("\x00\x01" "a\x00", 4) +
+                        std::string(
+                            "\x00\x01"
+                            "a\x00",
+                            4) +
                         std::string("\x00\x00\x01\x00\x01\x00\x00", 7);
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));

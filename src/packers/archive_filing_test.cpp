@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "packers/packers_test_support.h"
 #include "support/station.h"
+#include "support/test_run.h"
 #include "support/tic_builder.h"
+#include "support/tool_check.h"
 
 namespace orvane {
 namespace {
@@ -58,7 +59,8 @@ class ArchiveFiling : public ::testing::TestWithParam<Creator> {
   }
 
   // Makes in/NAME.EXT of the members and writes its TIC.
-  void Receive(const std::string& base, const std::vector<std::pair<std::string, std::string>>& members) {
+  void Receive(const std::string& base,
+               const std::vector<std::pair<std::string, std::string>>& members) {
     const Creator& creator = GetParam();
     std::string archive = base + "." + creator.extension;
     std::string command = "cd '" + station.Path("make") + "' && " + creator.command;
@@ -71,14 +73,15 @@ class ArchiveFiling : public ::testing::TestWithParam<Creator> {
     fs::create_directories(station.dir().path() / "in");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const auto& [name, content] : members) fs::remove(station.dir().path() / "make" / name);
-    station.WriteDos("in/" + base + ".TIC", TicBuilder()
-                                                .Line("Area UTILS")
-                                                .Line("Origin 2:5020/1")
-                                                .Line("From 2:5020/1")
-                                                .Line("File " + archive)
-                                                .Line("Desc From the TIC")
-                                                .Line("Crc " + testing::Crc32Hex(station.Read("in/" + archive)))
-                                                .Text());
+    station.WriteDos("in/" + base + ".TIC",
+                     TicBuilder()
+                         .Line("Area UTILS")
+                         .Line("Origin 2:5020/1")
+                         .Line("From 2:5020/1")
+                         .Line("File " + archive)
+                         .Line("Desc From the TIC")
+                         .Line("Crc " + testing::Crc32Hex(station.Read("in/" + archive)))
+                         .Text());
   }
 
   Station station;
@@ -94,8 +97,8 @@ TEST_P(ArchiveFiling, TheDescriptionInsideTheArchiveIsFiledAndAnnounced) {
   const std::string arch = "Arch ..... " + ext + ".DOS\n";
   EXPECT_THAT(run.output, HasSubstr("File ..... COOL." + ext + "\n" + arch +
                                     "Desc ..... Cool tool v1\nDesc ..... Does things\n"));
-  EXPECT_THAT(run.output, HasSubstr("File ..... LOWER." + ext + "\n" + arch +
-                                    "Desc ..... Lower case name\n"));
+  EXPECT_THAT(run.output,
+              HasSubstr("File ..... LOWER." + ext + "\n" + arch + "Desc ..... Lower case name\n"));
   EXPECT_THAT(run.output,
               HasSubstr("File ..... BARE." + ext + "\n" + arch + "Desc ..... From the TIC\n"));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Exec error")));
@@ -103,9 +106,10 @@ TEST_P(ArchiveFiling, TheDescriptionInsideTheArchiveIsFiledAndAnnounced) {
   std::string list = station.Read("files/utils/FILES.BBS");
   if (list.empty()) list = station.Read("FILES/UTILS/FILES.BBS");
   std::string pad(13 - 5 - ext.size(), ' ');
-  EXPECT_THAT(list, HasSubstr("COOL." + ext + pad + "Cool tool v1\r\n             Does things\r\n"));
-  EXPECT_THAT(list, HasSubstr("LOWER." + ext + std::string(pad.size() - 1, ' ') +
-                              "Lower case name\r\n"));
+  EXPECT_THAT(list,
+              HasSubstr("COOL." + ext + pad + "Cool tool v1\r\n             Does things\r\n"));
+  EXPECT_THAT(list,
+              HasSubstr("LOWER." + ext + std::string(pad.size() - 1, ' ') + "Lower case name\r\n"));
   EXPECT_THAT(list, HasSubstr("BARE." + ext + pad + "From the TIC\r\n"));
 
   std::string announce = station.Read("announce.txt");

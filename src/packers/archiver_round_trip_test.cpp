@@ -10,15 +10,16 @@
 
 #include "packers/extract_diz.h"
 #include "packers/packer_loader.h"
-#include "packers/packers_test_support.h"
 #include "support/station.h"
+#include "support/test_run.h"
+#include "support/tool_check.h"
 #include "util/text.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PackerWorld;
+using testing::TestRun;
 
 using Members = std::vector<std::pair<std::string, std::string>>;
 
@@ -131,7 +132,8 @@ class ArchiverRoundTrip : public ::testing::TestWithParam<Archiver> {
     if (archiver.creator != nullptr) ORVANE_REQUIRE_TOOL(archiver.creator);
     fs::copy_file(fs::path(ORVANE_SOURCE_DIR) / "examples/station/PACKERS.CFG",
                   world.dir.path() / "PACKERS.CFG");
-    LoadPackers(world.run);
+    world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os,
+                                world.stored, &world.warned);
     for (const char* dir : {"TEMP", "IN", "MAKE"}) fs::create_directory(world.dir.path() / dir);
     temp = world.dir.Sub("TEMP/");
   }
@@ -172,13 +174,13 @@ class ArchiverRoundTrip : public ::testing::TestWithParam<Archiver> {
     return "(none)";
   }
 
-  PackerWorld world;
+  TestRun world;
   std::string temp;
 };
 
 TEST_P(ArchiverRoundTrip, ShippedDefinitionsAreLoaded) {
   std::vector<std::string> names;
-  for (const PackerRecord& record : world.run.packers.records()) names.push_back(record.name);
+  for (const PackerRecord& record : world.packers.records()) names.push_back(record.name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"7Z.DOS", "ARJ.DOS", "LHA.DOS", "RAR.DOS", "ZIP.DOS"}));
 }
@@ -188,7 +190,7 @@ TEST_P(ArchiverRoundTrip, ExtractsTheDescriptionInEitherCase) {
     SCOPED_TRACE(stored);
     std::string archive = Make({{stored, kDiz}, {"README.TXT", "not this one\r\n"}}, "FILES");
     world.dir.Write("TEMP/README.TXT", "untouched");
-    ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+    ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
     EXPECT_EQ(ExtractedDiz(), kDiz);
     EXPECT_EQ(world.dir.Read("TEMP/README.TXT"), "untouched");  // only the one file
     fs::remove(archive);
@@ -201,7 +203,7 @@ TEST_P(ArchiverRoundTrip, ExtractsTheDescriptionInEitherCase) {
 TEST_P(ArchiverRoundTrip, AnArchiveWithoutADescriptionGivesNone) {
   world.dir.Write("TEMP/FILE_ID.DIZ", "left from the last file");
   std::string archive = Make({{"README.TXT", "text\r\n"}}, "FILES");
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(ExtractedDiz(), "(none)");
 }
 
@@ -213,7 +215,7 @@ TEST_P(ArchiverRoundTrip, AnArchiveNameRunsNothing) {
     SCOPED_TRACE(name);
     std::string archive = Make({{"FILE_ID.DIZ", kDiz}}, name);
     // The archiver gets the name as it is; extracting from it works.
-    EXPECT_TRUE(ExtractDiz(world.run, archive, temp));
+    EXPECT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
     EXPECT_EQ(ExtractedDiz(), kDiz);
     fs::remove(archive);
   }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "run/run_context.h"
 #include "util/console.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -52,8 +52,9 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
                                     std::string_view archive_path) {
   std::string extension = ExtensionOf(archive_path);
   if (!extension.empty()) extension.erase(0, 1);
-  FileHandle file = kNoHandle;
-  if (host.Open(archive_path, OpenMode::kRead, &file) != kDosOk) return nullptr;
+  ScopedFile scoped(host);
+  if (scoped.Open(archive_path, OpenMode::kRead) != kDosOk) return nullptr;
+  const FileHandle file = scoped.get();
   int64_t size = 0;
   const PackerRecord* found = nullptr;
   if (host.FileSize(file, &size) == kDosOk) {
@@ -72,7 +73,6 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
       }
     }
   }
-  host.Close(file);
   return found;
 }
 
@@ -97,7 +97,8 @@ std::string BuildExtractCommand(std::string_view extract_template, std::string_v
   // by the sending node): a "%p" inside an archive name must stay text.
   std::string command;
   for (std::size_t i = 0; i < filled.size(); ++i) {
-    if (filled[i] == '%' && i + 1 < filled.size() && (filled[i + 1] == 'a' || filled[i + 1] == 'p')) {
+    if (filled[i] == '%' && i + 1 < filled.size() &&
+        (filled[i + 1] == 'a' || filled[i + 1] == 'p')) {
       command += filled[i + 1] == 'a' ? archive_value : target_value;
       ++i;
     } else {
@@ -107,23 +108,21 @@ std::string BuildExtractCommand(std::string_view extract_template, std::string_v
   return command;
 }
 
-bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
-                int timeout_seconds) {
-  Host& host = run.host;
+bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
+                std::string_view archive_path, std::string_view target_dir, int timeout_seconds) {
   std::string diz(target_dir);
   diz += "file_id.diz";
   ForceDelete(host, diz);
-  const PackerRecord* record = IdentifyArchive(host, run.packers, archive_path);
+  const PackerRecord* record = IdentifyArchive(host, packers, archive_path);
   if (record == nullptr) return false;
-  run.WriteLog('=', "Arch: " + record->name);
-  run.console.Line("Arch ..... " + record->name);
+  reporter.Log('=', "Arch: " + record->name);
+  reporter.Show("Arch ..... ", record->name);
 
   // The archiver is handed the names under which the host finds the files.
   std::string target_host = host.HostPath(target_dir);
   if (target_host.empty() || target_host.back() != '/') target_host.push_back('/');
-  std::string command = BuildExtractCommand(record->extract_command,
-                                            ShellQuote(host.HostPath(archive_path)),
-                                            ShellQuote(target_host));
+  std::string command = BuildExtractCommand(
+      record->extract_command, ShellQuote(host.HostPath(archive_path)), ShellQuote(target_host));
   if (command.size() > kMaxCommandLength) return false;
 
   ProgramCall call;
@@ -140,10 +139,10 @@ bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view
   }
   call.timeout_seconds = timeout_seconds;
   call.max_file_size = kMaxArchiverFileSize;
-  run.console.Flush();
+  reporter.console().Flush();
   const LocalTime started = host.Now();
   DosError code = host.RunProgram(call);
-  if (code != kDosOk) run.console.Line("Exec error! Code: " + DecimalText(code));
+  if (code != kDosOk) reporter.Line("Exec error! Code: " + DecimalText(code));
   // An archiver stopped at the time limit may have left half a file behind;
   // it is no description. The host kills it silently, so the time it took
   // tells.

@@ -8,10 +8,9 @@
 
 #include "packers/packer_table.h"
 #include "platform/host.h"
+#include "report/reporter.h"
 
 namespace orvane {
-
-struct RunContext;
 
 // The first record whose signature matches (records of the archive's
 // extension first), or null.
@@ -26,7 +25,10 @@ const PackerRecord* IdentifyArchive(Host& host, const PackerTable& table,
 // description needs far less, and an archive bomb fills no disk.
 inline constexpr int kArchiverTimeoutSeconds = 300;
 inline constexpr int64_t kMaxArchiverFileSize = 1 << 20;
-bool ExtractDiz(RunContext& run, std::string_view archive_path, std::string_view target_dir,
+// The archive's type is logged and shown ("Arch ..... "); an archiver that
+// could not be started is shown ("Exec error! Code: ").
+bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
+                std::string_view archive_path, std::string_view target_dir,
                 int timeout_seconds = kArchiverTimeoutSeconds);
 
 // The extract template with its placeholders filled: "%f" by "file_id.diz",

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "packers/packer_loader.h"
-#include "packers/packers_test_support.h"
 #include "support/station.h"
+#include "support/test_run.h"
+#include "support/tool_check.h"
 #include "util/files.h"
 
 namespace orvane {
 namespace {
 
-using testing::PackerWorld;
+using testing::TestRun;
 
 PackerRecord Record(std::string name, std::string extension, int32_t offset,
                     std::string_view signature, std::string extract = "") {
@@ -33,15 +34,15 @@ PackerRecord Record(std::string name, std::string extension, int32_t offset,
 // ---- identification -------------------------------------------------------
 
 TEST(IdentifyArchive, TriesTheRecordsOfTheExtensionFirstThenAll) {
-  PackerWorld world;
+  TestRun world;
   PackerTable table;
   table.Add(Record("AAA.DOS", "AAA", 0, "PK"));
   table.Add(Record("AAB.DOS", "AAB", 0, "PK"));
   table.Add(Record("ARJ.DOS", "ARJ", 0, "\x60\xEA"));
   table.Add(Record("LHA.DOS", "XXX", 2, "-lh"));
-  table.Add(Record("LHB.DOS", "lzh", 2, "-lh"));   // written in lower case
+  table.Add(Record("LHB.DOS", "lzh", 2, "-lh"));  // written in lower case
   table.Add(Record("TAIL.DOS", "TAI", -22, "END"));
-  table.Add(Record("ZERO.DOS", "ZER", 0, ""));     // no signature bytes
+  table.Add(Record("ZERO.DOS", "ZER", 0, ""));  // no signature bytes
   const std::string pk = "PK" + std::string(20, 'x');
   const std::string arj = "\x60\xEA" + std::string(20, 'x');
   const std::string lha = "xx-lh5-" + std::string(20, 'x');
@@ -56,16 +57,16 @@ TEST(IdentifyArchive, TriesTheRecordsOfTheExtensionFirstThenAll) {
       {"A.ARJ", arj, "ARJ.DOS"},
       {"A.AAA", arj, "ARJ.DOS"},  // a misleading extension
       {"NOEXT", arj, "ARJ.DOS"},
-      {"A.LZH", lha, "LHA.DOS"},  // "lzh" never matches an upper-case name
-      {"A.lzh", lha, "LHB.DOS"},  // exact case does
-      {"A.ARJ", "\x60\xEA", nullptr},  // fewer than 9 bytes at the place
-      {"A.AAA", "PK" + std::string(7, 'x'), "AAA.DOS"},  // exactly 9
+      {"A.LZH", lha, "LHA.DOS"},                          // "lzh" never matches an upper-case name
+      {"A.lzh", lha, "LHB.DOS"},                          // exact case does
+      {"A.ARJ", "\x60\xEA", nullptr},                     // fewer than 9 bytes at the place
+      {"A.AAA", "PK" + std::string(7, 'x'), "AAA.DOS"},   // exactly 9
       {"A.LZH", "xx-lh" + std::string(5, 'x'), nullptr},  // 8 bytes behind offset 2
       {"A.TAI", std::string(18, 'x') + "END" + std::string(19, 'y'), "TAIL.DOS"},
       {"A.TAI", std::string(8, 'x') + "END" + std::string(19, 'y'), "TAIL.DOS"},
       {"A.TAI", std::string(7, 'x') + "END" + std::string(20, 'y'), nullptr},
       {"A.TAI", "END" + std::string(18, 'y'), nullptr},  // would start before the file
-      {"A.ZER", pk, "AAA.DOS"},  // the empty signature never passes
+      {"A.ZER", pk, "AAA.DOS"},                          // the empty signature never passes
       {"A.ZER", "ZERO" + std::string(20, 'z'), nullptr},
       {"A.BIN", std::string(30, '\0'), nullptr},
   };
@@ -129,12 +130,12 @@ class ExtractDizTest : public ::testing::Test {
     archive = world.dir.Write("IN/FILES.XYZ", "XY" + std::string(20, '-'));
   }
   void Use(std::string extract) {
-    world.run.packers.Clear();
-    world.run.packers.Add(Record("XYZ.DOS", "XYZ", 0, "XY", std::move(extract)));
+    world.packers.Clear();
+    world.packers.Add(Record("XYZ.DOS", "XYZ", 0, "XY", std::move(extract)));
   }
   std::string Console() { return world.ConsoleText(); }
 
-  PackerWorld world;
+  TestRun world;
   std::string temp;
   std::string archive;
 };
@@ -142,11 +143,11 @@ class ExtractDizTest : public ::testing::Test {
 TEST_F(ExtractDizTest, RunsTheTemplateThroughTheShellAndShowsTheArchiver) {
   Use("cp %a %p%f");
   world.dir.Write("TEMP/file_id.diz", "stale");
-  ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+  ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(world.dir.Read("TEMP/file_id.diz"), world.dir.Read("IN/FILES.XYZ"));
   EXPECT_EQ(Console(), "Arch ..... XYZ.DOS\n");
-  ASSERT_EQ(world.log->lines.size(), 1u);
-  EXPECT_EQ(world.log->lines[0], std::make_pair('=', std::string("Arch: XYZ.DOS")));
+  ASSERT_EQ(world.log.size(), 1u);
+  EXPECT_EQ(world.log[0], "= Arch: XYZ.DOS");
   // What the interpreter was given.
   ASSERT_EQ(world.host.program_calls().size(), 1u);
   const ProgramCall& call = world.host.program_calls()[0];
@@ -161,18 +162,18 @@ TEST_F(ExtractDizTest, AnUnknownArchiveDeletesTheOldDescriptionSilently) {
   Use("cp %a %p%f");
   world.dir.Write("TEMP/FILE_ID.DIZ", "stale");
   std::string other = world.dir.Write("IN/OTHER.XYZ", std::string(20, 'z'));
-  EXPECT_FALSE(ExtractDiz(world.run, other, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, other, temp));
   EXPECT_FALSE(world.dir.Exists("TEMP/FILE_ID.DIZ"));
   EXPECT_EQ(Console(), "");
-  EXPECT_TRUE(world.log->lines.empty());
+  EXPECT_TRUE(world.log.empty());
   EXPECT_TRUE(world.host.program_calls().empty());
 }
 
 TEST_F(ExtractDizTest, TheAnswerIsTheDescriptionInAnyCase) {
   Use("echo made > %pFILE_ID.DIZ");
-  EXPECT_TRUE(ExtractDiz(world.run, archive, temp));
+  EXPECT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   Use("echo made > %pOTHER.TXT");
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_FALSE(world.dir.Exists("TEMP/FILE_ID.DIZ"));
 }
 
@@ -180,7 +181,7 @@ TEST_F(ExtractDizTest, WithoutPTheTemplateRunsInTheTargetDirectory) {
   const std::string before = world.host.CurrentDir();
   const auto process_before = std::filesystem::current_path();
   Use("pwd > %f");
-  ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+  ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   std::string where = world.dir.Read("TEMP/file_id.diz");
   EXPECT_EQ(std::filesystem::path(where.substr(0, where.find('\n'))),
             std::filesystem::canonical(world.dir.path() / "TEMP"));
@@ -191,49 +192,49 @@ TEST_F(ExtractDizTest, WithoutPTheTemplateRunsInTheTargetDirectory) {
 
 TEST_F(ExtractDizTest, CapitalPlaceholdersStayAsTheyAre) {
   Use("echo %A%F%P > %p%f");
-  ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+  ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(world.dir.Read("TEMP/file_id.diz"), "%A%F%P\n");
 }
 
 TEST_F(ExtractDizTest, ComspecNamesTheInterpreter) {
   Use("echo $0 > %p%f");
   world.host.comspec = "/bin/bash";
-  ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+  ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(world.host.program_calls().back().program, "/bin/bash");
   EXPECT_EQ(world.dir.Read("TEMP/file_id.diz"), "/bin/bash\n");
   // An empty COMSPEC counts as none.
   world.host.comspec = "";
-  ASSERT_TRUE(ExtractDiz(world.run, archive, temp));
+  ASSERT_TRUE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(world.host.program_calls().back().program, "/bin/sh");
 }
 
 TEST_F(ExtractDizTest, AnInterpreterThatCannotStartIsAnExecError) {
   Use("echo x > %p%f");
   world.host.comspec = world.dir.Sub("NO-SUCH-SHELL");
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(Console(), "Arch ..... XYZ.DOS\nExec error! Code: 2\n");
   world.host.console().clear();
   world.host.comspec.reset();
   world.host.FailNth(FaultHost::kRunProgram, 1, kDosNotEnoughMemory);
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(Console(), "Arch ..... XYZ.DOS\nExec error! Code: 8\n");
 }
 
 TEST_F(ExtractDizTest, AFailingArchiverIsNoDescriptionWithoutAMessage) {
   Use("exit 3");
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp));
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp));
   EXPECT_EQ(Console(), "Arch ..... XYZ.DOS\n");
 }
 
 TEST_F(ExtractDizTest, AnArchiverThatHangsIsStoppedAndLeavesNoDescription) {
   // Loaded the way a sysop writes it, through PACKERS.CFG.
-  world.dir.Write("PACKERS.CFG",
-                  testing::Dos("name HANG.DOS\nident 0,5859\nextension XYZ\nadd\n"
-                               "extract (echo partial > %p%f && exec sleep 600) & "
-                               "echo $! > %psleeper && wait\nview\nexport HANG\n"));
-  LoadPackers(world.run);
-  ASSERT_EQ(world.run.packers.records().size(), 1u);
-  EXPECT_FALSE(ExtractDiz(world.run, archive, temp, 1));
+  world.dir.Write("PACKERS.CFG", testing::Dos("name HANG.DOS\nident 0,5859\nextension XYZ\nadd\n"
+                                              "extract (echo partial > %p%f && exec sleep 600) & "
+                                              "echo $! > %psleeper && wait\nview\nexport HANG\n"));
+  world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os, world.stored,
+                              &world.warned);
+  ASSERT_EQ(world.packers.records().size(), 1u);
+  EXPECT_FALSE(ExtractDiz(world.host, world.reporter, world.packers, archive, temp, 1));
   EXPECT_FALSE(world.dir.Exists("TEMP/file_id.diz"));
   std::string pid = world.dir.Read("TEMP/sleeper");
   pid = pid.substr(0, pid.find('\n'));

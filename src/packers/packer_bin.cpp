@@ -12,10 +12,10 @@ constexpr std::string_view kMagic{"Packers.Bin\x1A", 12};
 
 bool ReadRecord(BinaryReader& in, PackerRecord* record) {
   std::string bytes;
-  if (!in.Text(&record->name) || !in.I32(&record->ident_offset) ||
-      !in.U8(&record->ident_length) || !in.Bytes(kMaxIdentLength, &bytes) ||
-      !in.Text(&record->extension, kMaxExtensionLength) || !in.Text(&record->add_command) ||
-      !in.Text(&record->extract_command) || !in.Text(&record->view_command)) {
+  if (!in.Text(&record->name) || !in.I32(&record->ident_offset) || !in.U8(&record->ident_length) ||
+      !in.Bytes(kMaxIdentLength, &bytes) || !in.Text(&record->extension, kMaxExtensionLength) ||
+      !in.Text(&record->add_command) || !in.Text(&record->extract_command) ||
+      !in.Text(&record->view_command)) {
     return false;
   }
   if (record->ident_length > kMaxIdentLength) return false;

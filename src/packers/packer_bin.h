@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "packers/packer_table.h"
-#include "run/run_context.h"
+#include "util/os_type.h"
 
 namespace orvane {
 

@@ -4,7 +4,6 @@
 
 #include "config/config_reader.h"
 #include "packers/packer_bin.h"
-#include "run/run_context.h"
 #include "util/binary_io.h"
 #include "util/console.h"
 #include "util/files.h"
@@ -61,27 +60,11 @@ bool ParseIdent(std::string_view ident, PackerRecord* record) {
   return true;
 }
 
-void WritePackersBin(RunContext& run, const std::string& bin_path, const FileStamp& stamp) {
-  Host& host = run.host;
-  FileHandle file = kNoHandle;
-  if (host.Open(bin_path, OpenMode::kCreate, &file) != kDosOk) {
-    FatalError(run.console, "Can not create file " + bin_path);
-  }
-  std::string image = PackersBinImage(run.packers, run.os_type);
-  DosError written = host.Write(file, image.data(), image.size());
-  DosError closed = host.Close(file);
-  if (written != kDosOk) RaiseRuntimeError(written);
-  if (closed != kDosOk) RaiseRuntimeError(closed);
-  // The stamp ties the file to this PACKERS.CFG; a failure only costs the
-  // next run a parse.
-  host.SetStamp(bin_path, stamp);
-}
-
 }  // namespace
 
-void AddPackerDefinition(RunContext& run, PackerTable& table, const KeywordList& list,
+void AddPackerDefinition(OsType os, PackerTable& table, const KeywordList& list,
                          std::string_view archiver) {
-  std::string wanted = UpCaseCopy(std::string(archiver) + "." + OsName(run.os_type));
+  std::string wanted = UpCaseCopy(std::string(archiver) + "." + OsName(os));
   int i = FindDefinition(list, wanted);
   if (i == 0) {
     wanted = UpCaseCopy(std::string(archiver) + ".DOS");
@@ -99,9 +82,9 @@ void AddPackerDefinition(RunContext& run, PackerTable& table, const KeywordList&
   table.Add(std::move(record));
 }
 
-bool ReadPackersCfg(RunContext& run, PackerTable& table, std::string_view path) {
+bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view path) {
   KeywordList list;
-  if (!ReadConfigFile(run.host, list, path)) return false;
+  if (!ReadConfigFile(host, list, path)) return false;
   int definitions = list.CountOf("NAME");
   for (const char* keyword : kDefinitionKeywords) {
     if (list.CountOf(keyword) != definitions) return false;
@@ -118,55 +101,60 @@ bool ReadPackersCfg(RunContext& run, PackerTable& table, std::string_view path) 
       rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
       Trim(rest);
       Trim(name);
-      AddPackerDefinition(run, table, list, name);
+      AddPackerDefinition(os, table, list, name);
     }
   }
   return true;
 }
 
-void LoadPackers(RunContext& run) {
-  Host& host = run.host;
-  const std::string cfg_path = run.program_dir + "PACKERS.CFG";
-  const std::string bin_path = run.program_dir + "PACKERS.BIN";
-  if (!FileExists(host, cfg_path)) FatalError(run.console, "Can not find file " + cfg_path);
+PackerTable LoadPackers(Host& host, Console& console, std::string_view program_dir, OsType os,
+                        StoredForm stored, bool* warned) {
+  const std::string cfg_path = std::string(program_dir) + "PACKERS.CFG";
+  const std::string bin_path = std::string(program_dir) + "PACKERS.BIN";
+  if (!FileExists(host, cfg_path)) FatalError(console, "Can not find file " + cfg_path);
 
-  const bool use_binary = run.flags.use_binary_packers;
+  const bool use_binary = stored == StoredForm::kWhileCurrent;
   FileStamp cfg_stamp;
   FileStamp bin_stamp;
   if (use_binary) {
     cfg_stamp = FileTimeOf(host, cfg_path);
     bin_stamp = FileTimeOf(host, bin_path);
   }
+  PackerTable packers;
   if (use_binary && cfg_stamp == bin_stamp) {
     std::string image;
     PackersBinCheck check;
     // A file too large to be a table of ours is damaged, not unreadable.
     if (FileSizeOf(host, bin_path) <= static_cast<int64_t>(kMaxBinSize)) {
       if (!ReadFileBytes(host, bin_path, kMaxBinSize, &image)) {
-        FatalError(run.console, "Can not open file " + bin_path);
+        FatalError(console, "Can not open file " + bin_path);
       }
-      check = ReadPackersBin(image, run.os_type, &run.packers);
-      if (check.Usable()) return;
+      check = ReadPackersBin(image, os, &packers);
+      if (check.Usable()) return packers;
     }
     if (check.other_os) {
-      run.console.Line("Warning: Binary config for another OS");
-      run.flags.blank_line_pending = true;
+      console.Line("Warning: Binary config for another OS");
+      *warned = true;
     }
     if (check.Invalid()) {
-      run.console.Line("Warning: Invalid binary config file");
-      run.flags.blank_line_pending = true;
+      console.Line("Warning: Invalid binary config file");
+      *warned = true;
     }
     bin_stamp = FileStamp{};
   }
-  run.packers.Clear();
+  packers.Clear();
   // Unreadable or inconsistent definitions leave the table empty, silently:
   // no archive is identified then.
-  ReadPackersCfg(run, run.packers, cfg_path);
-  if (use_binary && !(cfg_stamp == bin_stamp)) WritePackersBin(run, bin_path, cfg_stamp);
+  ReadPackersCfg(host, os, packers, cfg_path);
+  // The stamp ties the file to this PACKERS.CFG.
+  if (use_binary && !(cfg_stamp == bin_stamp)) {
+    WriteStoredTable(host, console, bin_path, PackersBinImage(packers, os), cfg_stamp);
+  }
+  return packers;
 }
 
-void ListPackers(RunContext& run) {
-  for (const PackerRecord& record : run.packers.records()) run.console.Line(record.name);
+void ListPackers(Console& console, const PackerTable& packers) {
+  for (const PackerRecord& record : packers.records()) console.Line(record.name);
 }
 
 }  // namespace orvane

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "packers/packer_bin.h"
-#include "packers/packers_test_support.h"
 #include "support/station.h"
+#include "support/test_run.h"
+#include "support/tool_check.h"
 #include "util/files.h"
 #include "util/runtime_error.h"
 
@@ -12,7 +13,7 @@ namespace orvane {
 namespace {
 
 using testing::Dos;
-using testing::PackerWorld;
+using testing::TestRun;
 
 // One definition in the order the keywords are usually written.
 std::string Definition(std::string_view name, std::string_view ident,
@@ -44,12 +45,12 @@ class PackersCfg : public ::testing::Test {
  protected:
   // Reads `lines` as PACKERS.CFG into a fresh table.
   bool Read(std::string_view lines, OsType os = OsType::kDos) {
-    world.run.os_type = os;
+    world.os = os;
     table.Clear();
     std::string path = world.dir.Write("PACKERS.CFG", Dos(lines));
-    return ReadPackersCfg(world.run, table, path);
+    return ReadPackersCfg(world.host, world.os, table, path);
   }
-  PackerWorld world;
+  TestRun world;
   PackerTable table;
 };
 
@@ -70,9 +71,10 @@ TEST_F(PackersCfg, LoadsTheExportedDefinitionWithEveryField) {
 
 TEST_F(PackersCfg, PairsTheKthLineOfEachKeywordWhereverItStands) {
   // Keywords grouped by kind, not by definition, and in any case.
-  ASSERT_TRUE(Read("NAME aaa.dos\nName BBB.DOS\nident 0,AA\nIDENT 1,BB\n"
-                   "extension aaa\nextension BBB\nadd a1\nadd b1\nextract a2\nextract b2\n"
-                   "view a3\nview b3\nexport bbb, aaa\n"));
+  ASSERT_TRUE(
+      Read("NAME aaa.dos\nName BBB.DOS\nident 0,AA\nIDENT 1,BB\n"
+           "extension aaa\nextension BBB\nadd a1\nadd b1\nextract a2\nextract b2\n"
+           "view a3\nview b3\nexport bbb, aaa\n"));
   ASSERT_EQ(Names(table), (std::vector<std::string>{"AAA.DOS", "BBB.DOS"}));
   const PackerRecord& bbb = table.records()[1];
   EXPECT_EQ(bbb.ident_offset, 1);
@@ -95,7 +97,7 @@ TEST_F(PackersCfg, CountsThatDisagreeLoadNothing) {
 }
 
 TEST_F(PackersCfg, AFileThatCannotBeReadIsFalse) {
-  EXPECT_FALSE(ReadPackersCfg(world.run, table, world.dir.Sub("NONE.CFG")));
+  EXPECT_FALSE(ReadPackersCfg(world.host, world.os, table, world.dir.Sub("NONE.CFG")));
 }
 
 TEST_F(PackersCfg, PicksTheDefinitionOfTheRunsOsElseTheDosOne) {
@@ -104,9 +106,11 @@ TEST_F(PackersCfg, PicksTheDefinitionOfTheRunsOsElseTheDosOne) {
     std::string lines;
     std::vector<std::string> names;
   } cases[] = {
-      {OsType::kOs2, Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
+      {OsType::kOs2,
+       Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
        {"XYZ.OS2"}},
-      {OsType::kDos, Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
+      {OsType::kDos,
+       Definition("XYZ.DOS", "0,AA") + Definition("XYZ.OS2", "0,BB") + "export XYZ\n",
        {"XYZ.DOS"}},
       {OsType::kOs2, Definition("XYZ.DOS", "0,AA") + "export XYZ\n", {"XYZ.DOS"}},
       {OsType::kW32, Definition("xyz.w32", "0,AA") + "export Xyz\n", {"XYZ.W32"}},
@@ -118,8 +122,9 @@ TEST_F(PackersCfg, PicksTheDefinitionOfTheRunsOsElseTheDosOne) {
       // Not exported: not loaded.
       {OsType::kDos, Definition("XYZ.DOS", "0,AA"), {}},
       // Twice in one list and again in a second list: loaded once.
-      {OsType::kDos, Definition("XYZ.DOS", "0,AA") + Definition("ABC.DOS", "0,BB") +
-                         "export XYZ, XYZ\nexport  abc ,xyz\n",
+      {OsType::kDos,
+       Definition("XYZ.DOS", "0,AA") + Definition("ABC.DOS", "0,BB") +
+           "export XYZ, XYZ\nexport  abc ,xyz\n",
        {"ABC.DOS", "XYZ.DOS"}},
       // Empty items between commas are harmless.
       {OsType::kDos, Definition("XYZ.DOS", "0,AA") + "export , XYZ ,\n", {"XYZ.DOS"}},
@@ -198,9 +203,9 @@ TEST_F(PackersCfg, AnIncludedFileCountsAtItsPlace) {
 }
 
 TEST_F(PackersCfg, ListPackersWritesEachNameOnALine) {
-  world.run.packers.Add(Named("ZIP.DOS"));
-  world.run.packers.Add(Named("ARJ.DOS"));
-  ListPackers(world.run);
+  world.packers.Add(Named("ZIP.DOS"));
+  world.packers.Add(Named("ARJ.DOS"));
+  ListPackers(world.console, world.packers);
   EXPECT_EQ(world.ConsoleText(), "ARJ.DOS\nZIP.DOS\n");
 }
 
@@ -212,8 +217,8 @@ class LoadPackersTest : public ::testing::Test {
   static constexpr FileStamp kOtherStamp{1600000000, 0};
 
   LoadPackersTest() {
-    cfg = world.run.program_dir + "PACKERS.CFG";
-    bin = world.run.program_dir + "PACKERS.BIN";
+    cfg = world.program_dir + "PACKERS.CFG";
+    bin = world.program_dir + "PACKERS.BIN";
   }
   void WriteCfg(std::string_view lines) {
     world.dir.Write("PACKERS.CFG", Dos(lines));
@@ -225,11 +230,12 @@ class LoadPackersTest : public ::testing::Test {
   }
   // Runs LoadPackers; the exit code of a fatal stop, or -1.
   int Load(OsType os, bool binary) {
-    world.run.os_type = os;
-    world.run.flags.use_binary_packers = binary;
-    world.run.flags.blank_line_pending = false;
+    world.os = os;
+    world.stored = binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
+    world.warned = false;
     try {
-      LoadPackers(world.run);
+      world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os,
+                                  world.stored, &world.warned);
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
       return stop.code();
@@ -243,12 +249,12 @@ class LoadPackersTest : public ::testing::Test {
   }
   std::string BinImage() { return world.dir.Read("PACKERS.BIN"); }
 
-  PackerWorld world;
+  TestRun world;
   std::string cfg;
   std::string bin;
-  const std::string two_systems =
-      Definition("XYZ.DOS", "0,AB12") + Definition("XYZ.OS2", "-16,CD") +
-      Definition("ABC.DOS", "2,2D6C68", "LZH") + "export XYZ, ABC\n";
+  const std::string two_systems = Definition("XYZ.DOS", "0,AB12") +
+                                  Definition("XYZ.OS2", "-16,CD") +
+                                  Definition("ABC.DOS", "2,2D6C68", "LZH") + "export XYZ, ABC\n";
 };
 
 TEST_F(LoadPackersTest, WithoutPackersCfgTheRunStops) {
@@ -261,7 +267,7 @@ TEST_F(LoadPackersTest, WithoutPackersCfgTheRunStops) {
 TEST_F(LoadPackersTest, WithoutBpNoBinaryIsWritten) {
   WriteCfg(two_systems);
   EXPECT_EQ(Load(OsType::kDos, false), -1);
-  EXPECT_EQ(Names(world.run.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
+  EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
   EXPECT_FALSE(world.dir.Exists("PACKERS.BIN"));
   EXPECT_EQ(Console(), "");
 }
@@ -285,29 +291,29 @@ TEST_F(LoadPackersTest, BpWritesTheExactLayoutWithTheCfgStamp) {
   EXPECT_EQ(BinImage(), expected);
   EXPECT_EQ(FileTimeOf(world.host, bin), kCfgStamp);
   EXPECT_EQ(Console(), "");
-  EXPECT_FALSE(world.run.flags.blank_line_pending);
+  EXPECT_FALSE(world.warned);
 }
 
 TEST_F(LoadPackersTest, BpUsesTheBinaryWhileTheStampsAgree) {
   WriteCfg(two_systems);
   ASSERT_EQ(Load(OsType::kDos, true), -1);
-  std::vector<PackerRecord> first = world.run.packers.records();
+  std::vector<PackerRecord> first = world.packers.records();
   // The text changes but keeps its stamp, as when only an included file
   // changed: the stored table stays in use and is not rewritten.
   WriteCfg(Definition("NEW.DOS", "0,AA") + "export NEW\n");
   WriteBin(BinImage(), kCfgStamp);
-  world.run.packers.Clear();
+  world.packers.Clear();
   int opens = world.host.calls(FaultHost::kOpen);
   EXPECT_EQ(Load(OsType::kDos, true), -1);
-  EXPECT_EQ(world.run.packers.records(), first);
+  EXPECT_EQ(world.packers.records(), first);
   EXPECT_EQ(world.host.calls(FaultHost::kOpen), opens + 1);  // PACKERS.BIN only
   EXPECT_EQ(Console(), "");
   // Another stamp on the text: it is read and the binary follows it.
   ASSERT_EQ(world.host.SetStamp(cfg, kOtherStamp), kDosOk);
   EXPECT_EQ(Load(OsType::kDos, true), -1);
-  EXPECT_EQ(Names(world.run.packers), (std::vector<std::string>{"NEW.DOS"}));
+  EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"NEW.DOS"}));
   EXPECT_EQ(FileTimeOf(world.host, bin), kOtherStamp);
-  EXPECT_EQ(BinImage(), PackersBinImage(world.run.packers, OsType::kDos));
+  EXPECT_EQ(BinImage(), PackersBinImage(world.packers, OsType::kDos));
 }
 
 TEST_F(LoadPackersTest, BpUnderDosThenOs2WarnsAndRewrites) {
@@ -316,15 +322,15 @@ TEST_F(LoadPackersTest, BpUnderDosThenOs2WarnsAndRewrites) {
   EXPECT_EQ(BinImage()[12], '\0');
   EXPECT_EQ(Load(OsType::kOs2, true), -1);
   EXPECT_EQ(Console(), "Warning: Binary config for another OS\n");
-  EXPECT_TRUE(world.run.flags.blank_line_pending);
-  EXPECT_EQ(Names(world.run.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.OS2"}));
+  EXPECT_TRUE(world.warned);
+  EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.OS2"}));
   EXPECT_EQ(BinImage()[12], '\x02');
-  EXPECT_EQ(BinImage(), PackersBinImage(world.run.packers, OsType::kOs2));
+  EXPECT_EQ(BinImage(), PackersBinImage(world.packers, OsType::kOs2));
   EXPECT_EQ(FileTimeOf(world.host, bin), kCfgStamp);
   // The third run, again under OS/2, takes the binary silently.
   EXPECT_EQ(Load(OsType::kOs2, true), -1);
   EXPECT_EQ(Console(), "");
-  EXPECT_FALSE(world.run.flags.blank_line_pending);
+  EXPECT_FALSE(world.warned);
 }
 
 TEST_F(LoadPackersTest, AWrongMagicWarnsOnceOrTwiceInOrder) {
@@ -336,7 +342,7 @@ TEST_F(LoadPackersTest, AWrongMagicWarnsOnceOrTwiceInOrder) {
   WriteBin(bad_magic);
   EXPECT_EQ(Load(OsType::kDos, true), -1);
   EXPECT_EQ(Console(), "Warning: Invalid binary config file\n");
-  EXPECT_TRUE(world.run.flags.blank_line_pending);
+  EXPECT_TRUE(world.warned);
   EXPECT_EQ(BinImage(), good);
 
   bad_magic[12] = '\x01';  // and written under W32
@@ -345,16 +351,17 @@ TEST_F(LoadPackersTest, AWrongMagicWarnsOnceOrTwiceInOrder) {
   EXPECT_EQ(Console(),
             "Warning: Binary config for another OS\nWarning: Invalid binary config file\n");
   EXPECT_EQ(BinImage(), good);
-  EXPECT_EQ(Names(world.run.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
+  EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
 }
 
 TEST_F(LoadPackersTest, ABinaryCutAnywhereIsInvalidAndRewritten) {
   WriteCfg(two_systems);
   ASSERT_EQ(Load(OsType::kDos, true), -1);
   const std::string good = BinImage();
-  const std::vector<PackerRecord> expected = world.run.packers.records();
+  const std::vector<PackerRecord> expected = world.packers.records();
   std::vector<std::string> damaged;
-  for (std::size_t length = 0; length < good.size(); ++length) damaged.push_back(good.substr(0, length));
+  for (std::size_t length = 0; length < good.size(); ++length)
+    damaged.push_back(good.substr(0, length));
   damaged.push_back(good + '\0');  // a byte behind the table
   std::string long_ident = good;
   long_ident[19 + 1 + 7 + 4] = '\x0A';  // first record's IdentLength 10
@@ -368,10 +375,10 @@ TEST_F(LoadPackersTest, ABinaryCutAnywhereIsInvalidAndRewritten) {
   for (const std::string& image : damaged) {
     SCOPED_TRACE(image.size());
     WriteBin(image);
-    world.run.packers.Clear();
+    world.packers.Clear();
     ASSERT_EQ(Load(OsType::kDos, true), -1);
     EXPECT_EQ(Console(), "Warning: Invalid binary config file\n");
-    EXPECT_EQ(world.run.packers.records(), expected);
+    EXPECT_EQ(world.packers.records(), expected);
     EXPECT_EQ(BinImage(), good);
     EXPECT_EQ(FileTimeOf(world.host, bin), kCfgStamp);
   }
@@ -392,9 +399,9 @@ TEST_F(LoadPackersTest, ABinaryThatCannotBeOpenedOrCreatedStopsTheRun) {
 
 TEST_F(LoadPackersTest, CountsThatDisagreeLeaveTheTableEmptySilently) {
   WriteCfg(Definition("XYZ.DOS", "0,AA") + "view extra\nexport XYZ\n");
-  world.run.packers.Add(Named("OLD.DOS"));
+  world.packers.Add(Named("OLD.DOS"));
   EXPECT_EQ(Load(OsType::kDos, true), -1);
-  EXPECT_TRUE(world.run.packers.records().empty());
+  EXPECT_TRUE(world.packers.records().empty());
   EXPECT_EQ(Console(), "");
   EXPECT_EQ(BinImage(), PackersBinImage(PackerTable(), OsType::kDos));
 }

@@ -17,11 +17,11 @@ inline constexpr std::size_t kMaxIdentLength = 9;
 inline constexpr std::size_t kMaxExtensionLength = 3;
 
 struct PackerRecord {
-  std::string name;                  // upper case, with its OS suffix
-  int32_t ident_offset = 0;          // < 0 counts back from the end
-  uint8_t ident_length = 0;          // 0..9
+  std::string name;          // upper case, with its OS suffix
+  int32_t ident_offset = 0;  // < 0 counts back from the end
+  uint8_t ident_length = 0;  // 0..9
   std::array<uint8_t, 9> ident_bytes{};
-  std::string extension;             // up to 3 characters, as written
+  std::string extension;  // up to 3 characters, as written
   std::string add_command;
   std::string extract_command;
   std::string view_command;

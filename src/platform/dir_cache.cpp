@@ -63,8 +63,10 @@ DirCache::Listing& DirCache::Load(const std::string& dir) {
   return listing;
 }
 
-Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool need_info,
-                             bool probe_misses) {
+Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, StatEntry stat,
+                             MissingNames missing) {
+  const bool need_info = stat == StatEntry::kAlways;
+  const bool probe_misses = missing == MissingNames::kProbeDisk;
   Resolved result;
   result.dir = dir;
   result.name.assign(name);
@@ -104,8 +106,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, bool
 
   const std::string key = DosFoldName(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Listing& listing =
-        attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
+    Listing& listing = attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
     auto group = listing.groups.find(key);
     if (group == listing.groups.end()) {
       // Made by someone else under its exact name: it joins the listing.
@@ -164,13 +165,14 @@ const std::string* DirCache::FindDir(std::string_view absolute) {
   }
   const std::string* parent = FindDir(ParentOf(given));
   if (parent == nullptr) return nullptr;
-  Resolved entry = ResolveIn(*parent, LastComponentOf(given), true, true);
+  Resolved entry =
+      ResolveIn(*parent, LastComponentOf(given), StatEntry::kAlways, MissingNames::kProbeDisk);
   if (!entry.exists || !S_ISDIR(entry.info.st_mode)) return nullptr;
   return &resolved_dirs_.emplace(given, std::move(entry.path)).first->second;
 }
 
-Resolved DirCache::Resolve(const std::string& absolute, bool need_info, bool probe_misses) {
-  if (absolute == "/") return ResolveIn("/", "", need_info, probe_misses);
+Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingNames missing) {
+  if (absolute == "/") return ResolveIn("/", "", stat, missing);
   const std::string* dir = FindDir(ParentOf(absolute));
   if (dir == nullptr) {
     Resolved missing;
@@ -180,7 +182,7 @@ Resolved DirCache::Resolve(const std::string& absolute, bool need_info, bool pro
     missing.name = std::string(LastComponentOf(absolute));
     return missing;
   }
-  return ResolveIn(*dir, LastComponentOf(absolute), need_info, probe_misses);
+  return ResolveIn(*dir, LastComponentOf(absolute), stat, missing);
 }
 
 void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {

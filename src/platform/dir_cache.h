@@ -36,21 +36,25 @@ struct Resolved {
   // `kind` is known, from the listing.
   bool has_info = false;
   EntryKind kind = EntryKind::kUnknown;
-  std::string dir;   // the directory's host path
-  std::string name;  // the entry's name on disk, or the name as given when missing
-  std::string path;  // dir joined with name
+  std::string dir;      // the directory's host path
+  std::string name;     // the entry's name on disk, or the name as given when missing
+  std::string path;     // dir joined with name
   struct stat info {};  // valid when `has_info`
 };
 
+// Whether a resolved entry is always stat'ed (has_info), or only when its
+// listing does not tell its kind.
+enum class StatEntry { kAlways, kWhenKindUnknown };
+// Whether a name the listing lacks is looked for on the disk, or missing
+// without a look: for callers whose own call refuses an existing name (an
+// exclusive create, a rename that replaces nothing).
+enum class MissingNames { kProbeDisk, kTrustListing };
+
 class DirCache {
  public:
-  // Resolves an absolute host path ('/' separated, no '.' or '..'). With
-  // `need_info` an existing entry is always stat'ed (has_info); without it,
-  // an entry that a listing holds with a known kind is taken as it is.
-  // Without `probe_misses` a name the listing lacks is missing without a
-  // look at the disk: for callers whose own call refuses an existing name
-  // (an exclusive create, a rename that replaces nothing).
-  Resolved Resolve(const std::string& absolute, bool need_info = true, bool probe_misses = true);
+  // Resolves an absolute host path ('/' separated, no '.' or '..').
+  Resolved Resolve(const std::string& absolute, StatEntry stat = StatEntry::kAlways,
+                   MissingNames missing = MissingNames::kProbeDisk);
   // The host path of the existing directory for `absolute`; false when there
   // is none.
   bool ResolveDir(const std::string& absolute, std::string* actual);
@@ -95,8 +99,8 @@ class DirCache {
   // memo of resolved directories; null when there is none.
   const std::string* FindDir(std::string_view absolute);
   // Resolves `name` inside the existing directory `dir`.
-  Resolved ResolveIn(const std::string& dir, std::string_view name, bool need_info,
-                     bool probe_misses);
+  Resolved ResolveIn(const std::string& dir, std::string_view name, StatEntry stat,
+                     MissingNames missing);
 
   std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> listings_;
   std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved_dirs_;

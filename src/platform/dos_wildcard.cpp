@@ -42,8 +42,7 @@ bool MatchRun(std::string_view pattern, std::string_view text, TrailingQuestion 
   // The text has ended: what is left of the pattern may only be items that
   // match nothing, '*' and, in a DOS part, '?'.
   while (p < pattern.size() &&
-         (pattern[p] == '*' ||
-          (pattern[p] == '?' && question == TrailingQuestion::kMatchesNone))) {
+         (pattern[p] == '*' || (pattern[p] == '?' && question == TrailingQuestion::kMatchesNone))) {
     ++p;
   }
   return p == pattern.size();

@@ -1,8 +1,8 @@
 #include "platform/host.h"
 
 #include "platform/path_mapping.h"
-#include "platform/process_info.h"
 #include "platform/posix_calls.h"
+#include "platform/process_info.h"
 
 namespace orvane {
 

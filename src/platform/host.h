@@ -64,10 +64,10 @@ struct DirEntry {
 
 // The local clock, as DOS's date and time services give it.
 struct LocalTime {
-  int year = 1970;     // full year
-  int month = 1;       // 1..12
-  int day = 1;         // 1..31
-  int day_of_week = 4; // 0 = Sunday
+  int year = 1970;      // full year
+  int month = 1;        // 1..12
+  int day = 1;          // 1..31
+  int day_of_week = 4;  // 0 = Sunday
   int hour = 0;
   int minute = 0;
   int second = 0;
@@ -80,10 +80,10 @@ struct LocalTime {
 };
 
 enum class OpenMode {
-  kRead,          // existing file, reading
-  kReadWrite,     // existing file, reading and writing, positioned at 0
-  kCreate,        // create, or truncate an existing file, for writing
-  kCreatePrivate, // as kCreate, readable and writable by the owner only
+  kRead,           // existing file, reading
+  kReadWrite,      // existing file, reading and writing, positioned at 0
+  kCreate,         // create, or truncate an existing file, for writing
+  kCreatePrivate,  // as kCreate, readable and writable by the owner only
   // Existing file, reading, taken only when the entry itself is a regular
   // file: a link is not followed and a pipe or device is not waited on, and
   // anything but a regular file is 2 (file not found). For what a remote
@@ -110,12 +110,15 @@ class FileView {
 
 // What RunProgram needs: the interpreter, its arguments, where it runs.
 struct ProgramCall {
-  std::string program;                // host path of the interpreter
-  std::vector<std::string> arguments; // argv[1..]
-  std::string working_dir;            // program text; empty = current directory
-  int timeout_seconds = 300;          // then the child and its children are killed
-  int64_t max_file_size = 0;          // > 0: no file the child writes grows past it
+  std::string program;                 // host path of the interpreter
+  std::vector<std::string> arguments;  // argv[1..]
+  std::string working_dir;             // program text; empty = current directory
+  int timeout_seconds = 300;           // then the child and its children are killed
+  int64_t max_file_size = 0;           // > 0: no file the child writes grows past it
 };
+
+// Whether Lock waits for a lock that another process holds.
+enum class LockWait { kNoWait, kWait };
 
 class Host {
  public:
@@ -199,8 +202,7 @@ class Host {
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
   // Reads up to `size` bytes; *got = 0 at the end of the file.
-  virtual DosError Read(FileHandle file, void* buffer, std::size_t size,
-                        std::size_t* got) = 0;
+  virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
   // Writes all bytes; a short write is 101.
   virtual DosError Write(FileHandle file, const void* buffer, std::size_t size) = 0;
   // Moves to an absolute position, or to the end when position < 0.
@@ -228,9 +230,9 @@ class Host {
   // that follows never publishes a file whose content a power cut loses.
   // 0 or the mapped error.
   virtual DosError Sync(FileHandle file) = 0;
-  // Exclusive advisory lock (flock). With wait off, a lock held elsewhere
+  // Exclusive advisory lock (flock). With kNoWait, a lock held elsewhere
   // gives 5 at once. Released by Close or when the process ends.
-  virtual DosError Lock(FileHandle file, bool wait) = 0;
+  virtual DosError Lock(FileHandle file, LockWait wait) = 0;
   virtual DosError Close(FileHandle file) = 0;
 
   // ---- processes and environment -----------------------------------------

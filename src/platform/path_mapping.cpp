@@ -13,8 +13,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Appends the components of `text` to `parts`, '.' dropped and '..' taking
 // one back unless only `floor` components are left.
-void AddComponents(std::string_view text, std::size_t floor,
-                   std::vector<std::string_view>* parts) {
+void AddComponents(std::string_view text, std::size_t floor, std::vector<std::string_view>* parts) {
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && IsSeparator(text[i])) ++i;
@@ -40,8 +39,7 @@ bool IsPlainAbsolute(std::string_view path) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
     std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == ".." ||
-        part.find('\\') != std::string_view::npos) {
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos) {
       return false;
     }
     start = end + 1;
@@ -58,8 +56,7 @@ std::string DriveFromEnvironment(char letter) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-MappedPath MapPath(std::string_view path, std::string_view current_dir,
-                   const DriveLookup& drives) {
+MappedPath MapPath(std::string_view path, std::string_view current_dir, const DriveLookup& drives) {
   MappedPath result;
   // A cut path would name another file, so a long one is refused whole; a NUL
   // would cut it at the system's door.
@@ -69,9 +66,8 @@ MappedPath MapPath(std::string_view path, std::string_view current_dir,
   if (IsPlainAbsolute(path)) {
     result.ok = true;
     result.trailing_separator = path.back() == '/';
-    result.absolute.assign(path.substr(0, path.size() > 1 && result.trailing_separator
-                                              ? path.size() - 1
-                                              : path.size()));
+    result.absolute.assign(path.substr(
+        0, path.size() > 1 && result.trailing_separator ? path.size() - 1 : path.size()));
     return result;
   }
 

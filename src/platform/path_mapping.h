@@ -18,16 +18,15 @@ using DriveLookup = std::function<std::string(char letter)>;
 std::string DriveFromEnvironment(char letter);
 
 struct MappedPath {
-  bool ok = false;               // false: too long, holds a NUL, unmapped drive
-  std::string absolute;          // "/a/b", or "/" for the root
+  bool ok = false;                  // false: too long, holds a NUL, unmapped drive
+  std::string absolute;             // "/a/b", or "/" for the root
   bool trailing_separator = false;  // the text ended with '/' or '\'
 };
 
 // Maps `path` (at most kMaxHostPath characters) against `current_dir`, an
 // absolute host path. "X:rest" is taken from the root of drive X; ".." does
 // not climb above the root of a drive or of the host.
-MappedPath MapPath(std::string_view path, std::string_view current_dir,
-                   const DriveLookup& drives);
+MappedPath MapPath(std::string_view path, std::string_view current_dir, const DriveLookup& drives);
 
 // Directory part and last component of an absolute host path ("/a/b" gives
 // "/a" and "b"; "/a" gives "/" and "a"; "/" gives "/" and "").

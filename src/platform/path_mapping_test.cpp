@@ -36,7 +36,7 @@ TEST(PathMapping, MapsProgramTextsOntoHostPaths) {
       {"C:", true, "/srv/fido", false},
       {"C:\\..\\..\\etc", true, "/srv/fido/etc", false},  // not above the drive's root
       {"R:\\x", true, "/home/st/rel/drive/x", false},
-      {"D:\\FILES", false, "", false},  // unmapped drive
+      {"D:\\FILES", false, "", false},          // unmapped drive
       {"1:\\x", true, "/home/st/1:/x", false},  // no drive letter: a plain name
       // Absolute paths, plain ones taken as they are.
       {"/srv/fido/IN/a.tic", true, "/srv/fido/IN/a.tic", false},

@@ -48,7 +48,7 @@ class PosixHost final : public Host {
   std::string HostPath(std::string_view path) override {
     MappedPath mapped = Map(path);
     if (!mapped.ok) return {};
-    Resolved entry = cache_.Resolve(mapped.absolute, /*need_info=*/false);
+    Resolved entry = cache_.Resolve(mapped.absolute, StatEntry::kWhenKindUnknown);
     std::string result = entry.error == kDosOk ? entry.path : mapped.absolute;
     if (mapped.trailing_separator && result != "/") result.push_back('/');
     return result;
@@ -73,7 +73,7 @@ class PosixHost final : public Host {
   }
 
   DosError Probe(std::string_view path, bool* is_directory) override {
-    Resolved entry = Find(path, /*need_info=*/false);
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (!entry.exists) return kDosFileNotFound;
     *is_directory = entry.kind == EntryKind::kDirectory;
@@ -85,10 +85,10 @@ class PosixHost final : public Host {
     out->clear();
     MappedPath mapped = Map(pattern);
     if (!mapped.ok) return kDosPathNotFound;
-    std::string dir_given = mapped.trailing_separator ? mapped.absolute
-                                                      : std::string(ParentOf(mapped.absolute));
-    std::string mask = mapped.trailing_separator ? std::string()
-                                                 : std::string(LastComponentOf(mapped.absolute));
+    std::string dir_given =
+        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
+    std::string mask =
+        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     std::string dir;
     if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
     // A search always reads the directory itself, and leaves the listing
@@ -118,7 +118,7 @@ class PosixHost final : public Host {
   }
 
   DosError MakeDir(std::string_view path) override {
-    Resolved entry = Find(path, /*need_info=*/false);
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (entry.exists || entry.name.empty()) return kDosAccessDenied;
     if (mkdir(entry.path.c_str(), 0777) != 0) {
@@ -129,14 +129,14 @@ class PosixHost final : public Host {
   }
 
   DosError Rename(std::string_view from, std::string_view to) override {
-    Resolved source = Find(from, /*need_info=*/false);
+    Resolved source = Find(from, StatEntry::kWhenKindUnknown);
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
     MappedPath mapped_target = Map(to);
     if (!mapped_target.ok) return kDosPathNotFound;
     // An existing target that the listing lacks is refused by the rename.
-    Resolved target =
-        cache_.Resolve(mapped_target.absolute, /*need_info=*/false, /*probe_misses=*/false);
+    Resolved target = cache_.Resolve(mapped_target.absolute, StatEntry::kWhenKindUnknown,
+                                     MissingNames::kTrustListing);
     if (target.error != kDosOk) return target.error;
     std::string new_name(LastComponentOf(mapped_target.absolute));
     if (new_name.empty()) return kDosAccessDenied;
@@ -158,10 +158,10 @@ class PosixHost final : public Host {
   }
 
   DosError RenameReplacing(std::string_view from, std::string_view to) override {
-    Resolved source = Find(from, /*need_info=*/false);
+    Resolved source = Find(from, StatEntry::kWhenKindUnknown);
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
-    Resolved target = Find(to, /*need_info=*/false, /*probe_misses=*/false);
+    Resolved target = Find(to, StatEntry::kWhenKindUnknown, MissingNames::kTrustListing);
     if (target.error != kDosOk) return target.error;
     if (target.name.empty()) return kDosAccessDenied;
     if (target.path == source.path) return kDosOk;
@@ -225,7 +225,7 @@ class PosixHost final : public Host {
   DosError CreateExclusive(std::string_view path, std::string_view content) override {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
     // A name the listing holds under any case counts as taken, as on DOS.
-    Resolved entry = Find(path, /*need_info=*/false);
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (entry.name.empty()) return kDosAccessDenied;
     if (entry.exists) return kDosFileExists;
@@ -248,8 +248,9 @@ class PosixHost final : public Host {
       // looked at before it is created over.
       // A create trusts the listing for a missing name: the exclusive
       // create below refuses one that is there after all.
-      Resolved entry = Find(path, /*need_info=*/creating || !trusting,
-                            /*probe_misses=*/!(creating && trusting));
+      Resolved entry =
+          Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
+               creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
       if (entry.error != kDosOk) return entry.error;
       if (entry.name.empty()) return kDosAccessDenied;
       const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
@@ -373,9 +374,9 @@ class PosixHost final : public Host {
     return DosErrorFromErrno(errno, HostCall::kWrite);
   }
 
-  DosError Lock(FileHandle file, bool wait) override {
+  DosError Lock(FileHandle file, LockWait wait) override {
     for (;;) {
-      if (flock(file, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return kDosOk;
+      if (flock(file, LOCK_EX | (wait == LockWait::kWait ? 0 : LOCK_NB)) == 0) return kDosOk;
       if (errno == EINTR) continue;
       // Held by another process: DOS's sharing violation reads as access denied.
       if (errno == EWOULDBLOCK) return kDosAccessDenied;
@@ -408,9 +409,8 @@ class PosixHost final : public Host {
       MappedPath mapped = Map(call.working_dir);
       if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &working_dir)) return kDosPathNotFound;
     }
-    DosError result =
-        RunChildProgram(program.path, call.arguments, working_dir, call.timeout_seconds,
-                        call.max_file_size);
+    DosError result = RunChildProgram(program.path, call.arguments, working_dir,
+                                      call.timeout_seconds, call.max_file_size);
     // The child may have made or removed anything (an archiver unpacks into
     // a directory the program then searches): read listings again.
     cache_.Clear();
@@ -439,14 +439,15 @@ class PosixHost final : public Host {
  private:
   MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
 
-  Resolved Find(std::string_view path, bool need_info = true, bool probe_misses = true) {
+  Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
+                MissingNames missing = MissingNames::kProbeDisk) {
     MappedPath mapped = Map(path);
     if (!mapped.ok) {
       Resolved refused;
       refused.error = kDosPathNotFound;
       return refused;
     }
-    Resolved entry = cache_.Resolve(mapped.absolute, need_info, probe_misses);
+    Resolved entry = cache_.Resolve(mapped.absolute, stat, missing);
     // "NAME\" names a directory; on a file it leads nowhere, as on DOS.
     if (mapped.trailing_separator && entry.exists && entry.kind != EntryKind::kDirectory) {
       entry.error = kDosPathNotFound;
@@ -458,8 +459,8 @@ class PosixHost final : public Host {
   DosError RenameError(int err, const Resolved& source) {
     // The source's listing may be what was untrue.
     if (err == ENOENT) cache_.Forget(source.dir);
-    if (err == ENOENT) return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound
-                                                                      : MissingEntryError(source);
+    if (err == ENOENT)
+      return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
     return PathError(err);
   }
 

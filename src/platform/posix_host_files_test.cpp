@@ -76,10 +76,10 @@ TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
   FileHandle second = kNoHandle;
   ASSERT_EQ(host_->Open("shared.log", OpenMode::kReadWrite, &first), kDosOk);
   ASSERT_EQ(host_->Open("SHARED.LOG", OpenMode::kReadWrite, &second), kDosOk);
-  ASSERT_EQ(host_->Lock(first, false), kDosOk);
-  EXPECT_EQ(host_->Lock(second, false), kDosAccessDenied);
+  ASSERT_EQ(host_->Lock(first, LockWait::kNoWait), kDosOk);
+  EXPECT_EQ(host_->Lock(second, LockWait::kNoWait), kDosAccessDenied);
   ASSERT_EQ(host_->Close(first), kDosOk);
-  EXPECT_EQ(host_->Lock(second, false), kDosOk);
+  EXPECT_EQ(host_->Lock(second, LockWait::kNoWait), kDosOk);
   ASSERT_EQ(host_->Close(second), kDosOk);
 }
 
@@ -177,8 +177,8 @@ TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
   EXPECT_EQ(std::string(buffer, got), "Area A\r\n");
   ASSERT_EQ(host_->Close(file), kDosOk);
 
-  std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic", "fifo.tic", "dir.tic",
-                                      "missing.tic"};
+  std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic",
+                                      "fifo.tic", "dir.tic",  "missing.tic"};
   if (have_device) refused.push_back("null.bin");
   for (const std::string& name : refused) {
     file = kNoHandle;

@@ -61,8 +61,8 @@ std::string ProgramFilePath(const char* argv0) {
     for (;;) {
       std::size_t end = dirs.find(':', start);
       std::string_view dir = dirs.substr(start, end == std::string_view::npos ? end : end - start);
-      std::string candidate = dir.empty() ? std::string(name)
-                                          : std::string(dir) + "/" + std::string(name);
+      std::string candidate =
+          dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
       if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
       if (end == std::string_view::npos) break;
       start = end + 1;

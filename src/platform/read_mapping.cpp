@@ -37,8 +37,8 @@ std::atomic<uintptr_t> g_page_size{4096};
 // Maps fresh zero pages over [from, end): raw system call, since the
 // handler must not pass through a wrapper that a sanitizer intercepts.
 bool CoverWithZeros(uintptr_t from, uintptr_t end) {
-  long got = syscall(SYS_mmap, from, end - from, PROT_READ,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+  long got = syscall(SYS_mmap, from, end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                     -1, 0);
   return got != -1;
 }
 
@@ -166,8 +166,8 @@ DosError MapFileForRead(int fd, int64_t offset, std::size_t length,
     return kDosNotEnoughMemory;
   }
   const std::size_t mapped = length + skip;
-  void* base = mmap(nullptr, mapped, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset) -
-                                                                    static_cast<off_t>(skip));
+  void* base = mmap(nullptr, mapped, PROT_READ, MAP_SHARED, fd,
+                    static_cast<off_t>(offset) - static_cast<off_t>(skip));
   if (base == MAP_FAILED) {
     int err = errno;
     slot->state.store(kFree, std::memory_order_release);
@@ -180,8 +180,8 @@ DosError MapFileForRead(int fd, int64_t offset, std::size_t length,
   slot->end.store(begin + mapped, std::memory_order_relaxed);
   slot->damaged.store(false, std::memory_order_relaxed);
   slot->state.store(kActive, std::memory_order_release);
-  auto* view = new (std::nothrow)
-      MappedView(slot, static_cast<uint8_t*>(base), mapped, skip, length);
+  auto* view =
+      new (std::nothrow) MappedView(slot, static_cast<uint8_t*>(base), mapped, skip, length);
   if (view == nullptr) {
     slot->state.store(kClaimed, std::memory_order_release);
     munmap(base, mapped);

@@ -22,7 +22,6 @@ namespace orvane {
 // a sanitizer keeps the signal to itself) or every view slot is in use, so
 // that nothing is mapped unprotected; kDosNotEnoughMemory or another mapped
 // error when the system refuses the mapping.
-DosError MapFileForRead(int fd, int64_t offset, std::size_t length,
-                        std::unique_ptr<FileView>* out);
+DosError MapFileForRead(int fd, int64_t offset, std::size_t length, std::unique_ptr<FileView>* out);
 
 }  // namespace orvane

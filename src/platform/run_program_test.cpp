@@ -60,9 +60,8 @@ TEST_F(RunProgramTest, RunsInTheWorkingDirectoryWithOutputDiscarded) {
   ASSERT_GE(capture, 0);
   dup2(capture, STDOUT_FILENO);
   close(capture);
-  DosError result = host_->RunProgram(
-      Shell("echo to-the-screen; echo to-errors >&2; read x; echo made > MADE.DIZ; pwd > where",
-            "TEMP"));
+  DosError result = host_->RunProgram(Shell(
+      "echo to-the-screen; echo to-errors >&2; read x; echo made > MADE.DIZ; pwd > where", "TEMP"));
   dup2(saved, STDOUT_FILENO);
   close(saved);
   ASSERT_EQ(result, kDosOk);

@@ -1,34 +1,30 @@
 #include "report/announce_file.h"
 
-#include "run/run_context.h"
+#include "report/reporter.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/product.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
 namespace orvane {
 
-namespace {
-
 // The macros in the order they are replaced: a value inserted by one is
 // searched again by the later ones, never by the earlier.
-void ExpandMacros(RunContext& run, std::string& line) {
-  LocalTime now = run.Now();
+void AnnounceFile::ExpandMacros(std::string& line) {
+  LocalTime now = host_.Now();
   ReplaceAllNoCase(line, kTextCapacity, "@DateStr", DateText(now));
   ReplaceAllNoCase(line, kTextCapacity, "@TimeStr", TimeText(now));
-  ReplaceAllNoCase(line, kTextCapacity, "@TotalFiles", DecimalText(run.stats.files_done));
-  ReplaceAllNoCase(line, kTextCapacity, "@TotalSize", DecimalText(run.stats.total_size));
-  ReplaceAllNoCase(line, kTextCapacity, "@Address", run.settings.address);
-  ReplaceAllNoCase(line, kTextCapacity, "@Origin", run.settings.origin);
+  ReplaceAllNoCase(line, kTextCapacity, "@TotalFiles", DecimalText(stats_.files_done));
+  ReplaceAllNoCase(line, kTextCapacity, "@TotalSize", DecimalText(stats_.total_size));
+  ReplaceAllNoCase(line, kTextCapacity, "@Address", settings_.address);
+  ReplaceAllNoCase(line, kTextCapacity, "@Origin", settings_.origin);
 }
 
-}  // namespace
-
-void ExpandTemplate(RunContext& run, std::string_view template_path, bool blank_if_missing) {
-  if (!run.announce) return;
-  TextReader reader(run.host);
+void AnnounceFile::ExpandTemplate(std::string_view template_path, MissingTemplate missing) {
+  TextReader reader(host_);
   if (!reader.Open(template_path)) {
-    if (blank_if_missing) run.announce->WriteLine();
+    if (missing == MissingTemplate::kBlankLine) writer_.WriteLine();
     return;
   }
   std::string line;
@@ -39,46 +35,63 @@ void ExpandTemplate(RunContext& run, std::string_view template_path, bool blank_
     Trim(line);
     // A line that only held a comment vanishes; a blank line stays blank.
     if (had_comment && line.empty()) continue;
-    ExpandMacros(run, line);
-    run.announce->WriteLine(line);
+    ExpandMacros(line);
+    writer_.WriteLine(line);
   }
   reader.Close();
 }
 
-void StartAnnouncement(RunContext& run) {
-  const Settings& settings = run.settings;
-  if (!settings.announce) return;
-  run.announce = std::make_unique<AnnounceFile>(run.host);
+void AnnounceFile::Start() {
   // Not checked: a text that cannot be created fails at its first write.
-  run.announce->Create(settings.msgtxtfile);
-  if (settings.addmsgid) {
-    std::string serial = HexLong(NowSeconds(run.Now()));
+  Create();
+  if (settings_.addmsgid) {
+    std::string serial = HexLong(NowSeconds(host_.Now()));
     LowCaseInPlace(serial);
-    std::string line = "\x01MSGID: " + settings.address + " " + serial;
+    std::string line = "\x01MSGID: " + settings_.address + " " + serial;
     CutTo(line);
-    run.announce->WriteLine(line);
+    writer_.WriteLine(line);
   }
-  if (!settings.headerfile.empty()) ExpandTemplate(run, settings.headerfile, false);
+  if (!settings_.headerfile.empty()) {
+    ExpandTemplate(settings_.headerfile, MissingTemplate::kNothing);
+  }
 }
 
-void FinishAnnouncement(RunContext& run) {
-  const Settings& settings = run.settings;
-  if (!settings.announce || !run.announce) return;
-  if (settings.footerfile.empty()) {
-    run.announce->WriteLine();
+void AnnounceFile::AddFile(const AnnouncedFile& file) {
+  writer_.WriteLine();
+  writer_.WriteLine(std::string(kAreaLabel) + file.area);
+  writer_.WriteLine(std::string(kFromLabel) + file.sender);
+  writer_.WriteLine(std::string(kFileLabel) + file.file);
+  if (!file.replaces.empty()) writer_.WriteLine(std::string(kReplLabel) + file.replaces);
+  writer_.WriteLine(std::string(kSizeLabel) + DecimalText(file.size) + " bytes");
+  for (const std::string& line : file.description) {
+    writer_.WriteLine(std::string(kDescLabel) + line);
+  }
+}
+
+bool AnnounceFile::Finish() {
+  if (settings_.footerfile.empty()) {
+    writer_.WriteLine();
   } else {
-    ExpandTemplate(run, settings.footerfile, true);
+    ExpandTemplate(settings_.footerfile, MissingTemplate::kBlankLine);
   }
-  std::string tearline = std::string("--- ") + kProductName;
-  run.announce->WriteLine(tearline);
-  if (!settings.origin.empty()) {
-    std::string line = " * Origin: " + settings.origin + " (" + settings.address + ")";
+  writer_.WriteLine(std::string("--- ") + kProductName);
+  if (!settings_.origin.empty()) {
+    std::string line = " * Origin: " + settings_.origin + " (" + settings_.address + ")";
     CutTo(line);
-    run.announce->WriteLine(line);
+    writer_.WriteLine(line);
   }
-  run.announce->Close();
-  run.announce.reset();
-  if (run.stats.files_done == 0) EraseFile(run.host, settings.msgtxtfile);
+  writer_.Close();
+  if (stats_.files_done != 0) return true;
+  EraseFile(host_, settings_.msgtxtfile);
+  return false;
+}
+
+std::unique_ptr<AnnounceFile> StartAnnouncement(Host& host, const AnnounceSettings& settings,
+                                                const RunStats& stats) {
+  if (!settings.announce) return nullptr;
+  auto text = std::make_unique<AnnounceFile>(host, settings, stats);
+  text->Start();
+  return text;
 }
 
 }  // namespace orvane

@@ -1,37 +1,82 @@
-// The announcement text of a run: MSGID line, header template, one block per
-// filed file, footer, tearline and origin. Open from start to end of the run.
-// Writes to a text that could not be created end the run with runtime
-// error 103 at the first write.
+// The announcement text of a run: MSGID line and header template at start,
+// one block per filed file, footer, tearline and origin at the end. Open
+// from start to end of the run. Writes to a text that could not be created
+// end the run with runtime error 103 at the first write.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/host.h"
+#include "report/run_stats.h"
 #include "util/text_file.h"
 
 namespace orvane {
 
-struct RunContext;
+// What the announcement takes of the main configuration.
+struct AnnounceSettings {
+  bool announce = false;
+  bool addmsgid = false;
+  std::string msgtxtfile;
+  std::string headerfile;  // empty: none
+  std::string footerfile;  // empty: none
+  std::string origin;
+  std::string address;
+};
+
+// What a template that cannot be opened adds.
+enum class MissingTemplate { kNothing, kBlankLine };
+
+// One filed file, as its block shows it.
+struct AnnouncedFile {
+  std::string area;
+  std::string sender;
+  std::string file;
+  std::string replaces;  // empty: no Repl line
+  int64_t size = 0;
+  std::vector<std::string> description;  // each after the "Desc ..... " label
+};
 
 class AnnounceFile {
  public:
-  explicit AnnounceFile(Host& host) : writer_(host) {}
+  // The macros @TotalFiles and @TotalSize, and whether the text is kept,
+  // are read from `stats` as they are when used.
+  AnnounceFile(Host& host, AnnounceSettings settings, const RunStats& stats)
+      : host_(host), settings_(std::move(settings)), stats_(stats), writer_(host) {}
+  AnnounceFile(const AnnounceFile&) = delete;
+  AnnounceFile& operator=(const AnnounceFile&) = delete;
+
   // Creates (or empties) the text; the result is what the creation gave.
-  bool Create(std::string_view path) { return writer_.Create(path); }
-  void WriteLine(std::string_view text = {}) { writer_.WriteLine(text); }
+  bool Create() { return writer_.Create(settings_.msgtxtfile); }
+  // Creates the text (unchecked: see above), then the MSGID line (with
+  // addmsgid) and the header.
+  void Start();
+  // Copies a template into the text, macros replaced.
+  void ExpandTemplate(std::string_view template_path, MissingTemplate missing);
+  // The block of one filed file: an empty line, its Area, From, File, Repl
+  // (when it replaces) and Size lines, and its description lines.
+  void AddFile(const AnnouncedFile& file);
+  // Footer (or one empty line), tearline and origin; closes the text and
+  // deletes it when no file was filed. True when the text is kept: it is
+  // then complete at path().
+  bool Finish();
   void Close() { writer_.Close(); }
+  const std::string& path() const { return settings_.msgtxtfile; }
 
  private:
+  void ExpandMacros(std::string& line);
+
+  Host& host_;
+  const AnnounceSettings settings_;
+  const RunStats& stats_;
   TextWriter writer_;
 };
 
-// Copies a template into the announcement, macros replaced; a template that
-// cannot be opened adds one empty line when `blank_if_missing` is set.
-void ExpandTemplate(RunContext& run, std::string_view template_path, bool blank_if_missing);
-// The MSGID line, the header; called at start when announce is on.
-void StartAnnouncement(RunContext& run);
-// Footer (or one empty line), tearline and origin; closes the text and
-// deletes it when no file was filed.
-void FinishAnnouncement(RunContext& run);
+// The run's announcement, started; null when announce is off.
+std::unique_ptr<AnnounceFile> StartAnnouncement(Host& host, const AnnounceSettings& settings,
+                                                const RunStats& stats);
 
 }  // namespace orvane

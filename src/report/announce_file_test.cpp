@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/posix_host.h"
-#include "report/report_test_host.h"
-#include "run/run_context.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
@@ -23,16 +22,29 @@ constexpr const char* kSampleSerial = "384a709d";
 constexpr const char* kTearline = "--- Orvane v1.4\r\n";
 constexpr const char* kOriginLine = " * Origin: No Origin (2:2/2.2)\r\n";
 
+// The block of one filed file, and its text.
+AnnouncedFile Block(std::string_view name) {
+  AnnouncedFile file;
+  file.area = "NODES";
+  file.sender = "Node via 2:5020/1";
+  file.file = std::string(name);
+  file.size = 100;
+  file.description = {"About " + std::string(name)};
+  return file;
+}
+std::string BlockText(std::string_view name) {
+  return "\r\nArea ..... NODES\r\nFrom ..... Node via 2:5020/1\r\nFile ..... " + std::string(name) +
+         "\r\nSize ..... 100 bytes\r\nDesc ..... About " + std::string(name) + "\r\n";
+}
+
 class AnnounceTest : public ::testing::Test {
  protected:
-  AnnounceTest()
-      : posix_(MakePosixHost()), host_(*posix_), console_(host_), run_(host_, console_) {
-    Settings& s = run_.settings;
-    s.announce = true;
-    s.addmsgid = false;
-    s.msgtxtfile = dir_.Sub("announce.txt");
-    s.origin = "No Origin";
-    s.address = "2:2/2.2";
+  AnnounceTest() : posix_(MakePosixHost()), host_(*posix_) {
+    settings_.announce = true;
+    settings_.addmsgid = false;
+    settings_.msgtxtfile = dir_.Sub("announce.txt");
+    settings_.origin = "No Origin";
+    settings_.address = "2:2/2.2";
   }
 
   std::string Template(std::string_view name, std::string_view content) {
@@ -41,25 +53,31 @@ class AnnounceTest : public ::testing::Test {
   std::string Text() const { return dir_.Read("announce.txt"); }
   // The expanded lines of a template alone, written into a fresh text.
   std::string Expand(std::string_view content, bool blank_if_missing = false) {
-    run_.announce = std::make_unique<AnnounceFile>(host_);
-    EXPECT_TRUE(run_.announce->Create(run_.settings.msgtxtfile));
-    ExpandTemplate(run_, Template("template.txt", content), blank_if_missing);
-    run_.announce->Close();
-    run_.announce.reset();
+    AnnounceFile text(host_, settings_, stats_);
+    EXPECT_TRUE(text.Create());
+    text.ExpandTemplate(Template("template.txt", content),
+                        blank_if_missing ? MissingTemplate::kBlankLine : MissingTemplate::kNothing);
+    text.Close();
     return Text();
   }
-  // One file block as the pipeline writes it.
+  void Start() { announce_ = StartAnnouncement(host_, settings_, stats_); }
+  // One filed file's block, counted as the pipeline counts it.
   void FileBlock(std::string_view name) {
-    run_.announce->WriteLine();
-    run_.announce->WriteLine(std::string("File ..... ") + std::string(name));
-    ++run_.stats.files_done;
+    announce_->AddFile(Block(name));
+    ++stats_.files_done;
+  }
+  void Finish() {
+    if (!announce_) return;
+    announce_->Finish();
+    announce_.reset();
   }
 
   ScratchDir dir_;
   std::unique_ptr<Host> posix_;
   ReportHost host_;
-  Console console_;
-  RunContext run_;
+  AnnounceSettings settings_;
+  RunStats stats_;
+  std::unique_ptr<AnnounceFile> announce_;
 };
 
 TEST_F(AnnounceTest, TemplateLines) {
@@ -99,18 +117,18 @@ TEST_F(AnnounceTest, LongTemplateLineKeepsItsFirst255Characters) {
 }
 
 TEST_F(AnnounceTest, MacroValuesAreCutTo255) {
-  run_.settings.origin = std::string(200, 'o');
-  EXPECT_EQ(Expand("@Origin @Origin\r\n"), std::string(200, 'o') + " " +
-                                               std::string(54, 'o') + "\r\n");
+  settings_.origin = std::string(200, 'o');
+  EXPECT_EQ(Expand("@Origin @Origin\r\n"),
+            std::string(200, 'o') + " " + std::string(54, 'o') + "\r\n");
 }
 
 // An address holding "@Origin" gets the origin inserted, because @Origin is
 // replaced after @Address; an origin holding "@Address" keeps that text.
 TEST_F(AnnounceTest, MacrosAreReplacedInTheirOrder) {
-  run_.settings.address = "A@OriginZ";
-  run_.settings.origin = "O@AddressP";
+  settings_.address = "A@OriginZ";
+  settings_.origin = "O@AddressP";
   EXPECT_EQ(Expand("@Address|@Origin\r\n"), "AO@AddressPZ|O@AddressP\r\n");
-  run_.settings.address = "@TotalFiles";
+  settings_.address = "@TotalFiles";
   EXPECT_EQ(Expand("@Address\r\n"), "@TotalFiles\r\n");
 }
 
@@ -120,32 +138,30 @@ TEST_F(AnnounceTest, DateAndTimeAreTakenForEachLine) {
 }
 
 TEST_F(AnnounceTest, MissingTemplate) {
-  run_.announce = std::make_unique<AnnounceFile>(host_);
-  ASSERT_TRUE(run_.announce->Create(run_.settings.msgtxtfile));
-  ExpandTemplate(run_, dir_.Sub("nothing.txt"), false);
-  ExpandTemplate(run_, dir_.Sub("nothing.txt"), true);
-  run_.announce->Close();
+  AnnounceFile text(host_, settings_, stats_);
+  ASSERT_TRUE(text.Create());
+  text.ExpandTemplate(dir_.Sub("nothing.txt"), MissingTemplate::kNothing);
+  text.ExpandTemplate(dir_.Sub("nothing.txt"), MissingTemplate::kBlankLine);
+  text.Close();
   EXPECT_EQ(Text(), "\r\n");
 }
 
 TEST_F(AnnounceTest, WholeTextWithMsgidHeaderBlocksAndFooter) {
-  run_.settings.addmsgid = true;
-  run_.settings.headerfile = Template("header.txt", "Files on @DateStr: @TotalFiles so far\r\n");
-  run_.settings.footerfile =
+  settings_.addmsgid = true;
+  settings_.headerfile = Template("header.txt", "Files on @DateStr: @TotalFiles so far\r\n");
+  settings_.footerfile =
       Template("footer.txt", "; totals\r\n@TotalFiles files, @TotalSize bytes\r\n");
-  StartAnnouncement(run_);
-  ASSERT_TRUE(run_.announce);
+  Start();
+  ASSERT_TRUE(announce_);
   FileBlock("ONE.ZIP");
   FileBlock("TWO.ZIP");
-  run_.stats.total_size = 12345;
-  FinishAnnouncement(run_);
-  EXPECT_FALSE(run_.announce);
+  stats_.total_size = 12345;
+  Finish();
+  EXPECT_FALSE(announce_);
   EXPECT_EQ(Text(), std::string("\x01MSGID: 2:2/2.2 ") + kSampleSerial + "\r\n" +
-                        "Files on Sun 05 Dec 1999: 0 so far\r\n"
-                        "\r\nFile ..... ONE.ZIP\r\n"
-                        "\r\nFile ..... TWO.ZIP\r\n"
-                        "2 files, 12345 bytes\r\n" +
-                        kTearline + kOriginLine);
+                        "Files on Sun 05 Dec 1999: 0 so far\r\n" + BlockText("ONE.ZIP") +
+                        BlockText("TWO.ZIP") + "2 files, 12345 bytes\r\n" + kTearline +
+                        kOriginLine);
 }
 
 TEST_F(AnnounceTest, FooterForms) {
@@ -170,46 +186,46 @@ TEST_F(AnnounceTest, FooterForms) {
     } else {
       std::filesystem::remove(footer);
     }
-    run_.settings.footerfile = *row.footerfile ? footer : "";
-    run_.stats = RunStats{};
-    StartAnnouncement(run_);
+    settings_.footerfile = *row.footerfile ? footer : "";
+    stats_ = RunStats{};
+    Start();
     FileBlock("ONE.ZIP");
-    FinishAnnouncement(run_);
-    EXPECT_EQ(Text(), "\r\nFile ..... ONE.ZIP\r\n" + row.between + kTearline + kOriginLine);
+    Finish();
+    EXPECT_EQ(Text(), BlockText("ONE.ZIP") + row.between + kTearline + kOriginLine);
   }
 }
 
 TEST_F(AnnounceTest, EmptyOriginEndsWithTheTearline) {
-  run_.settings.origin = "";
-  StartAnnouncement(run_);
+  settings_.origin = "";
+  Start();
   FileBlock("ONE.ZIP");
-  FinishAnnouncement(run_);
-  EXPECT_EQ(Text(), std::string("\r\nFile ..... ONE.ZIP\r\n\r\n") + kTearline);
+  Finish();
+  EXPECT_EQ(Text(), BlockText("ONE.ZIP") + "\r\n" + kTearline);
 }
 
 TEST_F(AnnounceTest, MissingHeaderAddsNothing) {
-  run_.settings.headerfile = dir_.Sub("no-header.txt");
-  StartAnnouncement(run_);
+  settings_.headerfile = dir_.Sub("no-header.txt");
+  Start();
   FileBlock("ONE.ZIP");
-  FinishAnnouncement(run_);
-  EXPECT_EQ(Text(), std::string("\r\nFile ..... ONE.ZIP\r\n\r\n") + kTearline + kOriginLine);
+  Finish();
+  EXPECT_EQ(Text(), BlockText("ONE.ZIP") + "\r\n" + kTearline + kOriginLine);
 }
 
 TEST_F(AnnounceTest, EarlierTextIsEmptiedAndDeletedWhenNoFileWasFiled) {
   dir_.Write("announce.txt", "left by the last run\r\n");
-  run_.settings.addmsgid = true;
-  StartAnnouncement(run_);
-  FinishAnnouncement(run_);
+  settings_.addmsgid = true;
+  Start();
+  Finish();
   EXPECT_FALSE(dir_.Exists("announce.txt"));
 }
 
 TEST_F(AnnounceTest, AnnounceOffMakesNoText) {
-  run_.settings.announce = false;
-  run_.settings.addmsgid = true;
-  StartAnnouncement(run_);
-  EXPECT_FALSE(run_.announce);
-  run_.stats.files_done = 1;
-  FinishAnnouncement(run_);
+  settings_.announce = false;
+  settings_.addmsgid = true;
+  Start();
+  EXPECT_FALSE(announce_);
+  stats_.files_done = 1;
+  Finish();
   EXPECT_FALSE(dir_.Exists("announce.txt"));
 }
 
@@ -220,18 +236,18 @@ TEST_F(AnnounceTest, TextThatCannotBeCreatedFailsWithError103) {
     bool addmsgid;
     bool fails_at_start;
   };
-  for (const Row& row : std::vector<Row>{{"at the MSGID line", true, true},
-                                         {"at the footer", false, false}}) {
+  for (const Row& row :
+       std::vector<Row>{{"at the MSGID line", true, true}, {"at the footer", false, false}}) {
     SCOPED_TRACE(row.name);
-    run_.settings.msgtxtfile = dir_.Sub("missing/announce.txt");
-    run_.settings.addmsgid = row.addmsgid;
-    run_.announce.reset();
+    settings_.msgtxtfile = dir_.Sub("missing/announce.txt");
+    settings_.addmsgid = row.addmsgid;
+    announce_.reset();
     uint16_t code = 0;
     bool at_start = true;
     try {
-      StartAnnouncement(run_);
+      Start();
       at_start = false;
-      FinishAnnouncement(run_);
+      Finish();
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
       code = stop.code();
@@ -242,12 +258,25 @@ TEST_F(AnnounceTest, TextThatCannotBeCreatedFailsWithError103) {
   }
 }
 
+TEST_F(AnnounceTest, BlockOfAFileThatReplacesOthers) {
+  Start();
+  AnnouncedFile file = Block("NEW.ZIP");
+  file.replaces = "OLD*.ZIP";
+  file.description = {"First piece", "", "Second"};
+  announce_->AddFile(file);
+  announce_->Close();
+  EXPECT_EQ(Text(),
+            "\r\nArea ..... NODES\r\nFrom ..... Node via 2:5020/1\r\nFile ..... NEW.ZIP\r\n"
+            "Repl ..... OLD*.ZIP\r\nSize ..... 100 bytes\r\nDesc ..... First piece\r\n"
+            "Desc ..... \r\nDesc ..... Second\r\n");
+}
+
 TEST_F(AnnounceTest, WriteErrorRaisesItsCode) {
-  StartAnnouncement(run_);
+  Start();
   FileBlock("ONE.ZIP");
   host_.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
   try {
-    FinishAnnouncement(run_);
+    Finish();
     FAIL() << "no runtime error";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.code(), kDosWriteFault);

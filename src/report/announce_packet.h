@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "config/packet_settings.h"
 #include "platform/host.h"
 #include "report/ftn_packet.h"
+#include "util/packet_settings.h"
 
 namespace orvane {
 

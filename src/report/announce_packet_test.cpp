@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "report/packet_file.h"
-#include "report/report_test_host.h"
 #include "support/announcement_text.h"
+#include "support/fault_host.h"
 #include "support/packet_reader.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/runtime_error.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/report_test_host.h"
+#include "support/test_run.h"
 
 namespace orvane {
 namespace {

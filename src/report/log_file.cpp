@@ -26,15 +26,15 @@ constexpr int64_t kCtrlZWindow = 128;
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::Create(Host& host, std::string_view tag,
-                                         std::string_view class_filter,
-                                         std::string_view file_name, uint16_t requested) {
+                                         std::string_view class_filter, std::string_view file_name,
+                                         uint16_t requested) {
   // The file must exist and be writable from the start: try appending, then
   // creating, and close again at once.
   TextWriter probe(host);
   if (!probe.Append(file_name) && !probe.Create(file_name)) return nullptr;
   probe.Close();
-  return std::unique_ptr<LogFile>(new LogFile(host, CutCopy(tag), CutCopy(class_filter),
-                                              CutCopy(file_name), requested));
+  return std::unique_ptr<LogFile>(
+      new LogFile(host, CutCopy(tag), CutCopy(class_filter), CutCopy(file_name), requested));
 }
 
 LogFile::LogFile(Host& host, std::string tag, std::string filter, std::string file_name,
@@ -81,30 +81,24 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (threshold_ == 0) Flush();
 }
 
-FileHandle LogFile::OpenLocked(int tries) {
+void LogFile::OpenLocked(int tries, ScopedFile& file) {
   for (int attempt = 1;; ++attempt) {
-    FileHandle file = kNoHandle;
-    DosError error = host_.Open(file_name_, OpenMode::kReadWrite, &file);
+    DosError error = file.Open(file_name_, OpenMode::kReadWrite);
     // A log rotated away between two batches is begun anew rather than
     // ending the run.
-    if (error == kDosFileNotFound) error = host_.Open(file_name_, OpenMode::kCreate, &file);
+    if (error == kDosFileNotFound) error = file.Open(file_name_, OpenMode::kCreate);
     if (error == kDosOk) {
-      error = host_.Lock(file, /*wait=*/false);
+      error = host_.Lock(file.get(), LockWait::kNoWait);
       // Only a lock held elsewhere stops us; a file system that cannot lock
       // at all is written without one, as DOS always did.
-      if (error != kDosAccessDenied) return file;
-      host_.Close(file);
+      if (error != kDosAccessDenied) return;
+      file.Close();
     }
     if (error != kDosAccessDenied) RaiseRuntimeError(error);
     if (tries == 1) RaiseRuntimeError(kDosAccessDenied);
     host_.SleepMs(kRetryWaitMs);
     if (attempt == tries) RaiseRuntimeError(kDosAccessDenied);
   }
-}
-
-void LogFile::Fail(FileHandle file, DosError error) {
-  host_.Close(file);
-  RaiseRuntimeError(error);
 }
 
 void LogFile::Flush() { FlushTrying(kOpenTries); }
@@ -119,10 +113,13 @@ void LogFile::FlushAfterError() noexcept {
 }
 
 void LogFile::FlushTrying(int tries) {
-  FileHandle file = OpenLocked(tries);
+  // Closed on every way out, also by the runtime errors raised below.
+  ScopedFile scoped(host_);
+  OpenLocked(tries, scoped);
+  const FileHandle file = scoped.get();
   int64_t size = 0;
   DosError error = host_.FileSize(file, &size);
-  if (error != kDosOk) Fail(file, error);
+  if (error != kDosOk) RaiseRuntimeError(error);
 
   int64_t tail_start = std::max<int64_t>(0, size - kCtrlZWindow);
   char tail[kCtrlZWindow];
@@ -130,11 +127,11 @@ void LogFile::FlushTrying(int tries) {
   std::size_t have = 0;
   if (tail_length > 0) {
     error = host_.Seek(file, tail_start);
-    if (error != kDosOk) Fail(file, error);
+    if (error != kDosOk) RaiseRuntimeError(error);
     while (have < tail_length) {
       std::size_t got = 0;
       error = host_.Read(file, tail + have, tail_length - have, &got);
-      if (error != kDosOk) Fail(file, error);
+      if (error != kDosOk) RaiseRuntimeError(error);
       if (got == 0) break;
       have += got;
     }
@@ -143,10 +140,10 @@ void LogFile::FlushTrying(int tries) {
   if (ctrl_z != tail + have) {
     size = tail_start + (ctrl_z - tail);
     error = host_.Truncate(file, size);
-    if (error != kDosOk) Fail(file, error);
+    if (error != kDosOk) RaiseRuntimeError(error);
   }
   error = host_.Seek(file, size);
-  if (error != kDosOk) Fail(file, error);
+  if (error != kDosOk) RaiseRuntimeError(error);
 
   if (!buffer_.empty()) {
     error = host_.Write(file, buffer_.data(), buffer_.size());
@@ -154,10 +151,10 @@ void LogFile::FlushTrying(int tries) {
       // A full disk takes part of a batch; cutting it off again keeps the
       // log a file of whole lines for the runs that follow.
       host_.Truncate(file, size);
-      Fail(file, error);
+      RaiseRuntimeError(error);
     }
   }
-  error = host_.Close(file);
+  error = scoped.Close();
   if (error != kDosOk) RaiseRuntimeError(error);
   buffer_.clear();
 }

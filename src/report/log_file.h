@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -19,8 +20,8 @@ class LogFile {
   // Null when the file can be neither appended to nor created. `requested`
   // is the 16 bits of logbufsize read as unsigned.
   static std::unique_ptr<LogFile> Create(Host& host, std::string_view tag,
-                                         std::string_view class_filter,
-                                         std::string_view file_name, uint16_t requested);
+                                         std::string_view class_filter, std::string_view file_name,
+                                         uint16_t requested);
   virtual ~LogFile();
 
   // Flushes what is buffered and deletes the log when it is empty. Runs once;
@@ -51,13 +52,11 @@ class LogFile {
           uint16_t requested);
 
  private:
-  // The log opened for writing under an exclusive lock, positioned at 0;
-  // `tries` attempts while another program holds it.
-  FileHandle OpenLocked(int tries);
+  // Opens the log into `file` for writing under an exclusive lock,
+  // positioned at 0; `tries` attempts while another program holds it.
+  void OpenLocked(int tries, ScopedFile& file);
   // Flush with that many attempts.
   void FlushTrying(int tries);
-  // Closes the file and raises runtime error `error`.
-  [[noreturn]] void Fail(FileHandle file, DosError error);
 
   Host& host_;
   std::string tag_;

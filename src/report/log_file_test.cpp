@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/posix_host.h"
-#include "report/report_test_host.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
@@ -75,27 +75,25 @@ TEST_F(LogFileTest, FilterAndRepeatRule) {
     std::string expected;
   };
   const std::vector<Row> rows = {
-      {"empty filter writes every class", "",
+      {"empty filter writes every class",
+       "",
        {{'+', "a"}, {'~', "b"}, {'\x01', "c"}},
        Line('+', "a") + Line('~', "b") + Line('\x01', "c")},
-      {"filtered line leaves no trace", "+!",
-       {{'%', "x"}, {'+', "x"}},
-       Line('+', "x")},
-      {"filtered line between repeats does not break them", "+",
+      {"filtered line leaves no trace", "+!", {{'%', "x"}, {'+', "x"}}, Line('+', "x")},
+      {"filtered line between repeats does not break them",
+       "+",
        {{'+', "a"}, {'%', "b"}, {'+', "a"}},
        Line('+', "a")},
-      {"same text under another class is dropped", "",
-       {{'+', "a"}, {'!', "a"}},
-       Line('+', "a")},
-      {"same text after a different one is written", "",
+      {"same text under another class is dropped", "", {{'+', "a"}, {'!', "a"}}, Line('+', "a")},
+      {"same text after a different one is written",
+       "",
        {{'+', "a"}, {'+', "b"}, {'+', "a"}},
        Line('+', "a") + Line('+', "b") + Line('+', "a")},
-      {"repeat test is case-sensitive", "",
+      {"repeat test is case-sensitive",
+       "",
        {{'+', "a"}, {'+', "A"}},
        Line('+', "a") + Line('+', "A")},
-      {"two empty texts give one line", "",
-       {{'@', ""}, {'@', ""}},
-       Line('@', "")},
+      {"two empty texts give one line", "", {{'@', ""}, {'@', ""}}, Line('@', "")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -292,7 +290,7 @@ TEST_F(LogFileTest, LockHeldElsewhereLongerThanTheRetriesEndsWithError5) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, false), kDosOk);
+  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
   int locks_before = host_.calls(FaultHost::kLock);
 
   try {
@@ -315,7 +313,7 @@ TEST_F(LogFileTest, LockReleasedDuringTheRetriesLetsTheBatchThrough) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, false), kDosOk);
+  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
   host_.on_sleep = [&](int waits) {
     if (waits == 3) other->Close(held);
   };

@@ -33,10 +33,8 @@ DosError PacketFile::Begin(std::string_view dir, const PacketHeader& header, uin
   for (uint32_t n = 0; n < kNameAttempts; ++n) {
     std::string candidate = dir_ + PacketName(seed + n, ".tmp");
     if (Exists(host_, candidate)) continue;
-    FileHandle file = kNoHandle;
-    error_ = host_.Open(candidate, OpenMode::kCreate, &file);
+    error_ = file_.Open(candidate, OpenMode::kCreate);
     if (error_ != kDosOk) return error_;
-    file_ = file;
     temp_path_ = std::move(candidate);
     buffer_.reserve(kBufferSize);
     Put(EncodePacketHeader(header));
@@ -52,10 +50,10 @@ void PacketFile::Text(std::string_view bytes) { Put(bytes); }
 void PacketFile::EndMessage() { Put(std::string_view("\0", 1)); }
 
 void PacketFile::Put(std::string_view bytes) {
-  if (error_ != kDosOk || file_ == kNoHandle) return;
+  if (error_ != kDosOk || !file_.is_open()) return;
   if (buffer_.size() + bytes.size() > kBufferSize) FlushBuffer();
   if (bytes.size() >= kBufferSize) {
-    if (error_ == kDosOk) error_ = host_.Write(file_, bytes.data(), bytes.size());
+    if (error_ == kDosOk) error_ = host_.Write(file_.get(), bytes.data(), bytes.size());
     return;
   }
   buffer_.append(bytes);
@@ -63,21 +61,18 @@ void PacketFile::Put(std::string_view bytes) {
 
 void PacketFile::FlushBuffer() {
   if (error_ == kDosOk && !buffer_.empty()) {
-    error_ = host_.Write(file_, buffer_.data(), buffer_.size());
+    error_ = host_.Write(file_.get(), buffer_.data(), buffer_.size());
   }
   buffer_.clear();
 }
 
 DosError PacketFile::Finish(uint32_t seed, std::string* path) {
-  if (file_ == kNoHandle && error_ == kDosOk) error_ = kDosInvalidHandle;
+  if (!file_.is_open() && error_ == kDosOk) error_ = kDosInvalidHandle;
   Put(kPacketEnd);
   FlushBuffer();
-  if (error_ == kDosOk) error_ = host_.Sync(file_);
-  if (file_ != kNoHandle) {
-    DosError closed = host_.Close(file_);
-    file_ = kNoHandle;
-    if (error_ == kDosOk) error_ = closed;
-  }
+  if (error_ == kDosOk) error_ = host_.Sync(file_.get());
+  const DosError closed = file_.Close();
+  if (error_ == kDosOk) error_ = closed;
   for (uint32_t n = 0; error_ == kDosOk && n < kNameAttempts; ++n) {
     std::string candidate = dir_ + PacketName(seed + n);
     if (Exists(host_, candidate)) continue;
@@ -97,10 +92,7 @@ DosError PacketFile::Finish(uint32_t seed, std::string* path) {
 }
 
 void PacketFile::Discard() {
-  if (file_ != kNoHandle) {
-    host_.Close(file_);
-    file_ = kNoHandle;
-  }
+  file_.Close();
   if (!temp_path_.empty()) {
     host_.Delete(temp_path_);
     temp_path_.clear();

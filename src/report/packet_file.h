@@ -15,12 +15,13 @@
 
 #include "platform/host.h"
 #include "report/ftn_packet.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
 class PacketFile {
  public:
-  explicit PacketFile(Host& host) : host_(host) {}
+  explicit PacketFile(Host& host) : host_(host), file_(host) {}
   ~PacketFile();
   PacketFile(const PacketFile&) = delete;
   PacketFile& operator=(const PacketFile&) = delete;
@@ -49,7 +50,7 @@ class PacketFile {
   Host& host_;
   std::string dir_;
   std::string temp_path_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
   std::string buffer_;
   DosError error_ = kDosOk;
 };

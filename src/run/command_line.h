@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_context.h"
+#include "util/os_type.h"
 
 namespace orvane {
 

@@ -2,6 +2,7 @@
 
 #include "run/program_names.h"
 #include "util/format.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -64,26 +65,23 @@ constexpr MessageEntry kMessages[] = {
 // Appends to the error file, or creates it; nothing here may raise.
 class ReportFile {
  public:
-  ReportFile(Host& host, std::string_view path) : host_(host) {
-    if (host_.Open(path, OpenMode::kReadWrite, &file_) == kDosOk) {
-      host_.Seek(file_, -1);
-    } else if (host_.Open(path, OpenMode::kCreate, &file_) != kDosOk) {
-      file_ = kNoHandle;
+  ReportFile(Host& host, std::string_view path) : host_(host), file_(host) {
+    if (file_.Open(path, OpenMode::kReadWrite) == kDosOk) {
+      host_.Seek(file_.get(), -1);
+    } else {
+      file_.Open(path, OpenMode::kCreate);
     }
   }
-  ~ReportFile() {
-    if (file_ != kNoHandle) host_.Close(file_);
-  }
   void Line(std::string_view text) {
-    if (file_ == kNoHandle) return;
+    if (!file_.is_open()) return;
     std::string line(text);
     line.append("\r\n");
-    host_.Write(file_, line.data(), line.size());
+    host_.Write(file_.get(), line.data(), line.size());
   }
 
  private:
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
 };
 
 }  // namespace
@@ -107,20 +105,19 @@ std::string ErrorAddressText(uint32_t offset) {
          HexWord(static_cast<uint16_t>(offset & 0xFFFF)) + " (" + HexLong(offset) + ")";
 }
 
-void ReportRuntimeError(Host& host, Console& console, std::string_view program_path,
-                        uint16_t code, uint32_t offset_from_base) {
+void ReportRuntimeError(Host& host, Console& console, std::string_view program_path, uint16_t code,
+                        uint32_t offset_from_base) {
   ReportFile file(host, ErrorFilePath(program_path));
   LocalTime t = host.Now();
-  std::string error_line =
-      "Runtime error " + ZeroPadded(code, 3) + " (" + ErrorMessage(code) + ")";
+  std::string error_line = "Runtime error " + ZeroPadded(code, 3) + " (" + ErrorMessage(code) + ")";
   std::string file_line = "In file: " + std::string(program_path);
   std::string address_line = "Error address: " + ErrorAddressText(offset_from_base);
 
   console.Line();
   file.Line("** " + ZeroPadded(t.day, 2) + "." + ZeroPadded(t.month, 2) + "." +
             ZeroPadded(t.year, 4) + " (" + kFullDayNames[t.day_of_week % 7] + ") at " +
-            ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" +
-            ZeroPadded(t.second, 2) + "." + ZeroPadded(t.hundredths, 2));
+            ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" + ZeroPadded(t.second, 2) +
+            "." + ZeroPadded(t.hundredths, 2));
   for (const std::string& line : {error_line, file_line, address_line}) {
     console.Line(line);
     file.Line(line);

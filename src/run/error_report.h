@@ -24,7 +24,7 @@ std::string ErrorFilePath(std::string_view program_path);
 // and the offset in it, then the whole offset.
 std::string ErrorAddressText(uint32_t offset_from_base);
 
-void ReportRuntimeError(Host& host, Console& console, std::string_view program_path,
-                        uint16_t code, uint32_t offset_from_base);
+void ReportRuntimeError(Host& host, Console& console, std::string_view program_path, uint16_t code,
+                        uint32_t offset_from_base);
 
 }  // namespace orvane

@@ -1,11 +1,11 @@
-// The state of one run, owned by the run sequence and handed down by
-// reference: settings, counters, flags, the log, the announcement text and
-// the area and packer tables. Nothing of it outlives the run.
+// The state of one run, owned by the run sequence: settings, counters, flags,
+// the reporter of console and log, the announcement text and the area and
+// packer tables. The run hands each subsystem only the pieces it uses;
+// nothing outside src/run sees this structure. Nothing of it outlives the
+// run.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "areas/area_table.h"
@@ -13,27 +13,13 @@
 #include "packers/packer_table.h"
 #include "platform/host.h"
 #include "report/announce_file.h"
-#include "report/log_file.h"
+#include "report/reporter.h"
+#include "report/run_stats.h"
 #include "util/console.h"
+#include "util/os_type.h"
+#include "util/temp_file.h"
 
 namespace orvane {
-
-struct FileListMemory;  // tic/file_list.h
-
-inline constexpr const char* kProductName = "Orvane v1.4";
-
-enum class OsType : uint8_t { kDos = 0, kW32 = 1, kOs2 = 2 };
-const char* OsName(OsType type);
-
-struct RunStats {
-  int32_t tics_found = 0;
-  int32_t files_done = 0;
-  int32_t new_areas = 0;
-  int64_t total_size = 0;  // sizes add up past 2 GiB
-  uint32_t start_time = 0;
-  uint32_t end_time = 0;
-  int64_t free_memory = 0;
-};
 
 struct RunFlags {
   bool use_binary_config = false;   // /BC
@@ -42,10 +28,11 @@ struct RunFlags {
 };
 
 struct RunContext {
-  RunContext(Host& h, Console& c) : host(h), console(c) {}
+  RunContext(Host& h, Console& c) : host(h), console(c), reporter(c), temp_names(h) {}
 
   Host& host;
   Console& console;
+  Reporter reporter;
   OsType os_type = OsType::kDos;
   std::string command_line;  // upper-cased command tail
   RunFlags flags;
@@ -54,20 +41,10 @@ struct RunContext {
   std::string program_path;  // the full path of the program file
   Settings settings;
   RunStats stats;
-  std::unique_ptr<LogFile> log;
   std::unique_ptr<AnnounceFile> announce;
   AreaTable areas;
   PackerTable packers;
-  std::minstd_rand random;
-  // What the file list routines know of the lists they checked or wrote.
-  std::shared_ptr<FileListMemory> list_memory;
-
-  // Logs through the run's log; nothing before the log exists.
-  void WriteLog(char log_class, std::string_view text) {
-    if (log) log->WriteLog(log_class, text);
-  }
-  // The local time now.
-  LocalTime Now() { return host.Now(); }
+  TempNames temp_names;
 };
 
 }  // namespace orvane

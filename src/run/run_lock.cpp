@@ -4,35 +4,27 @@
 
 namespace orvane {
 
-RunLock::~RunLock() {
-  if (file_ != kNoHandle) host_.Close(file_);
-}
-
 bool RunLock::Acquire(const std::string& path, int wait_seconds, std::string* reason) {
-  FileHandle file = kNoHandle;
-  if (host_.Open(path, OpenMode::kReadWrite, &file) != kDosOk &&
-      host_.Open(path, OpenMode::kCreate, &file) != kDosOk) {
+  if (file_.Open(path, OpenMode::kReadWrite) != kDosOk &&
+      file_.Open(path, OpenMode::kCreate) != kDosOk) {
     *reason = "Can not open lock file " + path;
     return false;
   }
   // Poll rather than block, so that the wait has an end.
   for (int waited_ms = 0;; waited_ms += 250) {
-    DosError error = host_.Lock(file, false);
-    if (error == kDosOk) {
-      file_ = file;
-      return true;
-    }
+    DosError error = host_.Lock(file_.get(), LockWait::kNoWait);
+    if (error == kDosOk) return true;
     if (error != kDosAccessDenied) {
-      host_.Close(file);
+      file_.Close();
       *reason = "Can not lock " + path;
       return false;
     }
     if (waited_ms >= wait_seconds * 1000) break;
     host_.SleepMs(250);
   }
-  host_.Close(file);
-  *reason = "Another run of this station holds " + path + " (waited " +
-            DecimalText(wait_seconds) + " seconds)";
+  file_.Close();
+  *reason = "Another run of this station holds " + path + " (waited " + DecimalText(wait_seconds) +
+            " seconds)";
   return false;
 }
 

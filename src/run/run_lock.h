@@ -7,13 +7,13 @@
 #include <string>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
 class RunLock {
  public:
-  explicit RunLock(Host& host) : host_(host) {}
-  ~RunLock();
+  explicit RunLock(Host& host) : host_(host), file_(host) {}
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
@@ -24,7 +24,7 @@ class RunLock {
 
  private:
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;  // held while the lock is
 };
 
 // The wait for another run: 600 seconds, or ORVANE_LOCK_WAIT when set.

@@ -12,16 +12,18 @@
 #include "report/log_file.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
-#include "run/os_type.h"
+#include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/statistics.h"
-#include "run/temp_leftovers.h"
+#include "tic/file_lists.h"
 #include "tic/tic_pipeline.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/product.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -56,23 +58,56 @@ void MakeWorkingDirectories(RunContext& run) {
 void ReportFreeMemory(RunContext& run) {
   run.stats.free_memory = run.host.FreeMemory();
   std::string amount = DecimalText(run.stats.free_memory);
-  run.console.Line("Memory available: " + amount + " bytes");
-  run.WriteLog('-', "Memory: " + amount + " bytes");
+  run.reporter.Line("Memory available: " + amount + " bytes");
+  run.reporter.Log('-', "Memory: " + amount + " bytes");
 }
 
 // New areas were appended to AREAS.CFG, and AREAS.BIN deleted, as they were
 // made (FindOrCreateArea); what is left is to release the table.
 void SaveAreas(RunContext& run) { run.areas.Clear(); }
 
+StoredForm StoredFormOf(bool use_binary) {
+  return use_binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
+}
+
+AnnounceSettings AnnounceSettingsOf(const Settings& settings) {
+  AnnounceSettings announce;
+  announce.announce = settings.announce;
+  announce.addmsgid = settings.addmsgid;
+  announce.msgtxtfile = settings.msgtxtfile;
+  announce.headerfile = settings.headerfile;
+  announce.footerfile = settings.footerfile;
+  announce.origin = settings.origin;
+  announce.address = settings.address;
+  return announce;
+}
+
+// The work of the run: every TIC of the inbound, with what the run knows of
+// the area lists while it lasts.
+void ProcessInbound(RunContext& run) {
+  const StationFiles station{run.program_dir, run.program_name};
+  FileLists lists(run.host, run.settings, run.temp_names);
+  TicPipeline pipeline(run.host, run.settings, station, run.areas, run.packers, lists, run.reporter,
+                       run.announce.get(), run.stats, run.temp_names);
+  pipeline.ScanInbound(run.settings.inbound);
+}
+
+// The end of the announcement: finished, then released.
+void FinishAnnouncement(RunContext& run) {
+  if (!run.announce) return;
+  run.announce->Finish();
+  run.announce.reset();
+}
+
 int Run(RunContext& run, const std::string& command_tail) {
   Console& console = run.console;
   run.stats = RunStats{};
-  run.stats.start_time = NowSeconds(run.Now());
+  run.stats.start_time = NowSeconds(run.host.Now());
   PrintBanner(console);
   run.os_type = DetectOsType();
-  LocalTime now = run.Now();
-  run.random.seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
-                                        now.second * 100 + now.hundredths + 1));
+  LocalTime now = run.host.Now();
+  run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
+                                            now.second * 100 + now.hundredths + 1));
   run.command_line = UpCaseCopy(command_tail);
   Switches switches = ParseSwitches(run.command_line);
   if (switches.help) {
@@ -83,13 +118,17 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.flags.use_binary_packers = switches.binary_packers;
   if (switches.set_os) run.os_type = switches.os;
 
-  LoadMainConfig(run);
+  run.settings =
+      LoadMainConfig(run.host, console, run.program_dir + run.program_name,
+                     StoredFormOf(run.flags.use_binary_config), &run.flags.blank_line_pending);
   if (run.settings.links.empty()) {
     console.Line("Warning: no links configured, senders are not checked");
     run.flags.blank_line_pending = true;
   }
   if (run.settings.extractdiz) {
-    LoadPackers(run);
+    run.packers =
+        LoadPackers(run.host, console, run.program_dir, run.os_type,
+                    StoredFormOf(run.flags.use_binary_packers), &run.flags.blank_line_pending);
   } else {
     run.packers.Clear();
   }
@@ -99,7 +138,7 @@ int Run(RunContext& run, const std::string& command_tail) {
     console.Line();
     console.Line("Currently loaded packers:");
     console.Line();
-    ListPackers(run);
+    ListPackers(console, run.packers);
     return 0;
   }
 
@@ -110,26 +149,27 @@ int Run(RunContext& run, const std::string& command_tail) {
     FatalError(console, reason);
   }
   MakeWorkingDirectories(run);
-  run.log = LogFile::Create(run.host, kLogTag, run.settings.prefixtolog, run.settings.logname,
-                            static_cast<uint16_t>(run.settings.logbufsize));
-  if (!run.log) {
+  run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
+                                      run.settings.logname,
+                                      static_cast<uint16_t>(run.settings.logbufsize)));
+  if (!run.reporter.log()) {
     console.Line("Fatal: Can not initialize file log");
     return 1;
   }
-  if (run.log->LogSize() != 0) run.WriteLog('@', "");
-  StartAnnouncement(run);
-  run.WriteLog('+', std::string("Begin, ") + kProductName);
+  if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");
+  run.announce = StartAnnouncement(run.host, AnnounceSettingsOf(run.settings), run.stats);
+  run.reporter.Log('+', std::string("Begin, ") + kProductName);
   ReportFreeMemory(run);
-  LoadAreas(run);
-  RemoveTempLeftovers(run);
-  ScanInbound(run, run.settings.inbound);
+  run.areas = LoadAreas(run.host, run.reporter, run.program_dir,
+                        StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
+  RemoveTempLeftovers(run.host, run.settings.tempdir);
+  ProcessInbound(run);
   SaveAreas(run);
-  ReportStatistics(run);
+  ReportStatistics(run.host, run.reporter, run.stats);
   FinishAnnouncement(run);
   run.packers.Clear();
-  run.WriteLog('+', std::string("End, ") + kProductName);
-  run.log->Close();
-  run.log.reset();
+  run.reporter.Log('+', std::string("End, ") + kProductName);
+  run.reporter.CloseLog();
   console.Flush();
   return 0;
 }
@@ -159,13 +199,13 @@ int RunMain(int argc, char** argv, Host& host_ref) {
       return stop.code();
     }
     console.FlushQuietly();
-    if (run.log) run.log->FlushAfterError();
+    run.reporter.FlushLogAfterError();
     ReportRuntimeError(*host, console, run.program_path, stop.code(),
                        CodeOffsetFromLoadBase(stop.address()));
     return 1;
   } catch (const std::bad_alloc&) {
     console.FlushQuietly();
-    if (run.log) run.log->FlushAfterError();
+    run.reporter.FlushLogAfterError();
     ReportRuntimeError(*host, console, run.program_path, kHeapOverflow, 0);
     return 1;
   }

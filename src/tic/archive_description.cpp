@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "packers/extract_diz.h"
-#include "run/run_context.h"
-#include "tic/file_list.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -19,9 +18,9 @@ constexpr int kMakeTries = 100;
 // the TIC's work ends.
 class ExtractDir {
  public:
-  explicit ExtractDir(RunContext& run) : host_(run.host) {
+  ExtractDir(Host& host, TempNames& temp_names, std::string_view tempdir) : host_(host) {
     for (int attempt = 0; attempt < kMakeTries; ++attempt) {
-      std::string dir = TempFileName(run, run.settings.tempdir, kExtractDirSuffix);
+      std::string dir = temp_names.Draw(tempdir, kExtractDirSuffix);
       DosError error = host_.MakeDir(dir);
       if (error == kDosOk) {
         path_ = dir + "/";
@@ -45,49 +44,38 @@ class ExtractDir {
   std::string path_;
 };
 
-// A handle closed when it goes, also when a runtime error passes through.
-struct Handle {
-  explicit Handle(Host& h) : host(h) {}
-  ~Handle() {
-    if (file != kNoHandle) host.Close(file);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  Host& host;
-  FileHandle file = kNoHandle;
-};
-
 // Copies the first `limit` bytes of `from`, a regular file, to `to`. False
 // when `from` is no regular file or `to` cannot be created.
 bool CopyHead(Host& host, const std::string& from, std::string_view to, std::size_t limit) {
-  Handle in(host);
-  if (host.Open(from, OpenMode::kReadRegular, &in.file) != kDosOk) return false;
+  ScopedFile in(host);
+  if (in.Open(from, OpenMode::kReadRegular) != kDosOk) return false;
   std::vector<char> buffer(limit);
   std::size_t have = 0;
   while (have < limit) {
     std::size_t got = 0;
-    DosError error = host.Read(in.file, buffer.data() + have, limit - have, &got);
+    DosError error = host.Read(in.get(), buffer.data() + have, limit - have, &got);
     if (error != kDosOk) RaiseRuntimeError(error);
     if (got == 0) break;
     have += got;
   }
-  Handle out(host);
-  if (host.Open(to, OpenMode::kCreate, &out.file) != kDosOk) return false;
-  DosError error = have > 0 ? host.Write(out.file, buffer.data(), have) : kDosOk;
-  if (error == kDosOk) error = host.Close(out.file);
-  out.file = kNoHandle;
+  ScopedFile out(host);
+  if (out.Open(to, OpenMode::kCreate) != kDosOk) return false;
+  DosError error = have > 0 ? host.Write(out.get(), buffer.data(), have) : kDosOk;
+  // A failed write closes the file too, on the way out.
+  if (error == kDosOk) error = out.Close();
   if (error != kDosOk) RaiseRuntimeError(error);
   return true;
 }
 
 }  // namespace
 
-bool TakeArchiveDescription(RunContext& run, std::string_view archive_path,
-                            std::string_view desc_path) {
-  ExtractDir dir(run);
+bool TakeArchiveDescription(Host& host, Reporter& reporter, TempNames& temp_names,
+                            const PackerTable& packers, std::string_view tempdir,
+                            std::string_view archive_path, std::string_view desc_path) {
+  ExtractDir dir(host, temp_names, tempdir);
   if (dir.path().empty()) return false;
-  if (!ExtractDiz(run, archive_path, dir.path())) return false;
-  return CopyHead(run.host, dir.path() + "file_id.diz", desc_path, kMaxDescFileBytes);
+  if (!ExtractDiz(host, reporter, packers, archive_path, dir.path())) return false;
+  return CopyHead(host, dir.path() + "file_id.diz", desc_path, kMaxDescFileBytes);
 }
 
 }  // namespace orvane

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "packers/packer_table.h"
+#include "platform/host.h"
+#include "report/reporter.h"
+#include "util/temp_file.h"
+
 namespace orvane {
 
-struct RunContext;
-
-// The extraction directory: tempdir + "$" + six digits + "$.$$a". A run
-// removes those that killed runs left (RemoveTempLeftovers).
-inline constexpr std::string_view kExtractDirSuffix = "$.$$a";
 // A description longer than this is cut here; the rest is not read.
 inline constexpr std::size_t kMaxDescFileBytes = 64 * 1024;
 
@@ -25,7 +25,10 @@ inline constexpr std::size_t kMaxDescFileBytes = 64 * 1024;
 // archive held a description that is now in `desc_path`; false, with
 // `desc_path` untouched, when there was none or the directory could not be
 // made. The directory is gone afterwards, also after a runtime error.
-bool TakeArchiveDescription(RunContext& run, std::string_view archive_path,
-                            std::string_view desc_path);
+// The directory is drawn from `temp_names` in `tempdir`; the archiver is the
+// one `packers` give for the archive (ExtractDiz, which shows its type).
+bool TakeArchiveDescription(Host& host, Reporter& reporter, TempNames& temp_names,
+                            const PackerTable& packers, std::string_view tempdir,
+                            std::string_view archive_path, std::string_view desc_path);
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include "tic/crc32_clmul.h"
 #include "tic/crc32_portable.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 
 #ifdef ORVANE_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -88,20 +89,6 @@ Crc32Function CodeFor(CrcCode code) {
   return TheChoice().fastest;
 }
 
-// Closes the file on every way out, a runtime error included.
-class OpenFile {
- public:
-  OpenFile(Host& host, FileHandle file) : host_(host), file_(file) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { host_.Close(file_); }
-  FileHandle handle() const { return file_; }
-
- private:
-  Host& host_;
-  FileHandle file_;
-};
-
 void ThrowIfFailed(DosError error) {
   if (error != kDosOk) RaiseRuntimeError(error);
 }
@@ -138,9 +125,9 @@ uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size)
 
 CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code) {
   const Crc32Function update = CodeFor(code);
-  FileHandle handle = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &handle) != kDosOk) return {};
-  OpenFile file(host, handle);
+  ScopedFile file(host);
+  if (file.Open(path, OpenMode::kRead) != kDosOk) return {};
+  const FileHandle handle = file.get();
   int64_t size = -1;
   if (host.FileSize(handle, &size) != kDosOk) size = -1;
 

@@ -50,7 +50,7 @@ constexpr long long kFold2048Low = static_cast<long long>(FoldConstant(2048 - 32
 // The low 64 bits of a block are its first eight message bytes, the high
 // end of the polynomial, and take the larger power.
 __attribute__((target("pclmul"))) inline __m128i Fold128(__m128i block, __m128i constants,
-                                                          __m128i next) {
+                                                         __m128i next) {
   __m128i high = _mm_clmulepi64_si128(block, constants, 0x00);
   __m128i low = _mm_clmulepi64_si128(block, constants, 0x11);
   return _mm_xor_si128(_mm_xor_si128(high, low), next);
@@ -174,16 +174,15 @@ ORVANE_TARGET_VPCLMUL256 uint32_t Crc32Vpclmul256(uint32_t crc_register, const v
     size -= 32;
   }
   const __m128i fold128 = _mm_set_epi64x(kFold128Low, kFold128High);
-  __m128i folded =
-      Fold128(_mm256_castsi256_si128(y), fold128, _mm256_extracti128_si256(y, 1));
+  __m128i folded = Fold128(_mm256_castsi256_si128(y), fold128, _mm256_extracti128_si256(y, 1));
   return FoldBlocks(folded, p, size);
 }
 
 namespace {
 
 __attribute__((target("pclmul,avx512f,vpclmulqdq"))) inline __m512i Fold512(__m512i block,
-                                                                             __m512i constants,
-                                                                             __m512i next) {
+                                                                            __m512i constants,
+                                                                            __m512i next) {
   __m512i high = _mm512_clmulepi64_epi128(block, constants, 0x00);
   __m512i low = _mm512_clmulepi64_epi128(block, constants, 0x11);
   return _mm512_ternarylogic_epi64(high, low, next, 0x96);  // three-way XOR
@@ -196,7 +195,7 @@ __attribute__((target("pclmul,avx512f,vpclmulqdq"))) inline __m512i Load512(cons
 // The same pair of constants in each 128-bit lane. (Written out: GCC 12's
 // broadcast and extract intrinsics trip its own uninitialised-use warning.)
 __attribute__((target("pclmul,avx512f,vpclmulqdq"))) inline __m512i Spread(long long high,
-                                                                            long long low) {
+                                                                           long long low) {
   return _mm512_set_epi64(high, low, high, low, high, low, high, low);
 }
 
@@ -207,8 +206,9 @@ __attribute__((target("pclmul,avx512f,vpclmulqdq"))) inline __m128i Lane(__m512i
 
 }  // namespace
 
-__attribute__((target("pclmul,avx512f,vpclmulqdq"))) uint32_t Crc32Vpclmul512(
-    uint32_t crc_register, const void* bytes, std::size_t size) {
+__attribute__((target("pclmul,avx512f,vpclmulqdq"))) uint32_t Crc32Vpclmul512(uint32_t crc_register,
+                                                                              const void* bytes,
+                                                                              std::size_t size) {
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
   if (size < 256) return Crc32Pclmul(crc_register, p, size);
   // Each 512-bit register holds four 128-bit blocks side by side; four of

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <utility>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 #include "tic/crc32_clmul.h"
 #include "tic/crc32_portable.h"
@@ -61,9 +61,11 @@ std::vector<Implementation> Implementations() {
   std::vector<Implementation> all = {
       {"UpdateCrc32", &UpdateCrc32, true},
 #ifdef ORVANE_HAVE_LIBDEFLATE
-      {"libdeflate", [](uint32_t crc, const void* bytes, std::size_t size) -> uint32_t {
+      {"libdeflate",
+       [](uint32_t crc, const void* bytes, std::size_t size) -> uint32_t {
          return ~libdeflate_crc32(~crc, bytes, size);
-       }, true},
+       },
+       true},
 #endif
       {"BuiltInCrc32", &BuiltInCrc32, true},
       {"Crc32SliceBy16", &Crc32SliceBy16, true},
@@ -169,8 +171,8 @@ constexpr std::size_t kMiB = 1024 * 1024;
 constexpr CrcCode kCodes[] = {CrcCode::kFastest, CrcCode::kBuiltIn, CrcCode::kLibdeflate};
 
 TEST_F(FileCrc32Test, WholeFilesAcrossTheReadBuffer) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{9}, kMiB - 1, kMiB, kMiB + 1,
-                           3 * kMiB + 17}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{9}, kMiB - 1, kMiB, kMiB + 1, 3 * kMiB + 17}) {
     std::string data = size == 9 ? std::string("123456789") : RandomBytes(size, 3);
     std::string path = dir_.Write("F" + std::to_string(size) + ".BIN", data);
     for (CrcCode code : kCodes) {
@@ -193,7 +195,7 @@ TEST_F(FileCrc32Test, LargeFilesGiveTheSameValueMappedOrRead) {
     int refused_view;  // 0: none refused
   };
   const Case cases[] = {
-      {16 * kMiB - 1, 0}, {16 * kMiB + 1, 0}, {16 * kMiB + 1, 1},
+      {16 * kMiB - 1, 0},    {16 * kMiB + 1, 0},    {16 * kMiB + 1, 1},
       {64 * kMiB + 4097, 0}, {64 * kMiB + 4097, 2}, {37 * kMiB + 333, 1},
   };
   for (const Case& c : cases) {
@@ -201,10 +203,11 @@ TEST_F(FileCrc32Test, LargeFilesGiveTheSameValueMappedOrRead) {
     std::string path = dir_.Write("L.BIN", data);
     const uint32_t expected = ~Crc32SliceBy16(0xFFFFFFFFu, data.data(), data.size());
     for (CrcCode code : kCodes) {
-      SCOPED_TRACE(std::to_string(c.size) + " bytes, view refused: " +
-                   std::to_string(c.refused_view));
+      SCOPED_TRACE(std::to_string(c.size) +
+                   " bytes, view refused: " + std::to_string(c.refused_view));
       FaultHost faults(*host_);
-      if (c.refused_view > 0) faults.FailNth(FaultHost::kMapForRead, c.refused_view, kDosNotEnoughMemory);
+      if (c.refused_view > 0)
+        faults.FailNth(FaultHost::kMapForRead, c.refused_view, kDosNotEnoughMemory);
       CrcResult result = FileCrc32(faults, path, code);
       EXPECT_TRUE(result.ok);
       EXPECT_EQ(result.value, expected);

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "run/run_context.h"
-#include "tic/file_list.h"
 #include "util/files.h"
 #include "util/text_file.h"
 
@@ -117,12 +115,11 @@ std::vector<std::string> CleanDescLines(const Settings& settings, std::vector<st
   return kept;
 }
 
-void CleanDescFile(RunContext& run, std::string_view path) {
-  Host& host = run.host;
-  const Settings& settings = run.settings;
+void CleanDescFile(Host& host, TempNames& temp_names, const Settings& settings,
+                   std::string_view path) {
   TextReader in(host);
   if (!in.Open(path)) return;
-  const std::string temp = TempFileName(run, settings.tempdir, kDescTempSuffix);
+  const std::string temp = temp_names.Draw(settings.tempdir, kDescTempSuffix);
   TemporaryFile guard(host, temp);
   TextWriter out(host);
   if (!out.Create(temp)) return;

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "config/settings.h"
+#include "platform/host.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
-
-struct RunContext;
-struct Settings;
 
 // Control characters, '|', the box-drawing block 176..223 and 242..255.
 const CharSet& GraphicChars();
@@ -53,6 +53,7 @@ std::vector<std::string> CleanDescLines(const Settings& settings, std::vector<st
 // and the blank-line rules. Goes through a temporary "$nnnnnn$.$$d" in
 // tempdir; when that cannot be made the file stays as it was. The cleaned
 // copy replaces the file only once complete.
-void CleanDescFile(RunContext& run, std::string_view path);
+void CleanDescFile(Host& host, TempNames& temp_names, const Settings& settings,
+                   std::string_view path);
 
 }  // namespace orvane

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tic/desc_test_run.h"
+#include "support/test_run.h"
 #include "tic/descriptions.h"
 
 namespace orvane {
 namespace {
 
-using testing::DescTestRun;
+using testing::TestRun;
 
 TEST(DescCharSetsTest, MembersAreThoseOfTheDosCodePage) {
   int graphic = 0;
@@ -99,32 +99,61 @@ std::vector<CleanRow> CleanRows() {
   const CutGraph none;
   return {
       {"blank lines at the start go", none, {}, "\r\n  \r\n\tA\r\nB\r\n", "\tA\r\nB\r\n"},
-      {"one blank line between paragraphs stays, further ones go", none, {},
-       "A\r\n\r\n \r\n\r\nB\r\n", "A\r\n\r\nB\r\n"},
+      {"one blank line between paragraphs stays, further ones go",
+       none,
+       {},
+       "A\r\n\r\n \r\n\r\nB\r\n",
+       "A\r\n\r\nB\r\n"},
       {"a blank last line goes", none, {}, "A\r\n \r\n", "A\r\n"},
       {"of two blank lines at the end the first stays", none, {}, "A\r\n\r\n\r\n", "A\r\n\r\n"},
       {"blank lines only come out empty", none, {}, "\r\n \r\n\t\r\n", ""},
-      {"a blank line after a dropped first line stays", none, {"CUT"},
-       "CUT me\r\n\r\nA\r\n", "\r\nA\r\n"},
-      {"cut lines are case exact", none, {"Visit"}, "visit us\r\nVisit us\r\nok\r\n",
+      {"a blank line after a dropped first line stays",
+       none,
+       {"CUT"},
+       "CUT me\r\n\r\nA\r\n",
+       "\r\nA\r\n"},
+      {"cut lines are case exact",
+       none,
+       {"Visit"},
+       "visit us\r\nVisit us\r\nok\r\n",
        "visit us\r\nok\r\n"},
-      {"SPC drops every blank line", Graph(false, false, true, false), {},
-       "\r\nA\r\n\r\n\r\nB\r\n  \r\n", "A\r\nB\r\n"},
-      {"NOTXT drops lines without a letter, blank ones too", Graph(false, false, false, true), {},
-       "A\r\n----\r\n\r\n1234\r\nB\r\n", "A\r\nB\r\n"},
+      {"SPC drops every blank line",
+       Graph(false, false, true, false),
+       {},
+       "\r\nA\r\n\r\n\r\nB\r\n  \r\n",
+       "A\r\nB\r\n"},
+      {"NOTXT drops lines without a letter, blank ones too",
+       Graph(false, false, false, true),
+       {},
+       "A\r\n----\r\n\r\n1234\r\nB\r\n",
+       "A\r\nB\r\n"},
       {"DIZ removes graphics, cuts runs once and squeezes spaces",
-       Graph(false, true, false, false), {},
-       "\xC9\xCD\xCD\xBB Foo  --  bar |\r\n-**-\r\n", "Foo bar\r\n--\r\n"},
-      {"a line that DIZ leaves blank counts as blank", Graph(false, true, false, false), {},
-       "\xCD\xCD\xCD\r\nText\r\n", "Text\r\n"},
+       Graph(false, true, false, false),
+       {},
+       "\xC9\xCD\xCD\xBB Foo  --  bar |\r\n-**-\r\n",
+       "Foo bar\r\n--\r\n"},
+      {"a line that DIZ leaves blank counts as blank",
+       Graph(false, true, false, false),
+       {},
+       "\xCD\xCD\xCD\r\nText\r\n",
+       "Text\r\n"},
       {"without DIZ a kept line keeps its blanks", none, {}, "  Foo  \r\n", "  Foo  \r\n"},
-      {"NOTXT looks at the line before DIZ cleaning", Graph(false, true, false, true), {},
-       "\xB0\xB0 12\r\nA \xB0\r\n", "A\r\n"},
+      {"NOTXT looks at the line before DIZ cleaning",
+       Graph(false, true, false, true),
+       {},
+       "\xB0\xB0 12\r\nA \xB0\r\n",
+       "A\r\n"},
       {"LF line ends of a Unix packer", none, {}, "A\n\n\nB\n", "A\r\n\r\nB\r\n"},
       {"lone CR line ends", none, {}, "A\rB", "A\r\nB\r\n"},
-      {"DESC alone leaves the file as it is", Graph(true, false, false, false), {},
-       "-**-\r\n", "-**-\r\n"},
-      {"a line over 255 characters is cut", none, {}, std::string(300, 'x') + "\r\n",
+      {"DESC alone leaves the file as it is",
+       Graph(true, false, false, false),
+       {},
+       "-**-\r\n",
+       "-**-\r\n"},
+      {"a line over 255 characters is cut",
+       none,
+       {},
+       std::string(300, 'x') + "\r\n",
        std::string(255, 'x') + "\r\n"},
   };
 }
@@ -148,11 +177,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 TEST(CleanDescFileTest, EveryStepInItsOrder) {
   for (const CleanRow& row : CleanRows()) {
-    DescTestRun t;
-    t.run.settings.cutgraph = row.cutgraph;
-    t.run.settings.cutlines = row.cutlines;
+    TestRun t;
+    t.settings.cutgraph = row.cutgraph;
+    t.settings.cutlines = row.cutlines;
     std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", row.in);
-    CleanDescFile(t.run, path);
+    CleanDescFile(t.host, t.temp_names, t.settings, path);
     EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), row.out) << row.name;
     EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"}) << row.name;
   }
@@ -165,24 +194,29 @@ TEST(CleanDescFileTest, LongDescriptionCleanedBeforeWritingGivesTheSameFile) {
   std::vector<CleanRow> rows = CleanRows();
   // A value that a file would read back as two lines takes the way through
   // the file.
-  rows.push_back({"a Ctrl-Z inside a value", CutGraph{}, {}, "A\x1a" "B\r\nC\r\n", ""});
+  rows.push_back({"a Ctrl-Z inside a value",
+                  CutGraph{},
+                  {},
+                  "A\x1a"
+                  "B\r\nC\r\n",
+                  ""});
   for (const CleanRow& row : rows) {
     std::vector<std::string> lines = SplitLines(row.in);
-    DescTestRun through_file;
-    through_file.run.settings.cutgraph = row.cutgraph;
-    through_file.run.settings.cutlines = row.cutlines;
+    TestRun through_file;
+    through_file.settings.cutgraph = row.cutgraph;
+    through_file.settings.cutlines = row.cutlines;
     std::string raw;
     for (const std::string& line : lines) raw += line + "\r\n";
     std::string path = through_file.dir.Write("TEMP/FILE_ID.DIZ", raw);
-    CleanDescFile(through_file.run, path);
-    ShowDescFile(through_file.run, path);
+    CleanDescFile(through_file.host, through_file.temp_names, through_file.settings, path);
+    ShowDescFile(through_file.host, through_file.reporter, path);
 
-    DescTestRun in_memory;
-    in_memory.run.settings.cutgraph = row.cutgraph;
-    in_memory.run.settings.cutlines = row.cutlines;
+    TestRun in_memory;
+    in_memory.settings.cutgraph = row.cutgraph;
+    in_memory.settings.cutlines = row.cutlines;
     KeywordList tic;
     for (const std::string& line : lines) tic.AddLine("LDESC", line);
-    WriteLongDescription(in_memory.run, tic);
+    in_memory.Sources().WriteLongDescription(tic);
     EXPECT_EQ(in_memory.dir.Read("TEMP/FILE_ID.DIZ"), through_file.dir.Read("TEMP/FILE_ID.DIZ"))
         << row.name;
     EXPECT_EQ(in_memory.TakeConsole(), through_file.TakeConsole()) << row.name;
@@ -197,36 +231,36 @@ TEST(CleanDescFileTest, LongDescriptionCleanedBeforeWritingGivesTheSameFile) {
 }
 
 TEST(CleanDescFileTest, ArchiversLowerCaseFileIsCleanedInPlace) {
-  DescTestRun t;
+  TestRun t;
   t.dir.Write("TEMP/file_id.diz", "\r\nA\n");
-  CleanDescFile(t.run, DescFilePath(t.run));
+  CleanDescFile(t.host, t.temp_names, t.settings, DescFilePath(t.settings));
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"file_id.diz"});
   EXPECT_EQ(t.dir.Read("TEMP/file_id.diz"), "A\r\n");
 }
 
 TEST(CleanDescFileTest, UncreatableTemporaryFileLeavesTheFileUncleaned) {
-  DescTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", "\r\nA\n");
   // The first open reads the description file, the second creates the
   // temporary file.
   t.host.FailNth(FaultHost::kOpen, 2, kDosAccessDenied);
-  CleanDescFile(t.run, path);
+  CleanDescFile(t.host, t.temp_names, t.settings, path);
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "\r\nA\n");
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST(CleanDescFileTest, FailedReplacementKeepsTheOldFileAndDropsTheTemporary) {
-  DescTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("TEMP/FILE_ID.DIZ", "\r\nA\n");
   t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosAccessDenied);
-  CleanDescFile(t.run, path);
+  CleanDescFile(t.host, t.temp_names, t.settings, path);
   EXPECT_EQ(t.dir.Read("TEMP/FILE_ID.DIZ"), "\r\nA\n");
   EXPECT_EQ(t.Names("TEMP"), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
 TEST(CleanDescFileTest, MissingFileChangesNothing) {
-  DescTestRun t;
-  CleanDescFile(t.run, DescFilePath(t.run));
+  TestRun t;
+  CleanDescFile(t.host, t.temp_names, t.settings, DescFilePath(t.settings));
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 

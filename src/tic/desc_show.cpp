@@ -1,6 +1,5 @@
 #include "tic/desc_show.h"
 
-#include "run/run_context.h"
 #include "tic/desc_clean.h"
 #include "util/text.h"
 #include "util/text_file.h"
@@ -15,9 +14,19 @@ bool SkippedPiece(const CutGraph& cutgraph, std::string_view piece) {
 
 // Calls `write` with each piece of the text that the cutgraph rules keep.
 template <typename Write>
-void ForKeptPieces(const RunContext& run, std::string_view text, std::size_t width, Write write) {
+void ForKeptPieces(const CutGraph& cutgraph, std::string_view text, std::size_t width,
+                   Write write) {
   for (const std::string& piece : DescPieces(text, width)) {
-    if (!SkippedPiece(run.settings.cutgraph, piece)) write(piece);
+    if (!SkippedPiece(cutgraph, piece)) write(piece);
+  }
+}
+
+void ShowDescLine(Reporter& reporter, std::string_view line) {
+  for (const std::string& piece : DescPieces(line, kConsoleDescWidth)) {
+    reporter.Show(kDescLabel, piece);
+  }
+  for (const std::string& piece : DescPieces(line, kLogDescWidth)) {
+    reporter.Log('>', std::string(kLogDescPrefix) + piece);
   }
 }
 
@@ -39,59 +48,42 @@ std::vector<std::string> DescPieces(std::string_view line, std::size_t width) {
   return pieces;
 }
 
-namespace {
-
-void ShowDescLine(RunContext& run, std::string_view line) {
-  for (const std::string& piece : DescPieces(line, kConsoleDescWidth)) {
-    run.console.Line(std::string(kDescPrefix) + piece);
-  }
-  for (const std::string& piece : DescPieces(line, kLogDescWidth)) {
-    run.WriteLog('>', std::string(kLogDescPrefix) + piece);
-  }
-}
-
-}  // namespace
-
-void ShowDescFile(RunContext& run, std::string_view path) {
-  TextReader in(run.host);
+void ShowDescFile(Host& host, Reporter& reporter, std::string_view path) {
+  TextReader in(host);
   if (!in.Open(path)) return;
   std::string line;
-  while (in.ReadLine(&line)) ShowDescLine(run, line);
+  while (in.ReadLine(&line)) ShowDescLine(reporter, line);
 }
 
-void ShowDescLines(RunContext& run, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) ShowDescLine(run, line);
+void ShowDescLines(Reporter& reporter, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) ShowDescLine(reporter, line);
 }
 
-void AnnounceDescFile(RunContext& run, std::string_view path) {
-  if (!run.announce) return;
-  TextReader in(run.host);
-  if (!in.Open(path)) return;
-  std::string line;
-  while (in.ReadLine(&line)) {
-    for (const std::string& piece : DescPieces(line, kAnnounceDescWidth)) {
-      run.announce->WriteLine(std::string(kDescPrefix) + piece);
+void ShowDescText(Reporter& reporter, const CutGraph& cutgraph, std::string_view text) {
+  ForKeptPieces(cutgraph, text, kConsoleDescWidth,
+                [&](const std::string& piece) { reporter.Show(kDescLabel, piece); });
+}
+
+void LogDescText(Reporter& reporter, const CutGraph& cutgraph, std::string_view text) {
+  ForKeptPieces(cutgraph, text, kLogDescWidth, [&](const std::string& piece) {
+    reporter.Log('>', std::string(kLogDescPrefix) + piece);
+  });
+}
+
+std::vector<std::string> AnnouncedDescLines(const Description& description,
+                                            const CutGraph& cutgraph) {
+  std::vector<std::string> shown;
+  if (description.source == Description::Source::kText) {
+    ForKeptPieces(cutgraph, description.text(), kAnnounceDescWidth,
+                  [&](const std::string& piece) { shown.push_back(piece); });
+    return shown;
+  }
+  for (const std::string& line : description.lines) {
+    for (std::string& piece : DescPieces(line, kAnnounceDescWidth)) {
+      shown.push_back(std::move(piece));
     }
   }
-}
-
-void ShowDescText(RunContext& run, std::string_view text) {
-  ForKeptPieces(run, text, kConsoleDescWidth, [&](const std::string& piece) {
-    run.console.Line(std::string(kDescPrefix) + piece);
-  });
-}
-
-void LogDescText(RunContext& run, std::string_view text) {
-  ForKeptPieces(run, text, kLogDescWidth, [&](const std::string& piece) {
-    run.WriteLog('>', std::string(kLogDescPrefix) + piece);
-  });
-}
-
-void AnnounceDescText(RunContext& run, std::string_view text) {
-  if (!run.announce) return;
-  ForKeptPieces(run, text, kAnnounceDescWidth, [&](const std::string& piece) {
-    run.announce->WriteLine(std::string(kDescPrefix) + piece);
-  });
+  return shown;
 }
 
 }  // namespace orvane

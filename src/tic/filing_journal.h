@@ -39,7 +39,7 @@ struct FilingRecord {
     kTicLeft,  // filed, but the TIC could not be removed: it is not filed again
   };
   Stage stage = Stage::kMoving;
-  std::string tic_name;   // as the inbound search gave it
+  std::string tic_name;  // as the inbound search gave it
   FileProof tic;
   std::string area_file;  // the full path the file is moved to
   FileProof file;

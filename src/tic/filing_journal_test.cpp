@@ -46,7 +46,7 @@ void ExpectSame(const FilingRecord* got, const FilingRecord& wanted) {
 // Names with blanks, line ends, '%', high bytes and a Ctrl-Z come back as
 // they went, from a journal that a later run reads.
 TEST_F(JournalTest, RecordsComeBackWholeInTheNextRun) {
-  const std::string names[] = {"A.TIC", "x y'z.tic", "100%.tic", "\xe9\xff.tic",
+  const std::string names[] = {"A.TIC",        "x y'z.tic", "100%.tic", "\xe9\xff.tic",
                                "cr\rlf\n.tic", "z\x1a.tic", "tab\t.tic"};
   {
     FilingJournal journal(*host, path);
@@ -79,9 +79,9 @@ TEST_F(JournalTest, LoadKeepsOnlyRecordsOfTicsStillThere) {
     ASSERT_TRUE(journal.Put(Record("GONE.TIC", FilingRecord::Stage::kMoving)));
   }
   std::string text = dir.Read("PELMARK.JNL");
-  text += "MOVING 1 2 3 4 DAMAGED.TIC /x\r\n";  // CRCs of too few digits
+  text += "MOVING 1 2 3 4 DAMAGED.TIC /x\r\n";               // CRCs of too few digits
   text += "FINISHED 1 00000002 3 00000004 KEPT.TIC /x\r\n";  // no such stage
-  text += "MOVING 1 00000002 3 00000004 KEPT.TIC\r\n";  // a word missing
+  text += "MOVING 1 00000002 3 00000004 KEPT.TIC\r\n";       // a word missing
   dir.Write("PELMARK.JNL", text);
   dir.Write("in/DAMAGED.TIC", "tic");
   dir.Write("PELMARK.JN$", "a rewrite a run left");

@@ -6,6 +6,7 @@
 #include "tic/busy_flag.h"
 #include "util/binary_io.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -52,13 +53,13 @@ bool FitsOnALine(std::string_view path) {
 // partial line is left for the mailer.
 DosError AppendToFlow(Host& host, const std::string& flow, bool exists, int64_t old_size,
                       std::string_view text) {
-  FileHandle file = kNoHandle;
-  DosError error = host.Open(flow, exists ? OpenMode::kReadWrite : OpenMode::kCreate, &file);
+  ScopedFile file(host);
+  DosError error = file.Open(flow, exists ? OpenMode::kReadWrite : OpenMode::kCreate);
   if (error != kDosOk) return error;
-  error = host.Seek(file, old_size);
-  if (error == kDosOk) error = host.Write(file, text.data(), text.size());
-  if (error != kDosOk) host.Truncate(file, old_size);
-  DosError closed = host.Close(file);
+  error = host.Seek(file.get(), old_size);
+  if (error == kDosOk) error = host.Write(file.get(), text.data(), text.size());
+  if (error != kDosOk) host.Truncate(file.get(), old_size);
+  DosError closed = file.Close();
   if (error == kDosOk) error = closed;
   if (error != kDosOk && !exists) host.Delete(flow);
   return error;

@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 #include "tic/busy_flag.h"
 

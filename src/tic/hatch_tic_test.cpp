@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 
 namespace orvane {

@@ -1,11 +1,12 @@
 #include "tic/inbound_file.h"
 
+#include "util/temp_file.h"
+
 namespace orvane {
 
 bool IsInboundFile(Host& host, std::string_view path) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kReadRegular, &file) != kDosOk) return false;
-  host.Close(file);
+  ScopedFile file(host);
+  if (file.Open(path, OpenMode::kReadRegular) != kDosOk) return false;
   return true;
 }
 

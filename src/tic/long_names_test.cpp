@@ -12,10 +12,17 @@ TEST(LongNamesTest, DosNamesAndLongNames) {
     const char* name;
     bool dos;
   } cases[] = {
-      {"FOO.ZIP", true},          {"ABCDEFGH.ZIP", true},    {"README", true},
-      {"a.", true},               {"", true},                {"ABCDEFGHI.ZIP", false},
-      {"A.ZIPX", false},          {"a.b.c", false},          {"READMEFIL", false},
-      {".profile", false},        {"tools-1.02.tar.gz", false},
+      {"FOO.ZIP", true},
+      {"ABCDEFGH.ZIP", true},
+      {"README", true},
+      {"a.", true},
+      {"", true},
+      {"ABCDEFGHI.ZIP", false},
+      {"A.ZIPX", false},
+      {"a.b.c", false},
+      {"READMEFIL", false},
+      {".profile", false},
+      {"tools-1.02.tar.gz", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsDosName(c.name), c.dos) << c.name;

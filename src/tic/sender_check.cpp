@@ -26,7 +26,7 @@ SenderVerdict CheckSender(const Settings& settings, const KeywordList& tic) {
     const std::string& pw = tic.GetValue("PW");
     if (IsAbsent(pw)) return SenderVerdict::kBadPassword;
     return UpCaseCopy(TrimCopy(pw)) == UpCaseCopy(link.password) ? SenderVerdict::kAccepted
-                                                                   : SenderVerdict::kBadPassword;
+                                                                 : SenderVerdict::kBadPassword;
   }
   return SenderVerdict::kUnknownSender;
 }

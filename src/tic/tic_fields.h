@@ -28,10 +28,9 @@ int64_t TicSize(const KeywordList& tic);
 std::string TicCrcText(const KeywordList& tic);
 
 // True when a FILE value cannot name a file of the inbound directory: it is
-// longer than any name a host takes, it has a drive or directory part, it is the name of an area's list or of its
-// companions, which filing would overwrite, or it names a TIC (".TIC", or a
-// TIC's marker ".TI$"), which filing would take from its own processing and
-// publish with its password.
+// longer than any name a host takes, it has a drive or directory part, it is the name of an area's
+// list or of its companions, which filing would overwrite, or it names a TIC (".TIC", or a TIC's
+// marker ".TI$"), which filing would take from its own processing and publish with its password.
 bool NamesNoInboundFile(std::string_view file_name);
 
 }  // namespace orvane

@@ -1,20 +1,15 @@
 #include "tic/tic_pipeline.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "areas/area_creation.h"
 #include "areas/area_tag_check.h"
-#include "config/keyword_list.h"
-#include "run/run_context.h"
 #include "tic/crc32.h"
 #include "tic/descriptions.h"
-#include "tic/file_list.h"
-#include "tic/area_target.h"
-#include "tic/filing_journal.h"
 #include "tic/inbound_file.h"
 #include "tic/inbound_name.h"
-#include "tic/sender_check.h"
-#include "tic/tic_report.h"
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
 #include "util/file_move.h"
@@ -25,72 +20,6 @@
 namespace orvane {
 
 namespace {
-
-// What one TIC says, taken before its keyword list is released.
-struct TicFacts {
-  std::string area;
-  std::string sender;
-  std::string file;
-  std::string replaces;
-  std::string description;
-  bool description_from_file = false;
-  SenderVerdict sender_verdict = SenderVerdict::kAccepted;
-  bool crc_usable = false;
-  uint32_t expected_crc = 0;
-  int64_t expected_size = -1;  // SIZE, or -1
-};
-
-void Show(RunContext& run, std::string_view label, std::string_view value) {
-  std::string line(label);
-  line.append(value);
-  run.console.Line(line);
-}
-
-// A TIC whose file is missing goes alone to badfiles, or is deleted.
-void RejectTicAlone(RunContext& run, const std::string& inbound, std::string_view tic_name) {
-  Host& host = run.host;
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string& bad = run.settings.badfiles;
-  if (bad.empty()) {
-    EraseFile(host, tic_path);
-    return;
-  }
-  EraseFile(host, bad + std::string(tic_name));
-  MoveFile(host, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
-}
-
-// A TIC whose file is damaged goes with its file to badfiles, or both are
-// deleted.
-void RejectTicAndFile(RunContext& run, const std::string& inbound, std::string_view tic_name,
-                      const std::string& file_name) {
-  Host& host = run.host;
-  const std::string& bad = run.settings.badfiles;
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string file_path = inbound + file_name;
-  if (bad.empty()) {
-    EraseFile(host, file_path);
-    EraseFile(host, tic_path);
-    return;
-  }
-  // The file goes first: a run that stops between the two moves leaves the
-  // TIC behind, and the next run sends it after its file.
-  EraseFile(host, bad + file_name);
-  MoveFile(host, file_path, bad + file_name, MoveTarget::kMustBeNew);
-  EraseFile(host, bad + std::string(tic_name));
-  MoveFile(host, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
-}
-
-// A TIC that cannot be filed goes to badfiles with its file when the file is
-// in the inbound, alone when it is not (a link, a pipe or a device under the
-// file's name stays where it is).
-void RejectTicAndAnyFile(RunContext& run, const std::string& inbound, std::string_view tic_name,
-                         const std::string& file_name) {
-  if (!NamesNoInboundFile(file_name) && IsInboundFile(run.host, inbound + file_name)) {
-    RejectTicAndFile(run, inbound, tic_name, file_name);
-  } else {
-    RejectTicAlone(run, inbound, tic_name);
-  }
-}
 
 // Moves the file into its area, replacing a file of the same name. The old
 // file is replaced in one step, so that no moment leaves the area without
@@ -107,90 +36,98 @@ bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
   return MoveFile(host, from, to, MoveTarget::kReplaceExisting) == kDosOk;
 }
 
-// Deletes the description file a TIC before may have left; true when none
-// is left behind.
-bool ClearDescFile(RunContext& run) {
-  const std::string path = DescFilePath(run);
-  DosError error = run.host.Delete(path);
-  if (error == kDosOk || error == kDosFileNotFound || error == kDosPathNotFound) return true;
-  return ForceDelete(run.host, path);
-}
-
 // The name part of a path.
 std::string NameOf(std::string_view path) {
   std::size_t separator = path.find_last_of("/\\");
   return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
-// The lines every TIC that could be read shows first: its name, area,
-// sender, file and replaces pattern. `moved_file` is the area's file of a
-// resumed filing (see ReadFacts): its name is the one that filing took.
-void ShowHeader(RunContext& run, KeywordList& tic, const std::string& inbound,
-                std::string_view tic_name, const std::string& moved_file, TicFacts& facts) {
-  tic.SetDefault("AREA", "unknown");
+}  // namespace
 
-  run.WriteLog('@', "");
-  Show(run, "Tic ...... ", tic_name);
-  run.WriteLog('%', "Processing " + std::string(tic_name));
+// A TIC whose file is missing goes alone to badfiles, or is deleted.
+void TicPipeline::RejectTicAlone(const std::string& inbound, std::string_view tic_name) {
+  const std::string tic_path = inbound + std::string(tic_name);
+  const std::string& bad = settings_.badfiles;
+  if (bad.empty()) {
+    EraseFile(host_, tic_path);
+    return;
+  }
+  EraseFile(host_, bad + std::string(tic_name));
+  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+}
 
-  facts.area = TicAreaTag(tic);
-  Show(run, "Area ..... ", facts.area);
-  run.WriteLog('#', "Area: " + facts.area);
+// A TIC whose file is damaged goes with its file to badfiles, or both are
+// deleted.
+void TicPipeline::RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
+                                   const std::string& file_name) {
+  const std::string& bad = settings_.badfiles;
+  const std::string tic_path = inbound + std::string(tic_name);
+  const std::string file_path = inbound + file_name;
+  if (bad.empty()) {
+    EraseFile(host_, file_path);
+    EraseFile(host_, tic_path);
+    return;
+  }
+  // The file goes first: a run that stops between the two moves leaves the
+  // TIC behind, and the next run sends it after its file.
+  EraseFile(host_, bad + file_name);
+  MoveFile(host_, file_path, bad + file_name, MoveTarget::kMustBeNew);
+  EraseFile(host_, bad + std::string(tic_name));
+  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+}
 
-  facts.sender = TicSender(tic);
-  Show(run, "From ..... ", facts.sender);
-  run.WriteLog(':', "From: " + facts.sender);
-
-  facts.file = moved_file.empty() ? InboundFileName(run.host, tic, inbound) : NameOf(moved_file);
-  Show(run, "File ..... ", facts.file);
-  run.WriteLog('&', "File: " + facts.file);
-
-  if (run.settings.replaces) {
-    facts.replaces = TicReplaces(tic);
-    if (!facts.replaces.empty()) {
-      Show(run, "Repl ..... ", facts.replaces);
-      run.WriteLog('*', "Repl: " + facts.replaces);
-    }
+// A TIC that cannot be filed goes to badfiles with its file when the file is
+// in the inbound, alone when it is not (a link, a pipe or a device under the
+// file's name stays where it is).
+void TicPipeline::RejectTicAndAnyFile(const std::string& inbound, std::string_view tic_name,
+                                      const std::string& file_name) {
+  if (!NamesNoInboundFile(file_name) && IsInboundFile(host_, inbound + file_name)) {
+    RejectTicAndFile(inbound, tic_name, file_name);
+  } else {
+    RejectTicAlone(inbound, tic_name);
   }
 }
 
-// `moved_file` is the area's file of a resumed filing, proven to be the one
-// that filing moved, or empty: where the archive is described from when the
-// inbound no longer holds it, as the filing that moved it would have done.
-TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound,
-                   std::string_view tic_name, bool desc_file_left,
-                   const std::string& moved_file) {
-  TicFacts facts;
-  ShowHeader(run, tic, inbound, tic_name, moved_file, facts);
+bool TicPipeline::ClearDescFile() {
+  const std::string path = DescFilePath(settings_);
+  DosError error = host_.Delete(path);
+  if (error == kDosOk || error == kDosFileNotFound || error == kDosPathNotFound) return true;
+  return ForceDelete(host_, path);
+}
 
-  // An untrusted sender gets nothing done for it: no archiver runs on its
-  // file and no area is created for it.
-  facts.sender_verdict = CheckSender(run.settings, tic);
-  if (facts.sender_verdict != SenderVerdict::kAccepted) return facts;
-
-  // Only a step that writes a description file can have left one.
-  bool desc_file_possible = desc_file_left;
-  if (tic.CountOf("LDESC") > 0) {
-    WriteLongDescription(run, tic);
-    desc_file_possible = true;
-  } else if (run.settings.extractdiz && !NamesNoInboundFile(facts.file)) {
-    const std::string archive =
-        IsInboundFile(run.host, inbound + facts.file) ? inbound + facts.file : moved_file;
-    if (!archive.empty()) {
-      ExtractDescription(run, archive);
-      desc_file_possible = true;
-    }
+// An area whose directory is missing from AREAS.CFG, or too long for the
+// host, is no place to file into: filing there would reach the root, or a
+// cut path. The TIC and its file then stay in the inbound.
+bool TicPipeline::PrepareAreaDir(std::string_view tag, std::string* dir) {
+  *dir = FindOrCreateArea(host_, reporter_, stats_, areas_,
+                          NewAreaPlace{settings_.filebase, station_.program_dir}, tag);
+  if (dir->empty()) {
+    reporter_.Error("No directory for area...");
+    return false;
   }
-  facts.description_from_file = desc_file_possible && FileExists(run.host, DescFilePath(run));
-  if (!facts.description_from_file) facts.description = TicDescription(run, tic);
+  AddBackslash(*dir);
+  if (dir->size() > kMaxHostPath) {
+    reporter_.Error("Area directory too long...");
+    return false;
+  }
+  if (!DirExists(host_, *dir)) MakeDirTree(host_, *dir);
+  return true;
+}
 
+TicFacts TicPipeline::TakeFacts(KeywordList& tic, const std::string& inbound,
+                                const std::string& moved_file) {
+  tic.SetDefault("AREA", "unknown");
+  TicFacts facts;
+  facts.area = TicAreaTag(tic);
+  facts.sender = TicSender(tic);
+  facts.file = moved_file.empty() ? InboundFileName(host_, tic, inbound) : NameOf(moved_file);
+  if (settings_.replaces) facts.replaces = TicReplaces(tic);
+  facts.sender_verdict = CheckSender(settings_, tic);
   facts.expected_size = TicSize(tic);
-  if (run.settings.checkcrc) {
-    std::string crc = TicCrcText(tic);
-    if (!crc.empty()) {
-      Show(run, "Crc ...... ", crc);
-      run.WriteLog('$', "Crc32: " + crc);
-      HexResult parsed = ParseHexLong(crc);
+  if (settings_.checkcrc) {
+    facts.crc_text = TicCrcText(tic);
+    if (!facts.crc_text.empty()) {
+      HexResult parsed = ParseHexLong(facts.crc_text);
       facts.expected_crc = parsed.value;
       facts.crc_usable = !parsed.error;
     }
@@ -198,44 +135,118 @@ TicFacts ReadFacts(RunContext& run, KeywordList& tic, const std::string& inbound
   return facts;
 }
 
-void UpdateFileList(RunContext& run, const TicFacts& facts, const std::string& area_dir) {
+void TicPipeline::ShowFacts(std::string_view tic_name, const TicFacts& facts) {
+  reporter_.Log('@', "");
+  reporter_.Show("Tic ...... ", tic_name);
+  reporter_.Log('%', "Processing " + std::string(tic_name));
+  reporter_.Show(kAreaLabel, facts.area);
+  reporter_.Log('#', "Area: " + facts.area);
+  reporter_.Show(kFromLabel, facts.sender);
+  reporter_.Log(':', "From: " + facts.sender);
+  reporter_.Show(kFileLabel, facts.file);
+  reporter_.Log('&', "File: " + facts.file);
+  if (!facts.replaces.empty()) {
+    reporter_.Show(kReplLabel, facts.replaces);
+    reporter_.Log('*', "Repl: " + facts.replaces);
+  }
+}
+
+Description TicPipeline::GatherDescription(const KeywordList& tic, const std::string& inbound,
+                                           const TicFacts& facts, bool desc_file_left,
+                                           const std::string& moved_file) {
+  DescriptionSources sources(host_, reporter_, settings_, temp_names_, packers_);
+  // Only a step that writes a description file can have left one.
+  bool desc_file_possible = desc_file_left;
+  std::optional<std::vector<std::string>> written_lines;
+  if (tic.CountOf("LDESC") > 0) {
+    written_lines = sources.WriteLongDescription(tic);
+    desc_file_possible = true;
+  } else if (settings_.extractdiz && !NamesNoInboundFile(facts.file)) {
+    const std::string archive =
+        IsInboundFile(host_, inbound + facts.file) ? inbound + facts.file : moved_file;
+    if (!archive.empty()) {
+      sources.ExtractDescription(archive);
+      desc_file_possible = true;
+    }
+  }
+  const std::string desc_path = DescFilePath(settings_);
+  if (desc_file_possible && FileExists(host_, desc_path)) {
+    if (written_lines) return Description::Lines(std::move(*written_lines));
+    return ReadDescriptionFile(host_, desc_path);
+  }
+  return Description::Text(sources.TicDescription(tic));
+}
+
+void TicPipeline::ShowCrc(const TicFacts& facts) {
+  if (facts.crc_text.empty()) return;
+  reporter_.Show("Crc ...... ", facts.crc_text);
+  reporter_.Log('$', "Crc32: " + facts.crc_text);
+}
+
+void TicPipeline::UpdateFileList(const TicFacts& facts, const Description& description,
+                                 const std::string& area_dir) {
   const std::string list_path = area_dir + kFileListName;
-  if (FileExists(run.host, list_path)) {
-    RemoveListEntry(run, facts.file, list_path);
+  if (FileExists(host_, list_path)) {
+    lists_.RemoveEntry(facts.file, list_path);
   } else {
-    CreateEmptyFile(run.host, list_path);
+    CreateEmptyFile(host_, list_path);
   }
-  if (facts.description_from_file) {
-    AddListEntryFromFile(run, facts.file, DescFilePath(run), list_path);
-  } else {
-    AddListEntry(run, facts.file, facts.description, list_path);
-  }
+  lists_.AddEntry(facts.file, description, list_path);
 }
 
-// `known_size` is the file's size as its CRC was taken, or -1.
-void AnnounceFiled(RunContext& run, const TicFacts& facts, const std::string& area_dir,
-                   int64_t known_size) {
-  AnnounceFile& text = *run.announce;
-  text.WriteLine();
-  text.WriteLine("Area ..... " + facts.area);
-  text.WriteLine("From ..... " + facts.sender);
-  text.WriteLine("File ..... " + facts.file);
-  if (!facts.replaces.empty()) text.WriteLine("Repl ..... " + facts.replaces);
-  int64_t size = known_size >= 0 ? known_size : FileSizeOf(run.host, area_dir + facts.file);
-  text.WriteLine("Size ..... " + DecimalText(size) + " bytes");
-  run.stats.total_size += size;
-  if (facts.description_from_file) {
-    AnnounceDescFile(run, DescFilePath(run));
-  } else {
-    AnnounceDescText(run, facts.description);
-  }
+void TicPipeline::AnnounceFiled(const FiledTic& filed) {
+  if (announce_ == nullptr) return;
+  const TicFacts& facts = filed.facts;
+  AnnouncedFile block;
+  block.area = facts.area;
+  block.sender = facts.sender;
+  block.file = facts.file;
+  block.replaces = facts.replaces;
+  // The size as the file's CRC was taken, or as it lies in the area.
+  block.size =
+      filed.file.size >= 0 ? filed.file.size : FileSizeOf(host_, filed.area_dir + facts.file);
+  stats_.total_size += block.size;
+  block.description = AnnouncedDescLines(filed.description, settings_.cutgraph);
+  announce_->AddFile(block);
 }
 
-}  // namespace
+void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
+                          const FiledTic& filed) {
+  const TicFacts& facts = filed.facts;
+  const std::string_view tic_name = filed.tic_name;
+  const std::string tic_path = inbound + std::string(tic_name);
+  const std::string area_file = filed.area_dir + facts.file;
+  UpdateFileList(facts, filed.description, filed.area_dir);
+  if (!facts.replaces.empty()) {
+    lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
+  }
+  // A TIC that stays after its file was filed is recorded, so that no later
+  // run files and announces the file again. The file counts as filed (it is
+  // announced and in the announcement's total); the TIC is reported.
+  const bool tic_removed = EraseFile(host_, tic_path) || !FileExists(host_, tic_path);
+  ++stats_.files_done;
+  if (tic_removed) {
+    journal.Remove(tic_name);
+  } else {
+    journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
+                             ProofOf(host_, tic_path), area_file, filed.file});
+  }
+  AnnounceFiled(filed);
+  // A step for every filed file (forwarding it to downlinks) comes here:
+  // `filed` holds the TIC as received and the file as it lies in its area.
 
-void ProcessTic(RunContext& run, FilingJournal& journal, std::string_view inbound_dir,
-                std::string_view tic_name) {
-  Host& host = run.host;
+  if (filed.description.source == Description::Source::kFile) {
+    ForceDelete(host_, DescFilePath(settings_));
+  }
+  if (!tic_removed) {
+    reporter_.Error("Error deleting TIC...");
+    return;
+  }
+  reporter_.Line();
+}
+
+void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_dir,
+                             std::string_view tic_name) {
   const std::string inbound(inbound_dir);
   const std::string tic_path = inbound + std::string(tic_name);
 
@@ -244,7 +255,7 @@ void ProcessTic(RunContext& run, FilingJournal& journal, std::string_view inboun
   const FilingRecord* record = journal.Find(tic_name);
   FileProof tic_proof;
   if (record != nullptr) {
-    tic_proof = ProofOf(host, tic_path);
+    tic_proof = ProofOf(host_, tic_path);
     if (tic_proof != record->tic) {
       journal.Remove(tic_name);
       record = nullptr;
@@ -253,84 +264,89 @@ void ProcessTic(RunContext& run, FilingJournal& journal, std::string_view inboun
     }
   }
 
-  TicFacts facts;
+  KeywordList tic;
+  TicRead read = ReadTic(host_, tic, tic_path);
+  if (!read) return;
+  ++stats_.tics_found;
+  const bool desc_file_left = !ClearDescFile();
+  if (read.too_large) {
+    const TicFacts facts = TakeFacts(tic, inbound, "");
+    ShowFacts(tic_name, facts);
+    reporter_.Error("TIC too large...");
+    RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    return;
+  }
+  // A filing that a run left unfinished goes on only with the file it
+  // moved: the area's file must show the size and CRC it had then.
   std::string moved_file;
   FileProof moved_proof;
-  {
-    KeywordList tic;
-    TicRead read = ReadTic(host, tic, tic_path);
-    if (!read) return;
-    ++run.stats.tics_found;
-    const bool desc_file_left = !ClearDescFile(run);
-    if (read.too_large) {
-      ShowHeader(run, tic, inbound, tic_name, "", facts);
-      ReportError(run, "TIC too large...");
-      RejectTicAndAnyFile(run, inbound, tic_name, facts.file);
-      return;
+  if (record != nullptr) {
+    const std::string file = InboundFileName(host_, tic, inbound);
+    if (!NamesNoInboundFile(file) && !IsInboundFile(host_, inbound + file) &&
+        ProofOf(host_, record->area_file) == record->file) {
+      moved_file = record->area_file;
+      moved_proof = record->file;
     }
-    // A filing that a run left unfinished goes on only with the file it
-    // moved: the area's file must show the size and CRC it had then.
-    if (record != nullptr) {
-      const std::string file = InboundFileName(host, tic, inbound);
-      if (!NamesNoInboundFile(file) && !IsInboundFile(host, inbound + file) &&
-          ProofOf(host, record->area_file) == record->file) {
-        moved_file = record->area_file;
-        moved_proof = record->file;
-      }
-    }
-    facts = ReadFacts(run, tic, inbound, tic_name, desc_file_left, moved_file);
+  }
+  const TicFacts facts = TakeFacts(tic, inbound, moved_file);
+  ShowFacts(tic_name, facts);
+  // An untrusted sender gets nothing done for it: no archiver runs on its
+  // file and no area is created for it.
+  Description description;
+  if (facts.sender_verdict == SenderVerdict::kAccepted) {
+    description = GatherDescription(tic, inbound, facts, desc_file_left, moved_file);
+    ShowCrc(facts);
   }
 
   const std::string file_path = inbound + facts.file;
   // A name with a directory part, or a list's or a TIC's name, is never
   // looked for in the inbound; a link, a pipe or a device there counts as
   // missing and stays where it is.
-  const bool in_inbound = !NamesNoInboundFile(facts.file) && IsInboundFile(host, file_path);
+  const bool in_inbound = !NamesNoInboundFile(facts.file) && IsInboundFile(host_, file_path);
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
-    ReportError(run, facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
+    reporter_.Error(facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
                                                                           : "Bad password...");
-    RejectTicAndAnyFile(run, inbound, tic_name, facts.file);
+    RejectTicAndAnyFile(inbound, tic_name, facts.file);
     return;
   }
 
   // The sender names the area; an area the station does not know yet is
   // made only where it cannot reach the station's own files.
-  if (!run.areas.FindArea(facts.area) &&
-      !NewAreaTagIsSafe(host, run.settings, run.program_dir, facts.area)) {
-    ReportError(run, "Bad area tag (" + facts.area + ")...");
-    RejectTicAndAnyFile(run, inbound, tic_name, facts.file);
+  if (!areas_.FindArea(facts.area) &&
+      !NewAreaTagIsSafe(host_, settings_, station_.program_dir, facts.area)) {
+    reporter_.Error("Bad area tag (" + facts.area + ")...");
+    RejectTicAndAnyFile(inbound, tic_name, facts.file);
     return;
   }
 
   std::string area_dir;
-  if (!PrepareAreaDir(run, facts.area, &area_dir)) return;
+  if (!PrepareAreaDir(facts.area, &area_dir)) return;
 
   const std::string area_file = area_dir + facts.file;
   const bool already_moved = !in_inbound && !moved_file.empty() && moved_file == area_file;
   if (!in_inbound && !already_moved) {
-    ReportError(run, "File not found...");
-    RejectTicAlone(run, inbound, tic_name);
+    reporter_.Error("File not found...");
+    RejectTicAlone(inbound, tic_name);
     if (record != nullptr) journal.Remove(tic_name);
     return;
   }
 
   // A file cut short in transit is damaged whether or not CRCs are checked.
   if (in_inbound && facts.expected_size >= 0) {
-    const int64_t file_size = FileSizeOf(host, file_path);
+    const int64_t file_size = FileSizeOf(host_, file_path);
     if (file_size != facts.expected_size) {
-      ReportError(run, "Incorrect size (" + DecimalText(file_size) + " bytes)...");
-      RejectTicAndFile(run, inbound, tic_name, facts.file);
+      reporter_.Error("Incorrect size (" + DecimalText(file_size) + " bytes)...");
+      RejectTicAndFile(inbound, tic_name, facts.file);
       return;
     }
   }
   FileProof file_proof;
-  if (in_inbound && run.settings.checkcrc && facts.crc_usable) {
-    CrcResult crc = FileCrc32(host, file_path);
+  if (in_inbound && settings_.checkcrc && facts.crc_usable) {
+    CrcResult crc = FileCrc32(host_, file_path);
     if (!crc.ok || crc.value != facts.expected_crc) {
-      ReportError(run, "Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) +
-                           ")...");
-      RejectTicAndFile(run, inbound, tic_name, facts.file);
+      reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) + ")...");
+      RejectTicAndFile(inbound, tic_name, facts.file);
       return;
     }
     file_proof = FileProof{crc.size, crc.value};
@@ -340,57 +356,35 @@ void ProcessTic(RunContext& run, FilingJournal& journal, std::string_view inboun
   // way is finished by the next one: every step below can be done again
   // without harm.
   if (in_inbound) {
-    if (!file_proof.readable()) file_proof = ProofOf(host, file_path);
-    if (!tic_proof.readable()) tic_proof = ProofOf(host, tic_path);
-    FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof,
-                        area_file, file_proof};
+    if (!file_proof.readable()) file_proof = ProofOf(host_, file_path);
+    if (!tic_proof.readable()) tic_proof = ProofOf(host_, tic_path);
+    FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof, area_file,
+                        file_proof};
     if (!file_proof.readable() || !tic_proof.readable() || !journal.Put(moving)) {
-      ReportError(run, "Error moving file...");
+      reporter_.Error("Error moving file...");
       return;
     }
-    if (!MoveIntoArea(host, file_path, area_file)) {
+    if (!MoveIntoArea(host_, file_path, area_file)) {
       journal.Remove(tic_name);
-      ReportError(run, "Error moving file...");
+      reporter_.Error("Error moving file...");
       return;
     }
   }
-  const FileProof filed = in_inbound ? file_proof : moved_proof;
-
-  UpdateFileList(run, facts, area_dir);
-  if (!facts.replaces.empty() && run.settings.replaces) {
-    ReplaceFiles(run, area_dir, facts.file, facts.replaces);
-  }
-  // A TIC that stays after its file was filed is recorded, so that no later
-  // run files and announces the file again. The file counts as filed (it is
-  // announced and in the announcement's total); the TIC is reported.
-  const bool tic_removed = EraseFile(host, tic_path) || !FileExists(host, tic_path);
-  ++run.stats.files_done;
-  if (tic_removed) {
-    journal.Remove(tic_name);
-  } else {
-    journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
-                             ProofOf(host, tic_path), area_file, filed});
-  }
-  if (run.settings.announce && run.announce) AnnounceFiled(run, facts, area_dir, filed.size);
-
-  if (facts.description_from_file) ForceDelete(host, DescFilePath(run));
-  if (!tic_removed) {
-    ReportError(run, "Error deleting TIC...");
-    return;
-  }
-  run.console.Line();
+  FileTic(
+      journal, inbound,
+      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof});
 }
 
-void ScanInbound(RunContext& run, std::string_view inbound_dir) {
+void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   std::string inbound(inbound_dir);
   AddBackslash(inbound);
-  FilingJournal journal(run.host, FilingJournalPath(run.program_dir, run.program_name));
+  FilingJournal journal(host_, FilingJournalPath(station_.program_dir, station_.program_name));
   journal.Load(inbound);
   std::vector<DirEntry> tics;
-  run.host.FindFiles(inbound + "*.tic", kAttrArchive, &tics);
+  host_.FindFiles(inbound + "*.tic", kAttrArchive, &tics);
   for (const DirEntry& entry : tics) {
-    ProcessTic(run, journal, inbound, entry.name);
-    run.console.Flush();
+    ProcessTic(journal, inbound, entry.name);
+    reporter_.console().Flush();
   }
 }
 

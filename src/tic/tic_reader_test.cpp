@@ -28,17 +28,22 @@ std::vector<TicCase> Cases() {
   return {
       {"blank lines only", "\r\n   \r\n\t \r\n", {}},
       // TICs have no comments: a ";" is text, in DESC and LDESC alike.
-      {"semicolon is text of a description", "Desc Sysop tools v1.02; bugfix release\r\n",
+      {"semicolon is text of a description",
+       "Desc Sysop tools v1.02; bugfix release\r\n",
        {{"DESC", "Sysop tools v1.02; bugfix release"}}},
-      {"a line starting with a semicolon is a keyword line", "; not a comment\r\n",
+      {"a line starting with a semicolon is a keyword line",
+       "; not a comment\r\n",
        {{";", "not a comment"}}},
       {"ldesc keeps all but its separator", "ldesc    word\r\n", {{"LDESC", "   word"}}},
-      {"ldesc keeps its semicolons, loses trailing blanks", "LDesc \t x ;c;  \r\n",
+      {"ldesc keeps its semicolons, loses trailing blanks",
+       "LDesc \t x ;c;  \r\n",
        {{"LDESC", "\t x ;c;"}}},
       {"keyword alone has an empty value", "DESC\r\n", {{"DESC", ""}}},
-      {"keyword case does not matter", "dEsC one\r\nFile A.ZIP\r\nfile b.zip\r\n",
+      {"keyword case does not matter",
+       "dEsC one\r\nFile A.ZIP\r\nfile b.zip\r\n",
        {{"DESC", "one"}, {"FILE", "A.ZIP"}, {"FILE", "b.zip"}}},
-      {"tab separates and blanks around the value go", "\t Area\t  NODELIST  \r\n",
+      {"tab separates and blanks around the value go",
+       "\t Area\t  NODELIST  \r\n",
        {{"AREA", "NODELIST"}}},
       {"long first word cut to 25, value 26 in",
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 value\r\n",
@@ -51,9 +56,11 @@ std::vector<TicCase> Cases() {
        {{"DESC", Repeat('x', 1019)}, {"FILE", "A.ZIP"}}},
       {"LF only", "Area FOO\nFile A.ZIP\n", {{"AREA", "FOO"}, {"FILE", "A.ZIP"}}},
       {"CR only", "Area FOO\rFile A.ZIP\r", {{"AREA", "FOO"}, {"FILE", "A.ZIP"}}},
-      {"mixed line ends and no last line end", "Area FOO\r\n\nFile A.ZIP\rCrc 1234",
+      {"mixed line ends and no last line end",
+       "Area FOO\r\n\nFile A.ZIP\rCrc 1234",
        {{"AREA", "FOO"}, {"CRC", "1234"}, {"FILE", "A.ZIP"}}},
-      {"Ctrl-Z ends the file", "Area FOO\r\nFile A.Z\x1AIP\r\nDesc gone\r\n",
+      {"Ctrl-Z ends the file",
+       "Area FOO\r\nFile A.Z\x1AIP\r\nDesc gone\r\n",
        {{"AREA", "FOO"}, {"FILE", "A.Z"}}},
       {"keywords nobody uses are kept",
        "To Sysop, 2:5020/1\r\nPw secret\r\nSize 1024\r\nPath 2:5020/1 1700000000\r\n"
@@ -128,8 +135,7 @@ TEST(TicReaderTest, TicsAboveOneMebibyteAreTooLarge) {
   } cases[] = {
       {"exactly the limit", text, false, desc},
       {"one byte more", text + "X", true, desc},
-      {"a line across the limit", text.substr(0, text.size() - 2) + "dddd\r\n", true,
-       desc + "dd"},
+      {"a line across the limit", text.substr(0, text.size() - 2) + "dddd\r\n", true, desc + "dd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "util/files.h"
+#include "util/runtime_error.h"
+#include "util/temp_file.h"
+
 namespace orvane {
 
 namespace {
@@ -153,11 +157,12 @@ bool BinaryReader::ReadTableTail() {
   return true;
 }
 
-bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std::string* out) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+BytesRead ReadWholeFileBytes(Host& host, std::string_view path, std::size_t max_size,
+                             std::string* out, DosError* read_error) {
+  ScopedFile file(host);
+  if (file.Open(path, OpenMode::kRead) != kDosOk) return BytesRead::kCannotOpen;
   std::string data;
-  bool ok = true;
+  BytesRead outcome = BytesRead::kOk;
   for (;;) {
     // One byte more than allowed tells a file that is too long.
     std::size_t room = max_size - data.size();
@@ -165,31 +170,52 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
     std::size_t old_size = data.size();
     data.resize(old_size + want);
     std::size_t got = 0;
-    if (host.Read(file, data.data() + old_size, want, &got) != kDosOk) {
-      ok = false;
+    DosError error = host.Read(file.get(), data.data() + old_size, want, &got);
+    if (error != kDosOk) {
+      if (read_error != nullptr) *read_error = error;
+      outcome = BytesRead::kReadError;
       break;
     }
     data.resize(old_size + got);
     if (got == 0) break;
     if (data.size() > max_size) {
-      ok = false;
+      outcome = BytesRead::kTooLarge;
       break;
     }
   }
-  host.Close(file);
-  if (!ok) return false;
-  *out = std::move(data);
-  return true;
+  file.Close();
+  if (outcome == BytesRead::kOk) *out = std::move(data);
+  return outcome;
 }
 
-DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
-                        OpenMode mode) {
-  FileHandle file = kNoHandle;
-  DosError error = host.Open(path, mode, &file);
+bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std::string* out) {
+  return ReadWholeFileBytes(host, path, max_size, out) == BytesRead::kOk;
+}
+
+DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes, OpenMode mode) {
+  ScopedFile file(host);
+  DosError error = file.Open(path, mode);
   if (error != kDosOk) return error;
-  error = bytes.empty() ? kDosOk : host.Write(file, bytes.data(), bytes.size());
-  DosError closed = host.Close(file);
+  error = bytes.empty() ? kDosOk : host.Write(file.get(), bytes.data(), bytes.size());
+  DosError closed = file.Close();
   return error != kDosOk ? error : closed;
+}
+
+}  // namespace orvane
+
+namespace orvane {
+
+void WriteStoredTable(Host& host, Console& console, const std::string& path, std::string_view image,
+                      const FileStamp& text_stamp) {
+  ScopedFile file(host);
+  if (file.Open(path, OpenMode::kCreate) != kDosOk) {
+    FatalError(console, "Can not create file " + path);
+  }
+  DosError written = host.Write(file.get(), image.data(), image.size());
+  DosError closed = file.Close();
+  if (written != kDosOk) RaiseRuntimeError(written);
+  if (closed != kDosOk) RaiseRuntimeError(closed);
+  host.SetStamp(path, text_stamp);
 }
 
 }  // namespace orvane

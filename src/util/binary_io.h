@@ -14,6 +14,10 @@
 #include "platform/host.h"
 
 namespace orvane {
+class Console;
+}
+
+namespace orvane {
 
 class BinaryWriter {
  public:
@@ -89,8 +93,14 @@ class BinaryReader {
   std::size_t pos_ = 0;
 };
 
-// Reads the whole file into `out`. False when it cannot be opened or read,
-// or when it holds more than `max_size` bytes (nothing of it is then kept).
+// What reading a whole file came to.
+enum class BytesRead { kOk, kCannotOpen, kReadError, kTooLarge };
+// Reads the whole file into `out`; on anything but kOk nothing of it is
+// kept. kTooLarge when it holds more than `max_size` bytes; `read_error`
+// (when given) receives the code of a read that failed after opening.
+BytesRead ReadWholeFileBytes(Host& host, std::string_view path, std::size_t max_size,
+                             std::string* out, DosError* read_error = nullptr);
+// The same, false for anything but kOk.
 bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std::string* out);
 
 // Creates (or truncates) the file and writes `bytes` into it. 0, or the DOS
@@ -98,5 +108,19 @@ bool ReadFileBytes(Host& host, std::string_view path, std::size_t max_size, std:
 // left as far as it got. `mode` is kCreate or kCreatePrivate.
 DosError WriteFileBytes(Host& host, std::string_view path, std::string_view bytes,
                         OpenMode mode = OpenMode::kCreate);
+
+// Whether a run uses the stored (binary) form of a configuration file: only
+// under its switch (/BC, /BP), and only while the stored form carries the
+// text's stamp.
+enum class StoredForm { kTextOnly, kWhileCurrent };
+
+// Writes the stored form of a table (AREAS.BIN, PACKERS.BIN) and gives it
+// `text_stamp`, the stamp of the text it was made from, which is what marks
+// it current for the next run. A file that cannot be created ends the run
+// through FatalError ("Can not create file ..."); a write or close error
+// raises a runtime error; a stamp that does not take only costs the next run
+// a parse of the text.
+void WriteStoredTable(Host& host, Console& console, const std::string& path, std::string_view image,
+                      const FileStamp& text_stamp);
 
 }  // namespace orvane

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 
 namespace orvane {
@@ -48,7 +48,9 @@ TEST(BinaryIoTest, TextsAndFixedFields) {
   w.FixedText("xy", 5);
   w.FixedText("too long for it", 4);
   w.Text(std::string(300, 'q'));
-  EXPECT_EQ(w.data().substr(0, 4), std::string("\x03" "abc", 4));
+  EXPECT_EQ(w.data().substr(0, 4), std::string("\x03"
+                                               "abc",
+                                               4));
   EXPECT_EQ(w.data().substr(4, 1), std::string(1, '\0'));
   EXPECT_EQ(w.data().substr(5, 6), std::string("\x02xy\0\0\0", 6));
   EXPECT_EQ(w.data().substr(11, 5), std::string("\x04too ", 5));
@@ -74,7 +76,9 @@ TEST(BinaryIoTest, TableHeadAndTail) {
   w.WriteTableHead(0);
   w.WriteTableTail();
   w.WriteTableHead(300);
-  EXPECT_EQ(w.data(), std::string("\0\0\1\0\1\0\0" "\x2C\x01\x2C\x01\x01\x00", 13));
+  EXPECT_EQ(w.data(), std::string("\0\0\1\0\1\0\0"
+                                  "\x2C\x01\x2C\x01\x01\x00",
+                                  13));
 
   BinaryReader r(w.data());
   TableHead head;
@@ -119,10 +123,21 @@ TEST(BinaryIoTest, ShortOrBadDataFailsWithoutMoving) {
       {"skip short", "abc", [&](BinaryReader& r) { return r.Skip(4); }},
       {"expect short", "Pelm", [&](BinaryReader& r) { return r.Expect("Pelmark"); }},
       {"expect differs", "Pelmbrk", [&](BinaryReader& r) { return r.Expect("Pelmark"); }},
-      {"text past end", "\x05" "abcd", [&](BinaryReader& r) { return r.Text(&out); }},
-      {"text over capacity", "\x05" "abcde", [&](BinaryReader& r) { return r.Text(&out, 4); }},
-      {"fixed field short", "\x01" "a\0\0", [&](BinaryReader& r) { return r.FixedText(&out, 4); }},
-      {"fixed length over capacity", "\x05" "abcd",
+      {"text past end",
+       "\x05"
+       "abcd",
+       [&](BinaryReader& r) { return r.Text(&out); }},
+      {"text over capacity",
+       "\x05"
+       "abcde",
+       [&](BinaryReader& r) { return r.Text(&out, 4); }},
+      {"fixed field short",
+       "\x01"
+       "a\0\0",
+       [&](BinaryReader& r) { return r.FixedText(&out, 4); }},
+      {"fixed length over capacity",
+       "\x05"
+       "abcd",
        [&](BinaryReader& r) { return r.FixedText(&out, 4); }},
       {"table head short", std::string("\1\0\1\0\1", 5),
        [&](BinaryReader& r) { return r.ReadTableHead(&head); }},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "util/files.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -11,39 +12,13 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 256 * 1024;
 
-// A handle closed when it goes.
-class Handle {
- public:
-  explicit Handle(Host& host) : host_(host) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  FileHandle* out() { return &file_; }
-  FileHandle get() const { return file_; }
-  DosError Close() {
-    if (file_ == kNoHandle) return kDosOk;
-    DosError error = host_.Close(file_);
-    file_ = kNoHandle;
-    return error;
-  }
-
- private:
-  Host& host_;
-  FileHandle file_ = kNoHandle;
-};
-
-std::string DirectoryOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
-}
-
 // The whole content of `from` into a new `copy`, written through to disk.
 DosError CopyContent(Host& host, std::string_view from, const std::string& copy) {
-  Handle in(host);
-  DosError error = host.Open(from, OpenMode::kRead, in.out());
+  ScopedFile in(host);
+  DosError error = in.Open(from, OpenMode::kRead);
   if (error != kDosOk) return error;
-  Handle out(host);
-  error = host.Open(copy, OpenMode::kCreate, out.out());
+  ScopedFile out(host);
+  error = out.Open(copy, OpenMode::kCreate);
   if (error != kDosOk) return error;
   std::vector<char> buffer(kCopyBlock);
   for (;;) {
@@ -58,8 +33,7 @@ DosError CopyContent(Host& host, std::string_view from, const std::string& copy)
   return error != kDosOk ? error : closed;
 }
 
-DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to,
-                       MoveTarget target) {
+DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to, MoveTarget target) {
   DirEntry source;
   DosError error = host.Stat(from, &source);
   if (error != kDosOk) return error;
@@ -67,7 +41,7 @@ DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to,
   if (target == MoveTarget::kMustBeNew && host.Stat(to, &existing) == kDosOk) {
     return kDosAccessDenied;
   }
-  const std::string copy = DirectoryOf(to) + std::string(kMoveCopyName);
+  const std::string copy = std::string(DirectoryPart(to)) + std::string(kMoveCopyName);
   // A copy an earlier run left, read-only after its last step, is replaced.
   ForceDelete(host, copy);
   error = CopyContent(host, from, copy);

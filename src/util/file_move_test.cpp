@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/fault_host.h"
 #include "platform/host_test_support.h"
+#include "support/fault_host.h"
 
 namespace orvane::testing {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "util/console.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -109,8 +110,8 @@ FileStamp FileTimeOf(Host& host, std::string_view path) {
 }
 
 void CreateEmptyFile(Host& host, std::string_view path) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kCreate, &file) == kDosOk) host.Close(file);
+  ScopedFile file(host);
+  file.Open(path, OpenMode::kCreate);
 }
 
 std::string OnDiskPath(Host& host, std::string_view path) {
@@ -134,8 +135,9 @@ std::string OnDiskPath(Host& host, std::string_view path) {
     if (part != "." && part != "..") {
       const std::string stored = host.HostPath(result + spelled);
       const std::size_t cut = stored.find_last_of('/');
-      const std::string_view last =
-          cut == std::string::npos ? std::string_view(stored) : std::string_view(stored).substr(cut + 1);
+      const std::string_view last = cut == std::string::npos
+                                        ? std::string_view(stored)
+                                        : std::string_view(stored).substr(cut + 1);
       if (UpCaseCopy(last) == UpCaseCopy(spelled)) spelled = std::string(last);
     }
     result.append(spelled);
@@ -155,6 +157,11 @@ std::string DirOfExpanded(Host& host, std::string_view path) {
   std::size_t cut = full.find_last_of('/');
   if (cut == std::string::npos) return std::string(1, kPathSeparator);
   return full.substr(0, cut + 1);
+}
+
+std::string_view DirectoryPart(std::string_view path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
 }
 
 std::string ExtensionOf(std::string_view path) {

@@ -61,7 +61,8 @@ std::string HexWord(uint16_t value) {
 }
 
 std::string HexLong(uint32_t value) {
-  return HexWord(static_cast<uint16_t>(value >> 16)) + HexWord(static_cast<uint16_t>(value & 0xFFFF));
+  return HexWord(static_cast<uint16_t>(value >> 16)) +
+         HexWord(static_cast<uint16_t>(value & 0xFFFF));
 }
 
 std::optional<int32_t> ParseNumber(std::string_view text) {
@@ -164,8 +165,8 @@ bool IsLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 1
 uint32_t DateTimeToSeconds(const DateTime& t) {
   uint32_t days_in_month[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   // Unsigned throughout: the count wraps past 32 bits as DOS's longint sums did.
-  uint32_t s = uint32_t{t.sec} + uint32_t{t.min} * kSecondsPerMinute +
-               uint32_t{t.hour} * kSecondsPerHour;
+  uint32_t s =
+      uint32_t{t.sec} + uint32_t{t.min} * kSecondsPerMinute + uint32_t{t.hour} * kSecondsPerHour;
   if (t.day > 1) s += (uint32_t{t.day} - 1) * kSecondsPerDay;
   days_in_month[1] = IsLeapYear(t.year) ? 29 : 28;
   // A month past December counts the twelve months of the year, not the bytes
@@ -204,7 +205,8 @@ std::string UtcAscTime(int64_t unix_seconds) {
   const int64_t day_of_era = z - era * 146097;
   const int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const int64_t shifted_month = (5 * day_of_year + 2) / 153;
   const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
   const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);

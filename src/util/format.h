@@ -11,9 +11,9 @@
 
 namespace orvane {
 
-extern const char* const kMonthNames[12];    // "Jan".."Dec"
-extern const char* const kDayNames[7];       // "Sun".."Sat"
-extern const char* const kFullDayNames[7];   // "Sunday".."Saturday"
+extern const char* const kMonthNames[12];   // "Jan".."Dec"
+extern const char* const kDayNames[7];      // "Sun".."Sat"
+extern const char* const kFullDayNames[7];  // "Sunday".."Saturday"
 
 // Decimal text right-aligned in `width` with zeros (never cut; width 0 or 1
 // gives the plain text). Negative values keep their sign inside the field as

@@ -109,7 +109,7 @@ TEST(FormatParseIntegerTest, ConfigurationForms) {
       {"1H", 1},
       {"H", std::nullopt},
       {"0x", std::nullopt},
-      {"0x1FH", std::nullopt},  // the H form wins and leaves "$0x1F"
+      {"0x1FH", std::nullopt},   // the H form wins and leaves "$0x1F"
       {"  7D0h", std::nullopt},  // "$  7D0": blanks after '$'
       {"", std::nullopt},
       {"2000\t", std::nullopt},  // only trailing spaces are dropped
@@ -222,8 +222,8 @@ TEST(FormatDateTimeTest, LeapYears) {
     int year;
     bool leap;
   };
-  const Case cases[] = {{1900, false}, {2000, true}, {1996, true}, {2001, false}, {2100, false},
-                        {1972, true}};
+  const Case cases[] = {{1900, false}, {2000, true},  {1996, true},
+                        {2001, false}, {2100, false}, {1972, true}};
   for (const Case& c : cases) EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
 }
 
@@ -274,10 +274,8 @@ TEST(FormatDateTimeTest, UtcAscTime) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "Thu Jan  1 00:00:00 1970"},
-      {-1, "Wed Dec 31 23:59:59 1969"},
-      {951782400, "Tue Feb 29 00:00:00 2000"},
-      {1700000000, "Tue Nov 14 22:13:20 2023"},
+      {0, "Thu Jan  1 00:00:00 1970"},          {-1, "Wed Dec 31 23:59:59 1969"},
+      {951782400, "Tue Feb 29 00:00:00 2000"},  {1700000000, "Tue Nov 14 22:13:20 2023"},
       {4107542399, "Sun Feb 28 23:59:59 2100"},  // no leap day in 2100
       {4107542400, "Mon Mar  1 00:00:00 2100"},
   };

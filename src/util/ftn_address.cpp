@@ -31,8 +31,7 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view raw) {
   std::size_t at = view.find('@');
   if (at != std::string_view::npos) {
     address.domain = std::string(view.substr(at + 1));
-    if (address.domain.empty() ||
-        address.domain.find_first_of(" \t@:/") != std::string::npos) {
+    if (address.domain.empty() || address.domain.find_first_of(" \t@:/") != std::string::npos) {
       return std::nullopt;
     }
     view = view.substr(0, at);
@@ -61,8 +60,8 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view raw) {
 }
 
 std::string FormatFtn4d(const FtnAddress& a) {
-  std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" +
-                     std::to_string(a.node);
+  std::string text =
+      std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
   if (a.point != 0) text += "." + std::to_string(a.point);
   return text;
 }

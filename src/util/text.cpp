@@ -166,12 +166,14 @@ std::string RemoveCharSet(std::string_view text, const CharSet& set) {
 
 std::string Reverse(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
 
-void SplitAtWidth(std::string_view text, std::string* head, std::string* rest,
-                  std::size_t width, bool pad) {
+void SplitAtWidth(std::string_view text, std::string* head, std::string* rest, std::size_t width,
+                  bool pad) {
   // Positions c and j count from 1 as in the rule the layout of descriptions
   // depends on; position 0 and positions past the end are never spaces.
   const std::size_t length = text.size();
-  auto is_space = [&](std::size_t pos) { return pos >= 1 && pos <= length && text[pos - 1] == ' '; };
+  auto is_space = [&](std::size_t pos) {
+    return pos >= 1 && pos <= length && text[pos - 1] == ' ';
+  };
 
   std::size_t c = length;
   if (length > width) {

@@ -22,6 +22,7 @@ class CharSet {
   void Add(unsigned char c) { bits_.set(c); }
   void AddRange(unsigned char first, unsigned char last);
   bool Contains(unsigned char c) const { return bits_.test(c); }
+
  private:
   std::bitset<256> bits_;
 };
@@ -78,7 +79,7 @@ std::string Reverse(std::string_view text);
 // characters (the first `width` characters when the first word is longer),
 // `rest` what follows after the spaces at the break. With `pad`, the head is
 // filled with spaces to `width`.
-void SplitAtWidth(std::string_view text, std::string* head, std::string* rest,
-                  std::size_t width, bool pad);
+void SplitAtWidth(std::string_view text, std::string* head, std::string* rest, std::size_t width,
+                  bool pad);
 
 }  // namespace orvane

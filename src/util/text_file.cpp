@@ -1,6 +1,10 @@
 #include "util/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
@@ -12,16 +16,13 @@ constexpr char kCtrlZ = 26;
 constexpr uint16_t kFileNotOpen = 103;
 }  // namespace
 
-TextReader::~TextReader() { Close(); }
-
 bool TextReader::Open(std::string_view path, OpenMode mode) {
   Close();
-  FileHandle file = kNoHandle;
-  if (host_.Open(path, mode, &file) != kDosOk) return false;
-  file_ = file;
+  if (file_.Open(path, mode) != kDosOk) return false;
   length_ = 0;
   pos_ = 0;
   eof_ = false;
+  line_end_ = LineEnd::kNone;
   limit_ = -1;
   read_ = 0;
   over_limit_ = false;
@@ -29,7 +30,7 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
 }
 
 bool TextReader::Fill() {
-  if (eof_ || file_ == kNoHandle) return false;
+  if (eof_ || !file_.is_open()) return false;
   // Left uninitialised: only what a read filled is ever looked at.
   if (!buffer_) buffer_.reset(new char[kReadChunk]);
   std::size_t wanted = kReadChunk;
@@ -38,7 +39,7 @@ bool TextReader::Fill() {
     wanted = static_cast<std::size_t>(limit_ + 1 - read_);
   }
   std::size_t got = 0;
-  DosError error = host_.Read(file_, buffer_.get(), wanted, &got);
+  DosError error = host_.Read(file_.get(), buffer_.get(), wanted, &got);
   if (error != kDosOk) {
     length_ = 0;
     pos_ = 0;
@@ -52,21 +53,35 @@ bool TextReader::Fill() {
   }
   length_ = got;
   pos_ = 0;
+  next_cr_ = next_lf_ = next_ctrl_z_ = kUnknown;
   if (got == 0) eof_ = true;
   return got > 0;
 }
 
+std::size_t TextReader::NextOf(char c, std::size_t* cached) {
+  // A place found before stays true until the buffer is filled again; only
+  // one that the reading has passed is looked for anew, from where it is.
+  if (*cached == kUnknown || *cached < pos_) {
+    const void* hit = std::memchr(buffer_.get() + pos_, c, length_ - pos_);
+    *cached = hit != nullptr
+                  ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get())
+                  : length_;
+  }
+  return *cached;
+}
+
 bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
   line->clear();
-  if (file_ == kNoHandle) return false;
+  line_end_ = LineEnd::kNone;
+  if (!file_.is_open()) return false;
   bool any = false;
   for (;;) {
     if (pos_ >= length_ && !Fill()) return any;
     // The run of text up to the next line end or Ctrl-Z is taken at once.
     const char* from = buffer_.get() + pos_;
     const char* end = buffer_.get() + length_;
-    const char* stop = from;
-    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kCtrlZ) ++stop;
+    const char* stop = buffer_.get() + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
+                                                 NextOf(kCtrlZ, &next_ctrl_z_)});
     if (stop > from) {
       any = true;
       const std::size_t run = static_cast<std::size_t>(stop - from);
@@ -81,33 +96,32 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
       eof_ = true;
       length_ = 0;
       pos_ = 0;
+      line_end_ = LineEnd::kCtrlZ;
       return any;
     }
     ++pos_;
+    line_end_ = LineEnd::kLf;
     if (c == '\r') {
+      line_end_ = LineEnd::kCr;
       if (pos_ >= length_) Fill();
-      if (pos_ < length_ && buffer_[pos_] == '\n') ++pos_;
+      if (pos_ < length_ && buffer_[pos_] == '\n') {
+        ++pos_;
+        line_end_ = LineEnd::kCrLf;
+      }
     }
     return true;
   }
 }
 
 void TextReader::Close() {
-  if (file_ != kNoHandle) host_.Close(file_);
-  file_ = kNoHandle;
+  file_.Close();
   length_ = 0;
   pos_ = 0;
 }
 
-TextWriter::~TextWriter() {
-  if (file_ != kNoHandle) host_.Close(file_);
-}
-
 bool TextWriter::Create(std::string_view path) {
-  if (file_ != kNoHandle) Close();
-  FileHandle file = kNoHandle;
-  if (host_.Open(path, OpenMode::kCreate, &file) != kDosOk) return false;
-  file_ = file;
+  if (file_.is_open()) Close();
+  if (file_.Open(path, OpenMode::kCreate) != kDosOk) return false;
   buffer_.clear();
   append_start_ = -1;
   info_known_ = false;
@@ -115,24 +129,23 @@ bool TextWriter::Create(std::string_view path) {
 }
 
 bool TextWriter::Append(std::string_view path) {
-  if (file_ != kNoHandle) Close();
-  FileHandle file = kNoHandle;
-  if (host_.Open(path, OpenMode::kReadWrite, &file) != kDosOk) return false;
+  if (file_.is_open()) Close();
+  if (file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
+  const FileHandle file = file_.get();
   // The size and stamp at opening, which Info gives until the file changes.
   int64_t size = 0;
   info_known_ = host_.FileInfo(file, &size, &info_stamp_) == kDosOk;
   if (!info_known_ && host_.FileSize(file, &size) != kDosOk) {
-    host_.Close(file);
+    file_.Close();
     return false;
   }
   // A DOS text may end in Ctrl-Z; appended text replaces it.
   int64_t tail_start = size > 128 ? size - 128 : 0;
   std::string tail(static_cast<std::size_t>(size - tail_start), '\0');
   std::size_t got = 0;
-  if (!tail.empty() &&
-      (host_.Seek(file, tail_start) != kDosOk ||
-       host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
-    host_.Close(file);
+  if (!tail.empty() && (host_.Seek(file, tail_start) != kDosOk ||
+                        host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
+    file_.Close();
     return false;
   }
   tail.resize(got);
@@ -141,65 +154,62 @@ bool TextWriter::Append(std::string_view path) {
     size = tail_start + static_cast<int64_t>(ctrl_z);
     info_known_ = false;
     if (host_.Truncate(file, size) != kDosOk) {
-      host_.Close(file);
+      file_.Close();
       return false;
     }
   }
   // Reading the whole tail left the file at its end already.
   const bool at_end = ctrl_z == std::string::npos && tail_start + static_cast<int64_t>(got) == size;
   if (!at_end && host_.Seek(file, size) != kDosOk) {
-    host_.Close(file);
+    file_.Close();
     return false;
   }
-  file_ = file;
   buffer_.clear();
   append_start_ = size;
   return true;
 }
 
 void TextWriter::Write(std::string_view text) {
-  if (file_ == kNoHandle) RaiseRuntimeError(kFileNotOpen);
+  if (!file_.is_open()) RaiseRuntimeError(kFileNotOpen);
   buffer_.append(text);
   if (buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
 void TextWriter::WriteLine(std::string_view text) {
-  if (file_ == kNoHandle) RaiseRuntimeError(kFileNotOpen);
+  if (!file_.is_open()) RaiseRuntimeError(kFileNotOpen);
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
 bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
-  if (file_ == kNoHandle) return false;
+  if (!file_.is_open()) return false;
   if (info_known_ && buffer_.empty()) {
     *size = append_start_;
     *stamp = info_stamp_;
     return true;
   }
   FlushBuffer();
-  return host_.FileInfo(file_, size, stamp) == kDosOk;
+  return host_.FileInfo(file_.get(), size, stamp) == kDosOk;
 }
 
 void TextWriter::FlushBuffer() {
   if (buffer_.empty()) return;
   info_known_ = false;
-  DosError error = host_.Write(file_, buffer_.data(), buffer_.size());
+  DosError error = host_.Write(file_.get(), buffer_.data(), buffer_.size());
   buffer_.clear();
   if (error != kDosOk) {
     // A full disk takes part of a write: what this append wrote goes again.
-    if (append_start_ >= 0) host_.Truncate(file_, append_start_);
-    host_.Close(file_);
-    file_ = kNoHandle;
+    if (append_start_ >= 0) host_.Truncate(file_.get(), append_start_);
+    file_.Close();
     RaiseRuntimeError(error);
   }
 }
 
 void TextWriter::Close() {
-  if (file_ == kNoHandle) return;
+  if (!file_.is_open()) return;
   FlushBuffer();
-  DosError error = host_.Close(file_);
-  file_ = kNoHandle;
+  DosError error = file_.Close();
   if (error != kDosOk) RaiseRuntimeError(error);
 }
 

@@ -10,13 +10,17 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "util/temp_file.h"
 
 namespace orvane {
 
+// How the line a TextReader gave last ended: the line ends it reads, or
+// none (the text ended). A Ctrl-Z also ends the text for good.
+enum class LineEnd { kNone, kCrLf, kCr, kLf, kCtrlZ };
+
 class TextReader {
  public:
-  explicit TextReader(Host& host) : host_(host) {}
-  ~TextReader();
+  explicit TextReader(Host& host) : host_(host), file_(host) {}
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
@@ -26,22 +30,34 @@ class TextReader {
   // The next line without its line end, cut to `capacity` characters (the
   // rest of a longer line is skipped). False at the end of the text.
   bool ReadLine(std::string* line, std::size_t capacity = 255);
+  // The end of the line ReadLine gave last; after a ReadLine that found no
+  // more line, kCtrlZ when a Ctrl-Z ended the text there, else kNone.
+  LineEnd line_end() const { return line_end_; }
   // The text of the open file ends after `bytes` bytes, as if the file ended
   // there; no byte past them is read, but for one that shows there is more.
   void LimitTo(int64_t bytes) { limit_ = bytes; }
   // True once the file was found to hold more than the limit.
   bool over_limit() const { return over_limit_; }
   void Close();
-  bool is_open() const { return file_ != kNoHandle; }
+  bool is_open() const { return file_.is_open(); }
 
  private:
   bool Fill();
+  // The place of the next `c` in the buffer at or after pos_ (length_ for
+  // none), kept in `cached` while it stays ahead.
+  std::size_t NextOf(char c, std::size_t* cached);
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
   std::unique_ptr<char[]> buffer_;  // kept from one file to the next
   std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
+  std::size_t next_cr_ = kUnknown;
+  std::size_t next_lf_ = kUnknown;
+  std::size_t next_ctrl_z_ = kUnknown;
   bool eof_ = false;
+  LineEnd line_end_ = LineEnd::kNone;
   int64_t limit_ = -1;  // -1: none
   int64_t read_ = 0;    // bytes read from the file so far
   bool over_limit_ = false;
@@ -49,8 +65,7 @@ class TextReader {
 
 class TextWriter {
  public:
-  explicit TextWriter(Host& host) : host_(host) {}
-  ~TextWriter();
+  explicit TextWriter(Host& host) : host_(host), file_(host) {}
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
@@ -68,12 +83,12 @@ class TextWriter {
   bool Info(int64_t* size, FileStamp* stamp);
   // Writes what is buffered and closes; raises on a write error.
   void Close();
-  bool is_open() const { return file_ != kNoHandle; }
+  bool is_open() const { return file_.is_open(); }
 
  private:
   void FlushBuffer();
   Host& host_;
-  FileHandle file_ = kNoHandle;
+  ScopedFile file_;
   std::string buffer_;
   int64_t append_start_ = -1;  // size at Append; -1 for a created file
   // Nothing was written since Append took the file's stamp (and size).

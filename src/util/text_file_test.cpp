@@ -33,8 +33,12 @@ using Lines = std::vector<std::string>;
 TEST_F(TextFileTest, ReadsEveryLineEndAndStopsAtCtrlZ) {
   EXPECT_EQ(ReadAll("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
   EXPECT_EQ(ReadAll("a\r\n\r\n\n\r"), (Lines{"a", "", "", ""}));
-  EXPECT_EQ(ReadAll("a\r\nb\x1a" "c\r\nd\r\n"), (Lines{"a", "b"}));
-  EXPECT_EQ(ReadAll("\x1a" "a\r\n"), Lines{});
+  EXPECT_EQ(ReadAll("a\r\nb\x1a"
+                    "c\r\nd\r\n"),
+            (Lines{"a", "b"}));
+  EXPECT_EQ(ReadAll("\x1a"
+                    "a\r\n"),
+            Lines{});
   EXPECT_EQ(ReadAll(""), Lines{});
   EXPECT_EQ(ReadAll("abcdef\r\nxy\r\n", 4), (Lines{"abcd", "xy"}));
 }

@@ -32,9 +32,7 @@ TEST(TextTrimTest, RemovesOnlyBlanksAtTheEnds) {
     std::string in, trimmed, left_trimmed;
   };
   const Case cases[] = {
-      {"  a\tb \t", "a\tb", "a\tb \t"},
-      {" \t \t ", "", ""},
-      {"", "", ""},
+      {"  a\tb \t", "a\tb", "a\tb \t"},  {" \t \t ", "", ""}, {"", "", ""},
       {"\r a \n", "\r a \n", "\r a \n"},  // CR and LF are not blanks
       {"word", "word", "word"},
   };
@@ -173,8 +171,7 @@ TEST(TextReplaceAllTest, ReplacesFromTheStartEachTime) {
   for (const Case& c : cases) {
     std::string t = c.text;
     ReplaceAll(t, c.capacity, c.pattern, c.replacement);
-    EXPECT_EQ(t, c.out) << "'" << c.text << "' '" << c.pattern << "' -> '" << c.replacement
-                        << "'";
+    EXPECT_EQ(t, c.out) << "'" << c.text << "' '" << c.pattern << "' -> '" << c.replacement << "'";
   }
 }
 
@@ -231,7 +228,10 @@ TEST(TextRemoveTest, RemoveCharsSetAndReverse) {
   EXPECT_EQ(RemoveChars("abc", ""), "abc");
   CharSet controls;
   controls.AddRange(0, 31);
-  EXPECT_EQ(RemoveCharSet("a\x01" "b\tc\x1F", controls), "abc");
+  EXPECT_EQ(RemoveCharSet("a\x01"
+                          "b\tc\x1F",
+                          controls),
+            "abc");
   EXPECT_EQ(RemoveCharSet("", controls), "");
   EXPECT_EQ(Reverse("abc"), "cba");
   EXPECT_EQ(Reverse(""), "");

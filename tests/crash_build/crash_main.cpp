@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/fault_host.h"
 #include "platform/posix_host.h"
 #include "platform/process_info.h"
 #include "run/run_sequence.h"
+#include "support/fault_host.h"
 
 int main(int argc, char** argv) {
   orvane::PrepareProcess();

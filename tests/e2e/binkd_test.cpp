@@ -78,9 +78,9 @@ class BinkdTest : public ::testing::TestWithParam<NameCase> {
  protected:
   // What the two mailers and the station left, for failure messages.
   std::string Report() const {
-    return "\n--- A's binkd:\n" + ReadWholeFile(a_.dir + "/console.txt") +
-           "\n--- B's binkd:\n" + ReadWholeFile(b_.dir + "/console.txt") +
-           "\n--- pelmark.log:\n" + station_.Read("pelmark.log");
+    return "\n--- A's binkd:\n" + ReadWholeFile(a_.dir + "/console.txt") + "\n--- B's binkd:\n" +
+           ReadWholeFile(b_.dir + "/console.txt") + "\n--- pelmark.log:\n" +
+           station_.Read("pelmark.log");
   }
 
   Station station_;
@@ -122,28 +122,28 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   // delete both once they are sent.
   const std::string file = mailers_.Write("a/spool/NODELIST.Z23", kContent);
   const std::string long_file = mailers_.Write(std::string("a/spool/") + kLongName, kLongContent);
-  const std::string long_tic = mailers_.Write("a/spool/ORV00002.TIC",
-                                              Dos(TicBuilder()
-                                                      .Line("Created by HTick/lnx 1.9.0")
-                                                      .Line(std::string("File ") + kLongName)
-                                                      .Line("Area NODELIST")
-                                                      .Line("Desc Sysop tools; bugfix release")
-                                                      .Line("From 2:5020/1")
-                                                      .Line("Origin 2:5020/1")
-                                                      .Line("Size 25")
-                                                      .Line("Crc " + Crc32Hex(kLongContent))
-                                                      .Line("Pw Secret")
-                                                      .Text()));
-  const std::string tic = mailers_.Write("a/spool/ORV00001.TIC",
-                                         Dos(TicBuilder()
-                                                 .Line("Area NODELIST")
-                                                 .Line("Origin 2:5020/1")
-                                                 .Line("From 2:5020/1")
-                                                 .Line("File NODELIST.Z23")
-                                                 .Line("Desc Weekly nodelist")
-                                                 .Line("Crc " + Crc32Hex(kContent))
-                                                 .Line("Pw Secret")
-                                                 .Text()));
+  const std::string long_tic =
+      mailers_.Write("a/spool/ORV00002.TIC", Dos(TicBuilder()
+                                                     .Line("Created by HTick/lnx 1.9.0")
+                                                     .Line(std::string("File ") + kLongName)
+                                                     .Line("Area NODELIST")
+                                                     .Line("Desc Sysop tools; bugfix release")
+                                                     .Line("From 2:5020/1")
+                                                     .Line("Origin 2:5020/1")
+                                                     .Line("Size 25")
+                                                     .Line("Crc " + Crc32Hex(kLongContent))
+                                                     .Line("Pw Secret")
+                                                     .Text()));
+  const std::string tic =
+      mailers_.Write("a/spool/ORV00001.TIC", Dos(TicBuilder()
+                                                     .Line("Area NODELIST")
+                                                     .Line("Origin 2:5020/1")
+                                                     .Line("From 2:5020/1")
+                                                     .Line("File NODELIST.Z23")
+                                                     .Line("Desc Weekly nodelist")
+                                                     .Line("Crc " + Crc32Hex(kContent))
+                                                     .Line("Pw Secret")
+                                                     .Text()));
 
   // B listens first; A only calls.
   MailerProcess b;
@@ -158,8 +158,8 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   WriteWholeFile(a_.FlowFilePath(),
                  "^" + file + "\n^" + tic + "\n^" + long_file + "\n^" + long_tic + "\n");
   MailerProcess a;
-  ASSERT_TRUE(a.Start({binkd, "-p", "-P", b_.address, a_.ConfigPath()}, a_.dir,
-                      a_.dir + "/console.txt"));
+  ASSERT_TRUE(
+      a.Start({binkd, "-p", "-P", b_.address, a_.ConfigPath()}, a_.dir, a_.dir + "/console.txt"));
   ASSERT_TRUE(a.WaitUntil(deadline)) << "A's poll did not end" << Report();
   EXPECT_EQ(a.exit_code(), 0) << Report();
 
@@ -193,12 +193,11 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   // the inbound and nothing rejected.
   EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), kContent);
   // The long name is filed whole, under the name the mailer gave it.
-  EXPECT_EQ(station_.Read(std::string("FILES/NODELIST/") + GetParam().received_long),
-            kLongContent);
+  EXPECT_EQ(station_.Read(std::string("FILES/NODELIST/") + GetParam().received_long), kLongContent);
   const std::string list = station_.Read("FILES/NODELIST/FILES.BBS");
   EXPECT_THAT(list, HasSubstr("NODELIST.Z23 Weekly nodelist\r\n"));
-  EXPECT_THAT(list, HasSubstr(std::string(GetParam().received_long) +
-                              " Sysop tools; bugfix release\r\n"));
+  EXPECT_THAT(
+      list, HasSubstr(std::string(GetParam().received_long) + " Sysop tools; bugfix release\r\n"));
   EXPECT_EQ(list.size(), std::string("NODELIST.Z23 Weekly nodelist\r\n").size() +
                              std::string(GetParam().received_long).size() +
                              std::string(" Sysop tools; bugfix release\r\n").size());

@@ -13,10 +13,10 @@
 #include "config/packet_settings.h"
 #include "platform/posix_host.h"
 #include "report/announce_packet.h"
-#include "report/report_test_host.h"
 #include "support/announcement_text.h"
 #include "support/crashmail_tosser.h"
 #include "support/scratch_dir.h"
+#include "support/test_run.h"
 
 namespace orvane::testing {
 namespace {

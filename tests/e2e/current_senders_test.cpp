@@ -96,9 +96,9 @@ TEST_F(CurrentSendersTest, LongNamesAliasesSemicolonsAndSizes) {
                       {"Desc Sent under the alias"}),
            "NODEVIEW.ZIP", "alias sent");
   Incoming("E.TIC",
-           CurrentTic({"File MAILER20.ZIP", "Lfile Mailer-2.0-linux.zip",
-                       "Fullname mailer-2.0-other.zip"},
-                      "long sent", {"Desc Sent under the long name"}),
+           CurrentTic(
+               {"File MAILER20.ZIP", "Lfile Mailer-2.0-linux.zip", "Fullname mailer-2.0-other.zip"},
+               "long sent", {"Desc Sent under the long name"}),
            "Mailer-2.0-linux.zip", "long sent");
   Incoming("F.TIC",
            CurrentTic({"File EDITOR.ZIP", "Fullname editor-3.1.tar.xz"}, "fullname",
@@ -133,15 +133,26 @@ TEST_F(CurrentSendersTest, LongNamesAliasesSemicolonsAndSizes) {
                 "editor-3.1.tar.xz Named by Fullname\n"
                 "ODD.TXT      Odd size\n"));
   EXPECT_TRUE(station_.Tree() ==
-              (std::vector<std::string>{"AREAS.CFG", "announce.txt", "bad", "bad/C.TIC",
-                                        "bad/TRUNC.ZIP", "files", "files/tools",
-                                        "files/tools/FILES.BBS", "files/tools/KEEP.TXT",
+              (std::vector<std::string>{"AREAS.CFG",
+                                        "announce.txt",
+                                        "bad",
+                                        "bad/C.TIC",
+                                        "bad/TRUNC.ZIP",
+                                        "files",
+                                        "files/tools",
+                                        "files/tools/FILES.BBS",
+                                        "files/tools/KEEP.TXT",
                                         "files/tools/Mailer-2.0-linux.zip",
                                         "files/tools/NODEVIEW.ZIP",
                                         "files/tools/Node-List-Viewer.Release.ZIP",
-                                        "files/tools/ODD.TXT", "files/tools/editor-3.1.tar.xz",
-                                        "files/tools/sysop-tools-1.02.tar.gz", "in", "pelmark",
-                                        "pelmark.LCK", "pelmark.cfg", "pelmark.log"}))
+                                        "files/tools/ODD.TXT",
+                                        "files/tools/editor-3.1.tar.xz",
+                                        "files/tools/sysop-tools-1.02.tar.gz",
+                                        "in",
+                                        "pelmark",
+                                        "pelmark.LCK",
+                                        "pelmark.cfg",
+                                        "pelmark.log"}))
       << ::testing::PrintToString(station_.Tree());
 
   // The damaged one is told by its size, before and whatever its CRC.
@@ -192,9 +203,9 @@ TEST_F(CurrentSendersTest, TotalsAboveTwoGibibytesStayRight) {
   for (const char* name : {"big-image-1.iso", "big-image-2.iso"}) {
     station_.Write(std::string("in/") + name, "");
     std::filesystem::resize_file(station_.Path(std::string("in/") + name), size);
-    station_.WriteDos(std::string("in/") + name + ".tic",
-                      "Area TOOLS\nFile " + std::string(name) + "\nDesc Image\nSize " +
-                          std::to_string(size) + "\n");
+    station_.WriteDos(std::string("in/") + name + ".tic", "Area TOOLS\nFile " + std::string(name) +
+                                                              "\nDesc Image\nSize " +
+                                                              std::to_string(size) + "\n");
   }
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;

@@ -25,8 +25,8 @@
 
 #include "support/mixed_inbound.h"
 #include "support/station.h"
-#include "support/tmpfs.h"
 #include "support/tic_builder.h"
+#include "support/tmpfs.h"
 
 namespace orvane::testing {
 namespace {
@@ -114,16 +114,25 @@ std::string PaddedLog(const Layout& layout) {
 }
 
 void MakeStation(Station& station, const Layout& layout) {
-  station.WriteDos("pelmark.cfg", "inbound    vol/in\n"
-                                  "filebase   vol/files\n"
-                                  "badfiles   vol/bad\n"
-                                  "tempdir    " + layout.tempdir + "\n"
-                                  "logname    " + layout.logdir + "/pelmark.log\n"
-                                  "msgtxtfile " + layout.logdir + "/announce.txt\n"
-                                  "logbufsize " + std::to_string(layout.logbufsize) + "\n"
-                                  "checkcrc   yes\n"
-                                  "replaces   yes\n"
-                                  "announce   yes\n");
+  station.WriteDos("pelmark.cfg",
+                   "inbound    vol/in\n"
+                   "filebase   vol/files\n"
+                   "badfiles   vol/bad\n"
+                   "tempdir    " +
+                       layout.tempdir +
+                       "\n"
+                       "logname    " +
+                       layout.logdir +
+                       "/pelmark.log\n"
+                       "msgtxtfile " +
+                       layout.logdir +
+                       "/announce.txt\n"
+                       "logbufsize " +
+                       std::to_string(layout.logbufsize) +
+                       "\n"
+                       "checkcrc   yes\n"
+                       "replaces   yes\n"
+                       "announce   yes\n");
   station.WriteDos("AREAS.CFG", "TOOLS vol/files/tools\nNEWS vol/files/news\n");
   if (layout.make_tempdir) fs::create_directories(station.Path(layout.tempdir));
   fs::create_directories(station.Path("vol/bad"));
@@ -149,9 +158,8 @@ std::map<std::string, std::string> Snapshot(const Station& station, const Layout
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string relative = entry.path().lexically_relative(root).string();
     if (relative == "pelmark" || relative == "pelmark.cfg" || relative == "pelmark.err" ||
-        relative == "pelmark.LCK" ||
-        relative.rfind(temp_prefix, 0) == 0 || relative.rfind(log_prefix, 0) == 0 ||
-        entry.path().filename() == kFillerName) {
+        relative == "pelmark.LCK" || relative.rfind(temp_prefix, 0) == 0 ||
+        relative.rfind(log_prefix, 0) == 0 || entry.path().filename() == kFillerName) {
       continue;
     }
     files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
@@ -167,8 +175,8 @@ std::vector<std::string> Differences(const std::map<std::string, std::string>& g
   auto show = [](const std::map<std::string, std::string>& files, const std::string& path) {
     auto it = files.find(path);
     if (it == files.end()) return std::string("<missing>");
-    std::string text = it->second.size() > 60 ? "..." + it->second.substr(it->second.size() - 60)
-                                              : it->second;
+    std::string text =
+        it->second.size() > 60 ? "..." + it->second.substr(it->second.size() - 60) : it->second;
     return "\"" + text + "\"";
   };
   std::set<std::string> paths;
@@ -282,8 +290,8 @@ void SweepFillLevels(FullPart part, const char* title) {
     for (std::size_t slack : slacks) {
       for (int logbufsize : buffer_sizes) {
         SCOPED_TRACE(std::string(title) + ", free blocks " + std::to_string(free_blocks) +
-                     ", free bytes in the last block " + std::to_string(slack) +
-                     ", logbufsize " + std::to_string(logbufsize));
+                     ", free bytes in the last block " + std::to_string(slack) + ", logbufsize " +
+                     std::to_string(logbufsize));
         MountedStation faulty;
         Layout layout;
         layout.logbufsize = logbufsize;
@@ -376,8 +384,10 @@ struct NewsStation {
     Layout layout;
     layout.block = vol->BlockSize();
     layout.list_slack = slack;
-    station.WriteDos("pelmark.cfg", "inbound vol/in\nfilebase vol/files\nbadfiles vol/bad\n"
-                                    "logname pelmark.log\ntempdir " + tempdir + "\n");
+    station.WriteDos("pelmark.cfg",
+                     "inbound vol/in\nfilebase vol/files\nbadfiles vol/bad\n"
+                     "logname pelmark.log\ntempdir " +
+                         tempdir + "\n");
     station.WriteDos("AREAS.CFG", "NEWS vol/files/news\n");
     fs::create_directories(station.Path(tempdir));
     old_list = PaddedList(kNewsList, layout);

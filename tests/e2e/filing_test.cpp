@@ -64,14 +64,14 @@ TEST_F(FilingTest, FilesIntoAKnownArea) {
   std::string content = "nodelist content\r\n";
   station_.Write("in/NODELIST.Z23", content);
   station_.WriteDos("in/NODE0001.TIC", TicBuilder()
-                                          .Line("Area nodelist")
-                                          .Line("Origin 2:5020/1")
-                                          .Line("From 2:5020/2")
-                                          .Line("File NODELIST.Z23")
-                                          .Line("Desc Weekly nodelist")
-                                          .Line("Crc " + Crc32Hex(content))
-                                          .Line("Pw secret")
-                                          .Text());
+                                           .Line("Area nodelist")
+                                           .Line("Origin 2:5020/1")
+                                           .Line("From 2:5020/2")
+                                           .Line("File NODELIST.Z23")
+                                           .Line("Desc Weekly nodelist")
+                                           .Line("Crc " + Crc32Hex(content))
+                                           .Line("Pw secret")
+                                           .Text());
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(TicBlocks(run.output),
@@ -98,10 +98,10 @@ TEST_F(FilingTest, FilesIntoAKnownArea) {
 TEST_F(FilingTest, CreatesAnUnknownAreaAndAppendsItToTheAreaList) {
   station_.Write("in/DIFF.A23", "diff");
   station_.WriteDos("in/DIFF.TIC", TicBuilder()
-                                      .Line("Area FIDO.NODE.DIFFS")
-                                      .Line("File DIFF.A23")
-                                      .Line("Crc " + Crc32Hex("diff"))
-                                      .Text());
+                                       .Line("Area FIDO.NODE.DIFFS")
+                                       .Line("File DIFF.A23")
+                                       .Line("Crc " + Crc32Hex("diff"))
+                                       .Text());
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(TicBlocks(run.output),
@@ -143,14 +143,14 @@ TEST_F(FilingTest, TicWithoutAreaGoesToTheAreaUnknown) {
 
 TEST_F(FilingTest, DamagedFileGoesToBadFilesWithItsTic) {
   station_.Write("in/BAD.ZIP", "damaged");
-  station_.WriteDos("in/BAD.TIC",
-                    TicBuilder().Line("Area NODELIST").Line("File BAD.ZIP").Line("Crc 1234abcd").Text());
+  station_.WriteDos(
+      "in/BAD.TIC",
+      TicBuilder().Line("Area NODELIST").Line("File BAD.ZIP").Line("Crc 1234abcd").Text());
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(TicBlocks(run.output),
               ElementsAre("Tic ...... BAD.TIC", "Area ..... NODELIST", "From .....  via ",
-                          "File ..... BAD.ZIP", "Desc ..... No description",
-                          "Crc ...... 1234ABCD",
+                          "File ..... BAD.ZIP", "Desc ..... No description", "Crc ...... 1234ABCD",
                           "Incorrect checksum (" + Crc32Hex("damaged") + ")...", ""));
   EXPECT_THAT(run.output,
               HasSubstr("Inbound files processed: 1\nErrors found: 1\n\nTotal runtime: "));
@@ -167,10 +167,10 @@ TEST_F(FilingTest, MissingFileSendsTheTicAloneToBadFiles) {
   station_.WriteDos("in/GONE.TIC", TicBuilder().Line("Area NODELIST").Line("File GONE.ZIP").Text());
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_THAT(TicBlocks(run.output),
-              ElementsAre("Tic ...... GONE.TIC", "Area ..... NODELIST", "From .....  via ",
-                          "File ..... GONE.ZIP", "Desc ..... No description", "File not found...",
-                          ""));
+  EXPECT_THAT(
+      TicBlocks(run.output),
+      ElementsAre("Tic ...... GONE.TIC", "Area ..... NODELIST", "From .....  via ",
+                  "File ..... GONE.ZIP", "Desc ..... No description", "File not found...", ""));
   EXPECT_TRUE(station_.Exists("bad/GONE.TIC"));
   EXPECT_FALSE(station_.Exists("in/GONE.TIC"));
 }
@@ -209,12 +209,12 @@ TEST_F(FilingTest, CrcChecks) {
   struct Case {
     const char* crc_line;  // as written in the TIC
     bool filed;
-    const char* shown;     // the Crc line, empty for none
+    const char* shown;  // the Crc line, empty for none
   } cases[] = {
-      {"Crc CBF43926", true, "CBF43926"},     // CRC-32 of "123456789"
-      {"Crc cbF43926", true, "CBF43926"},     // mixed case digits
-      {"Crc XYZ", true, "XYZ"},               // not hexadecimal: no check
-      {"Crc", true, ""},                      // empty: no check
+      {"Crc CBF43926", true, "CBF43926"},  // CRC-32 of "123456789"
+      {"Crc cbF43926", true, "CBF43926"},  // mixed case digits
+      {"Crc XYZ", true, "XYZ"},            // not hexadecimal: no check
+      {"Crc", true, ""},                   // empty: no check
       {"Crc 00000001", false, "00000001"},
   };
   for (const Case& c : cases) {
@@ -222,7 +222,8 @@ TEST_F(FilingTest, CrcChecks) {
     Station station;
     station.WriteDos("pelmark.cfg", kConfig);
     station.Write("in/DIGITS.TXT", "123456789");
-    station.WriteDos("in/D.TIC", std::string("Area NODELIST\nFile DIGITS.TXT\n") + c.crc_line + "\n");
+    station.WriteDos("in/D.TIC",
+                     std::string("Area NODELIST\nFile DIGITS.TXT\n") + c.crc_line + "\n");
     RunResult run = station.Run();
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(station.Exists("FILES/NODELIST/DIGITS.TXT"), c.filed);
@@ -256,10 +257,9 @@ TEST_F(FilingTest, ReplacesAFileOfTheSameNameAndItsEntry) {
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), "new");
-  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"),
-            Dos("OTHER.ZIP    Another file\n"
-                "LAST.ZIP     The last file\n"
-                "NODELIST.Z23 New nodelist\n"));
+  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"), Dos("OTHER.ZIP    Another file\n"
+                                                           "LAST.ZIP     The last file\n"
+                                                           "NODELIST.Z23 New nodelist\n"));
 }
 
 // The TIC names NODELIST.Z23; the inbound, configured in lower case, holds
@@ -268,10 +268,10 @@ TEST_F(FilingTest, FindsFilesWhatEverTheirCase) {
   station_.WriteDos("pelmark.cfg", "inbound inbound\nfilebase files\nbadfiles bad\ncheckcrc yes\n");
   station_.Write("inbound/nodelist.z23", "lower");
   station_.WriteDos("inbound/node.tic", TicBuilder()
-                                           .Line("area NODELIST")
-                                           .Line("file NODELIST.Z23")
-                                           .Line("crc " + Crc32Hex("lower"))
-                                           .Text());
+                                            .Line("area NODELIST")
+                                            .Line("file NODELIST.Z23")
+                                            .Line("crc " + Crc32Hex("lower"))
+                                            .Text());
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Tic ...... node.tic\n"));

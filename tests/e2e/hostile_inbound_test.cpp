@@ -53,8 +53,8 @@ std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entrie
     work.Write(name, content);
     names += " " + ShellQuote(name);
   }
-  std::string command = "cd " + ShellQuote(work.path().string()) + " && zip -q -9 out.zip" +
-                        names + " > /dev/null 2>&1";
+  std::string command = "cd " + ShellQuote(work.path().string()) + " && zip -q -9 out.zip" + names +
+                        " > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "zip failed";
   return work.Read("out.zip");
 }
@@ -101,8 +101,8 @@ class HostileInboundTest : public ::testing::Test {
   // One run; stdout goes to `output_to` when given (a run still going after
   // two minutes is stopped and shows as exit code 124).
   RunResult Run(const std::string& output_to = {}) {
-    fs::path out = station_.dir().path().parent_path() /
-                   (station_.dir().path().filename().string() + ".out");
+    fs::path out =
+        station_.dir().path().parent_path() / (station_.dir().path().filename().string() + ".out");
     std::string target = output_to.empty() ? out.string() : output_to;
     std::string command = "cd " + ShellQuote(station_.Path()) + " && timeout 120 ./pelmark > " +
                           ShellQuote(target) + " 2> /dev/null < /dev/null";
@@ -206,8 +206,10 @@ TEST_F(HostileInboundTest, AnArchiveBombIsCutAndTheNextTicIsFiled) {
 TEST_F(HostileInboundTest, AnArchiveCannotDescribeTheNextFile) {
   if (!HaveZip()) GTEST_SKIP() << "zip and unzip are not installed (Debian: zip unzip)";
   Send("A.TIC", "PLANT.ZIP",
-       ZipOf({{"FILE_ID.DIZ", "upper\r\n"}, {"File_Id.Diz", "planted text\r\n"},
-              {"file_id.DIZ", "planted text\r\n"}, {"FILE_id.diz", "planted text\r\n"},
+       ZipOf({{"FILE_ID.DIZ", "upper\r\n"},
+              {"File_Id.Diz", "planted text\r\n"},
+              {"file_id.DIZ", "planted text\r\n"},
+              {"FILE_id.diz", "planted text\r\n"},
               {"File_ID.diz", "planted text\r\n"}}),
        "");
   Send("B.TIC", "VICTIM.ZIP", ZipOf({{"readme.txt", "no description here\r\n"}}),
@@ -274,8 +276,7 @@ TEST_F(HostileInboundTest, ARewriteKeepsALongEntryLineWhole) {
 // replaced file loses its entry, continuation lines included.
 TEST_F(HostileInboundTest, EntriesAreFoundWithALongdescstrOfTwentyBlanks) {
   const std::string k20(20, ' ');
-  station_.WriteDos("pelmark.cfg",
-                    std::string(kConfig) + "longdescstr \"" + k20 + "\"\n");
+  station_.WriteDos("pelmark.cfg", std::string(kConfig) + "longdescstr \"" + k20 + "\"\n");
   station_.WriteDos("files/safe/FILES.BBS", "FOO.ZIP      old foo\n" + k20 + "old foo 2\n" +
                                                 "BAR.ZIP      old bar\n" + k20 + "old bar 2\n" +
                                                 "KEEP.ZIP     kept\n" + k20 + "kept 2\n");
@@ -300,8 +301,8 @@ TEST_F(HostileInboundTest, LeftoversOfKilledRunsAreRemovedFromTempdir) {
   station_.Write("temp/$000007$.$$a/file_id.diz", "extracted");
   fs::create_symlink(station_.dir().Write("secret.txt", "secret"),
                      station_.dir().path() / "temp/$000007$.$$a/link");
-  for (const char* kept : {"temp/$12345$.$$$", "temp/$012345$.TXT", "temp/keep.txt",
-                           "temp/$0123456$.$$$"}) {
+  for (const char* kept :
+       {"temp/$12345$.$$$", "temp/$012345$.TXT", "temp/keep.txt", "temp/$0123456$.$$$"}) {
     station_.Write(kept, "kept");
   }
 
@@ -327,8 +328,8 @@ TEST_F(HostileInboundTest, ARuntimeErrorKeepsTheLogAndTheNewArea) {
   EXPECT_THAT(station_.Read("pelmark.err"), HasSubstr("Runtime error 101"));
   EXPECT_EQ(station_.Read("files/NEWAREA/A.TXT"), "a");
   const std::string log = station_.Read("pelmark.log");
-  for (const char* text : {"Begin, Orvane v1.4", "Processing A.TIC", "Area: NEWAREA",
-                           "File: A.TXT", "Desc: first", "Not found, autocreating..."}) {
+  for (const char* text : {"Begin, Orvane v1.4", "Processing A.TIC", "Area: NEWAREA", "File: A.TXT",
+                           "Desc: first", "Not found, autocreating..."}) {
     EXPECT_THAT(log, HasSubstr(std::string(" ORVAN ") + text + "\r\n")) << text;
   }
   EXPECT_THAT(Lines(station_.Read("AREAS.CFG")), ElementsAre(::testing::StartsWith("NEWAREA ")));

@@ -172,8 +172,8 @@ class HostileTest : public ::testing::Test {
     fs::create_symlink(ORVANE_PELMARK_PATH, root_.path() / "station" / "pelmark");
     Station("pelmark.cfg", Dos(kConfig));
     Station("AREAS.CFG", Dos(kAreas));
-    Station("PACKERS.CFG", ReadWholeFile(fs::path(ORVANE_SOURCE_DIR) / "examples" / "station" /
-                                         "PACKERS.CFG"));
+    Station("PACKERS.CFG",
+            ReadWholeFile(fs::path(ORVANE_SOURCE_DIR) / "examples" / "station" / "PACKERS.CFG"));
     for (const std::string& dir : kWorkDirs) fs::create_directories(root_.path() / dir);
   }
 
@@ -196,8 +196,8 @@ class HostileTest : public ::testing::Test {
   // One run of "./pelmark" in the station; a run still going after ten
   // minutes is stopped and shows as exit code 124.
   RunResult Run() {
-    std::string command = "cd " + ShellWord(StationPath().string()) +
-                          " && timeout 600 ./pelmark 2>&1 < /dev/null";
+    std::string command =
+        "cd " + ShellWord(StationPath().string()) + " && timeout 600 ./pelmark 2>&1 < /dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -273,8 +273,7 @@ class HostileTest : public ::testing::Test {
     // and file go to badfiles.
     Station("in/NULNAME.TIC", "Area READER\r\nFile NUL\0.TXT\r\n"s + SenderLines());
     Station("in/NULAREA.TXT", "nul area");
-    Station("in/NULAREA.TIC",
-            "Area NUL\0AREA\r\nFile NULAREA.TXT\r\n"s + SenderLines());
+    Station("in/NULAREA.TIC", "Area NUL\0AREA\r\nFile NULAREA.TXT\r\n"s + SenderLines());
 
     Station("in/LONG.TXT", "long");
     Station("in/LONG.TIC", "Area READER\r\nFile LONG.TXT\r\nDesc " + std::string(100000, 'd') +
@@ -499,9 +498,15 @@ class HostileTest : public ::testing::Test {
     struct NotFound {
       std::string tic, file;
     } not_found[] = {
-        {"F01.TIC", "../pelmark.cfg"}, {"F02.TIC", ".."},          {"F03.TIC", "."},
-        {"F04.TIC", ""},               {"F05.TIC", "sub/inner.txt"}, {"F06.TIC", "sub\\inner.txt"},
-        {"F07.TIC", "C:X.ZIP"},        {"F08.TIC", "files.bbs"},     {"F09.TIC", "/etc/passwd"},
+        {"F01.TIC", "../pelmark.cfg"},
+        {"F02.TIC", ".."},
+        {"F03.TIC", "."},
+        {"F04.TIC", ""},
+        {"F05.TIC", "sub/inner.txt"},
+        {"F06.TIC", "sub\\inner.txt"},
+        {"F07.TIC", "C:X.ZIP"},
+        {"F08.TIC", "files.bbs"},
+        {"F09.TIC", "/etc/passwd"},
     };
     for (const NotFound& c : not_found) Tic(c.tic, "Area KEEP\nFile " + c.file + "\n");
 
@@ -585,11 +590,10 @@ class HostileTest : public ::testing::Test {
   }
 
   void CheckLinkCases() {
-    EXPECT_EQ(Read("files/LINKS/FILES.BBS"),
-              Dos("LINK1.ZIP    First link\n"
-                  "LINK2.ZIP    Second link\n"
-                  "LINK3.TXT    Written by the program\n"
-                  "LINK4.ZIP    Plain archive\n"));
+    EXPECT_EQ(Read("files/LINKS/FILES.BBS"), Dos("LINK1.ZIP    First link\n"
+                                                 "LINK2.ZIP    Second link\n"
+                                                 "LINK3.TXT    Written by the program\n"
+                                                 "LINK4.ZIP    Plain archive\n"));
     EXPECT_THAT(FilesHolding(StationPath(), "sentinel text"), IsEmpty());
     EXPECT_FALSE(fs::exists(root_.path() / "made-through-a-link.txt"));
     for (const auto& entry : fs::directory_iterator(StationPath() / "temp")) {

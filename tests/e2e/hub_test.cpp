@@ -72,7 +72,8 @@ BinkdNode NodeAt(const std::string& root, const std::string& address, const std:
 // The lines every station of the road has.
 std::string StationConfig(const std::string& address, const std::string& outbound) {
   return "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\nlogname pelmark.log\n"
-         "address " + address + "\noutbound " + outbound + "\n";
+         "address " +
+         address + "\noutbound " + outbound + "\n";
 }
 
 // Runs one poll of `to` by `from` and waits for it; the exit code.
@@ -203,8 +204,8 @@ TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
                                         "link 2:5020/1 PwAB\n"
                                         "link 2:5020/3 PwBC\n"
                                         "forward NODELIST 2:5020/3 2:5020/1\n");
-  station_c.WriteDos("pelmark.cfg", StationConfig("2:5020/3", c.OutboundPath()) +
-                                        "link 2:5020/2 PwBC\n");
+  station_c.WriteDos("pelmark.cfg",
+                     StationConfig("2:5020/3", c.OutboundPath()) + "link 2:5020/2 PwBC\n");
   for (Station* station : {&station_a, &station_b, &station_c}) {
     station->WriteDos("AREAS.CFG", "NODELIST  files/nodelist ; weekly\n");
     fs::create_directories(station->Path("in"));

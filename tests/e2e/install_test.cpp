@@ -45,7 +45,8 @@ TEST(InstallTest, InstalledFilesMakeAWorkingStation) {
   WriteWholeFile(station / "inbound/NODELIST.Z23", "nodelist");
   WriteWholeFile(station / "inbound/N.TIC",
                  Dos("Area NODELIST\nOrigin 2:5020/1\nFrom 2:5020/1\nFile NODELIST.Z23\n"
-                     "Desc Weekly nodelist\nCrc " + Crc32Hex("nodelist") + "\nPw SECRET\n"));
+                     "Desc Weekly nodelist\nCrc " +
+                     Crc32Hex("nodelist") + "\nPw SECRET\n"));
   command = "cd '" + station.string() + "' && ./pelmark > console.txt 2>&1";
   status = std::system(command.c_str());
   std::string console = ReadWholeFile(station / "console.txt");

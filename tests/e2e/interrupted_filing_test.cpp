@@ -203,8 +203,8 @@ TEST(InterruptedFilingTest, AReadOnlyTicIsFiledAndReportedOnce) {
   Station station;
   MakeStation(station);
   station.Write("in/NEW.ZIP", "new");
-  station.WriteDos("in/RO.TIC", "Area NODELIST\nFile NEW.ZIP\nDesc Filed once\nCrc " +
-                                    Crc32Hex("new") + "\n");
+  station.WriteDos("in/RO.TIC",
+                   "Area NODELIST\nFile NEW.ZIP\nDesc Filed once\nCrc " + Crc32Hex("new") + "\n");
   fs::permissions(station.Path("in/RO.TIC"), fs::perms::owner_read | fs::perms::group_read);
   const std::string list = Dos(std::string(kOldList) + "NEW.ZIP      Filed once\n");
 

@@ -49,15 +49,16 @@ TEST(LongPathsTest, AStationInADeepDirectoryReadsItsFilesAndFiles) {
     EXPECT_EQ(station.Read("files/NEWAREA/NEW.ZIP"), "new");
     // The line names the directory as it is on disk, for readers that match
     // names exactly.
-    EXPECT_EQ(station.Read("AREAS.CFG"), "TOOLS files/tools\r\nNEW.AREA            files/NEWAREA\r\n");
+    EXPECT_EQ(station.Read("AREAS.CFG"),
+              "TOOLS files/tools\r\nNEW.AREA            files/NEWAREA\r\n");
     EXPECT_THAT(station.Read("pelmark.LOG"), HasSubstr("ORVAN Files processed: 2\r\n"));
   }
 }
 
 // Each path setting, absolute, of each length: used whole.
 TEST(LongPathsTest, EveryPathSettingIsUsedWhole) {
-  const char* const settings[] = {"inbound",    "filebase",   "badfiles",  "tempdir",
-                                  "logname",    "msgtxtfile", "headerfile", "footerfile"};
+  const char* const settings[] = {"inbound", "filebase",   "badfiles",   "tempdir",
+                                  "logname", "msgtxtfile", "headerfile", "footerfile"};
   for (const char* setting : settings) {
     for (std::size_t length : kLengths) {
       SCOPED_TRACE(std::string(setting) + " of " + std::to_string(length));
@@ -77,8 +78,8 @@ TEST(LongPathsTest, EveryPathSettingIsUsedWhole) {
                            "checkcrc yes\nannounce yes\nlogbufsize 0\n");
       // The directories exist, so that the upper-cased inbound and filebase
       // find them in their case.
-      const bool is_directory = name == "inbound" || name == "filebase" || name == "badfiles" ||
-                                name == "tempdir";
+      const bool is_directory =
+          name == "inbound" || name == "filebase" || name == "badfiles" || name == "tempdir";
       fs::create_directories(is_directory ? fs::path(path) : fs::path(path).parent_path());
       fs::create_directories(station.Path("temp"));
       station.Write("AREAS.CFG", "");
@@ -105,8 +106,8 @@ TEST(LongPathsTest, EveryPathSettingIsUsedWhole) {
       EXPECT_THAT(announce, HasSubstr("File ..... GOOD.ZIP\r\n"));
       EXPECT_THAT(announce, HasSubstr("Footer line\r\n"));
       if (name == "filebase") {
-        EXPECT_THAT(station.Read("AREAS.CFG"), HasSubstr("NEWAREA             " + path +
-                                                         "/NEWAREA\r\n"));
+        EXPECT_THAT(station.Read("AREAS.CFG"),
+                    HasSubstr("NEWAREA             " + path + "/NEWAREA\r\n"));
       }
     }
   }
@@ -181,7 +182,8 @@ TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
     RunResult run = station.Run();
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_THAT(run.output, HasSubstr(c.error));
-    EXPECT_EQ(station.Tree(), (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
+    EXPECT_EQ(station.Tree(),
+              (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
   }
 }
 

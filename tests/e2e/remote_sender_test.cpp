@@ -72,7 +72,8 @@ TEST(RemoteSenderTest, AreaTagsThatNameTheStationAreRefused) {
     EXPECT_THAT(run.output, HasSubstr("Tic ...... EVIL" + n + ".TIC\nArea ..... " + tag +
                                       "\nFrom .....  via \nFile ..... EVIL" + n +
                                       ".TXT\nRepl ..... *.*\nDesc ..... No description\n"
-                                      "Bad area tag (" + tag + ")...\n\n"));
+                                      "Bad area tag (" +
+                                      tag + ")...\n\n"));
     EXPECT_EQ(station.Read("BAD/EVIL" + n + ".TXT"), "evil " + n);
     EXPECT_TRUE(station.Exists("BAD/EVIL" + n + ".TIC"));
   }

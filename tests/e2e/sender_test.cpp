@@ -1,8 +1,8 @@
 // Trusted senders: with links configured, only TICs from a link with the
 // right password are filed; the others are rejected before anything is done.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -42,9 +42,9 @@ TEST_F(SenderTest, LinkWithItsPasswordIsFiled) {
   struct Case {
     const char* lines;
   } cases[] = {
-      {"From 2:5020/1\nPw SECRET\n"},             // password case does not matter
-      {"From 2:5020/1.0@fidonet\nPw secret\n"},   // domain and .0 point dropped
-      {"From 2:5020/7\n"},                        // a link without a password
+      {"From 2:5020/1\nPw SECRET\n"},            // password case does not matter
+      {"From 2:5020/1.0@fidonet\nPw secret\n"},  // domain and .0 point dropped
+      {"From 2:5020/7\n"},                       // a link without a password
       {"From 2:5020/7@fidonet\nPw anything\n"},
   };
   for (const Case& c : cases) {
@@ -63,10 +63,8 @@ TEST_F(SenderTest, StrangersAndWrongPasswordsAreRejectedWithTheirFile) {
     const char* lines;
     const char* message;
   } cases[] = {
-      {"From 2:5020/2\nPw Secret\n", "Unknown sender..."},
-      {"Pw Secret\n", "Unknown sender..."},
-      {"From 2:5020/1\nPw Wrong\n", "Bad password..."},
-      {"From 2:5020/1\n", "Bad password..."},
+      {"From 2:5020/2\nPw Secret\n", "Unknown sender..."},  {"Pw Secret\n", "Unknown sender..."},
+      {"From 2:5020/1\nPw Wrong\n", "Bad password..."},     {"From 2:5020/1\n", "Bad password..."},
       {"From 2:5020/10\nPw Secret\n", "Unknown sender..."},
   };
   for (const Case& c : cases) {

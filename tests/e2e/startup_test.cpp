@@ -57,8 +57,8 @@ TEST(StartupTest, OsSwitchesHaveTheirOrderOfPriority) {
   struct Case {
     const char* args;
     const char* os;
-  } cases[] = {{"/W32 /D", "W32"}, {"/OS2 /D", "OS2"}, {"/OS2 /W32 /D", "W32"},
-               {"/W32 /OS2 /DOS", "DOS"}};
+  } cases[] = {
+      {"/W32 /D", "W32"}, {"/OS2 /D", "OS2"}, {"/OS2 /W32 /D", "W32"}, {"/W32 /OS2 /DOS", "DOS"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     RunResult run = station.Run(c.args);
@@ -73,8 +73,8 @@ TEST(StartupTest, MissingConfigurationStopsWithItsPath) {
   Station station;
   RunResult run = station.Run();
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output,
-            std::string(kBanner) + "Error: Can not open file " + station.Path("pelmark.CFG") + "\n");
+  EXPECT_EQ(run.output, std::string(kBanner) + "Error: Can not open file " +
+                            station.Path("pelmark.CFG") + "\n");
   EXPECT_FALSE(station.Exists("pelmark.err"));
 }
 
@@ -102,9 +102,9 @@ TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
     std::vector<std::string> lines = Lines(report);
     ASSERT_EQ(lines.size(), 5u * failed_runs) << report;
     for (int k = 0; k < failed_runs; ++k) {
-      EXPECT_TRUE(::testing::Matches(::testing::MatchesRegex(
-          "\\*\\* [0-9]{2}\\.[0-9]{2}\\.[0-9]{4} \\([A-Za-z]+day\\) at "
-          "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2}"))(lines[5 * k]))
+      EXPECT_TRUE(::testing::Matches(
+          ::testing::MatchesRegex("\\*\\* [0-9]{2}\\.[0-9]{2}\\.[0-9]{4} \\([A-Za-z]+day\\) at "
+                                  "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2}"))(lines[5 * k]))
           << lines[5 * k];
       EXPECT_EQ(lines[5 * k + 1], "Runtime error 103 (File not open)");
       EXPECT_EQ(lines[5 * k + 2], "In file: " + station.Path("pelmark"));
@@ -137,7 +137,8 @@ TEST(StartupTest, ErrorReportIsNamedLikeTheConfigurationAndTheLog) {
 TEST(StartupTest, ConsoleWriteErrorIsReportedInTheErrorFile) {
   Station station;
   station.WriteDos("pelmark.cfg", "inbound in\n");
-  int status = std::system(("cd '" + station.Path() + "' && ./pelmark /? > /dev/full 2>&1").c_str());
+  int status =
+      std::system(("cd '" + station.Path() + "' && ./pelmark /? > /dev/full 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::vector<std::string> lines = Lines(station.Read("pelmark.err"));

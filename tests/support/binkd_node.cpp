@@ -97,7 +97,8 @@ std::string BinkdConfigText(const BinkdNode& node) {
       << "connect-timeout 10s\n"
       << "pid-file " << node.dir << "/binkd.pid\n"
       << "inbound " << node.inbound << "\n"
-      << "inbound-nonsecure " << node.inbound << "\n"
+      << "inbound-nonsecure " << node.inbound
+      << "\n"
       // Partial files stay out of the inbound, where a run could see them.
       << "temp-inbound " << node.dir << "/partial\n"
       << "node " << node.peer_address << "@fidonet 127.0.0.1:" << node.peer_port << " "
@@ -151,8 +152,8 @@ bool MailerProcess::Start(const std::vector<std::string>& argv, const std::strin
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   sigset_t no_signals;

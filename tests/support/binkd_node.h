@@ -33,15 +33,15 @@ struct BinkdPeer {
 // One binkd node. Every path is absolute; `dir` holds the configuration, the
 // log, the pid file, the outbound and the directory for partial files.
 struct BinkdNode {
-  std::string address;   // "2:5020/1", in the domain "fidonet", zone 2
-  std::string name;      // sysname
-  std::string dir;       // ends without a separator
-  std::string inbound;   // where received files go, secure or not
-  int port = 0;          // the port it listens on, on 127.0.0.1 only
+  std::string address;  // "2:5020/1", in the domain "fidonet", zone 2
+  std::string name;     // sysname
+  std::string dir;      // ends without a separator
+  std::string inbound;  // where received files go, secure or not
+  int port = 0;         // the port it listens on, on 127.0.0.1 only
   std::string peer_address;
-  int peer_port = 0;     // the peer is called at 127.0.0.1:peer_port
-  std::string password;  // the session password both sides share
-  std::vector<BinkdPeer> more_peers;      // further nodes it knows
+  int peer_port = 0;                     // the peer is called at 127.0.0.1:peer_port
+  std::string password;                  // the session password both sides share
+  std::vector<BinkdPeer> more_peers;     // further nodes it knows
   std::vector<std::string> extra_lines;  // appended as they are (exec, inboundcase)
 
   std::string ConfigPath() const { return dir + "/binkd.cfg"; }

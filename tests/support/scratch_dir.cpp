@@ -1,5 +1,6 @@
 #include "support/scratch_dir.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -9,14 +10,15 @@ namespace orvane::testing {
 
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir(std::string_view tag) {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = fs::temp_directory_path() /
-                         ("orvane-test-" + std::to_string(rd()) + std::to_string(attempt));
+    char suffix[9];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
+    fs::path candidate = fs::temp_directory_path() / ("orvane-" + std::string(tag) + "-" + suffix);
     std::error_code ec;
     if (fs::create_directory(candidate, ec)) {
-      path_ = candidate;
+      path_ = fs::canonical(candidate);
       return;
     }
   }

@@ -1,5 +1,6 @@
-// A fresh directory under the system's temporary directory for one test,
-// removed with everything in it when the object goes. Test code may use the
+// A fresh directory under the system's temporary directory ($TMPDIR) for one
+// test or one fuzz target's process, removed with everything in it when the
+// object goes; its path is canonical. Test code may use the
 // standard library's filesystem calls directly; the program may not.
 #pragma once
 
@@ -11,7 +12,10 @@ namespace orvane::testing {
 
 class ScratchDir {
  public:
-  ScratchDir();
+  ScratchDir() : ScratchDir("test") {}
+  // Named "orvane-" + tag + "-" and eight hexadecimal digits: short, for the
+  // fuzz targets that make whole stations below it.
+  explicit ScratchDir(std::string_view tag);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;

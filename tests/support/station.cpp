@@ -49,9 +49,7 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-Station::Station() {
-  fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / "pelmark");
-}
+Station::Station() { fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / "pelmark"); }
 
 Station::Station(std::size_t path_length) {
   prefix_ = PathOfLength(dir_.path().string(), path_length) + "/";

@@ -1,4 +1,4 @@
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 
 #include <unistd.h>
 
@@ -178,7 +178,7 @@ DosError FaultHost::Sync(FileHandle file) {
   return inner_.Sync(file);
 }
 
-DosError FaultHost::Lock(FileHandle file, bool wait) {
+DosError FaultHost::Lock(FileHandle file, LockWait wait) {
   DosError code;
   if (Injected(kLock, &code)) return code;
   return inner_.Lock(file, wait);

@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "areas/area_creation.h"
 #include "areas/area_files.h"
-#include "areas/area_test_run.h"
+#include "support/test_run.h"
 #include "util/files.h"
 #include "util/text.h"
 
 namespace orvane {
 namespace {
 
-using testing::AreaTestRun;
+using testing::TestRun;
 
 TEST(AreaDirNameTest, Names) {
   const struct {
@@ -32,74 +33,85 @@ TEST(AreaDirNameTest, Names) {
 }
 
 TEST(FindOrCreateAreaTest, KnownAreaIsQuiet) {
-  AreaTestRun t;
+  TestRun t;
   std::string long_dir = "/" + std::string(100, 'L') + "/";
-  t.run.areas.AddArea("NODES", "/NODES/", false);
-  t.run.areas.AddArea("DEEP", long_dir, false);
-  EXPECT_EQ(FindOrCreateArea(t.run, "NODES"), "/NODES/");
-  EXPECT_EQ(FindOrCreateArea(t.run, "DEEP"), long_dir);
-  EXPECT_EQ(t.run.stats.new_areas, 0);
+  t.areas.AddArea("NODES", "/NODES/", AreaOrigin::kListed);
+  t.areas.AddArea("DEEP", long_dir, AreaOrigin::kListed);
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NODES"),
+            "/NODES/");
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "DEEP"),
+            long_dir);
+  EXPECT_EQ(t.stats.new_areas, 0);
   EXPECT_EQ(t.TakeConsole(), "");
   EXPECT_TRUE(t.log.empty());
 }
 
 TEST(FindOrCreateAreaTest, UnknownAreaIsCreatedUnderFilebase) {
-  AreaTestRun t;
-  const std::string filebase = t.run.settings.filebase;
-  EXPECT_EQ(FindOrCreateArea(t.run, "FIDO.NODE.DIFFS"), filebase + "FIDONODE.DIF");
-  EXPECT_EQ(t.run.stats.new_areas, 1);
+  TestRun t;
+  const std::string filebase = t.settings.filebase;
+  EXPECT_EQ(
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"),
+      filebase + "FIDONODE.DIF");
+  EXPECT_EQ(t.stats.new_areas, 1);
   EXPECT_EQ(t.TakeConsole(), "Not found, autocreating...\n");
   EXPECT_EQ(t.log, (std::vector<std::string>{"# Not found, autocreating..."}));
   // Met again in the same run, it is known.
-  EXPECT_EQ(FindOrCreateArea(t.run, "FIDO.NODE.DIFFS"), filebase + "FIDONODE.DIF");
-  EXPECT_EQ(t.run.stats.new_areas, 1);
+  EXPECT_EQ(
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"),
+      filebase + "FIDONODE.DIF");
+  EXPECT_EQ(t.stats.new_areas, 1);
   EXPECT_EQ(t.TakeConsole(), "");
 
   // Tags equal but for periods share one directory and stay two areas.
-  EXPECT_EQ(FindOrCreateArea(t.run, "FIDONODE.DIFFS"), filebase + "FIDONODE.DIF");
-  EXPECT_EQ(t.run.stats.new_areas, 2);
-  ASSERT_EQ(t.run.areas.records().size(), 2u);
-  for (const AreaRecord& r : t.run.areas.records()) {
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDONODE.DIFFS"),
+            filebase + "FIDONODE.DIF");
+  EXPECT_EQ(t.stats.new_areas, 2);
+  ASSERT_EQ(t.areas.records().size(), 2u);
+  for (const AreaRecord& r : t.areas.records()) {
     EXPECT_TRUE(r.is_new) << r.tag;
     EXPECT_EQ(r.directory, filebase + "FIDONODE.DIF");
   }
 }
 
 TEST(FindOrCreateAreaTest, NewDirectoryIsWholeAndMadeBeforeItsLine) {
-  AreaTestRun t;
+  TestRun t;
   t.dir.Write("AREAS.CFG", "");
   // 70 characters under the scratch directory: no 79-character cut.
   const std::string base = t.dir.path().string() + "/";
-  t.run.settings.filebase = base + std::string(70 - base.size(), 'f') + "/";
-  std::string dir = FindOrCreateArea(t.run, "NEWFILES.LONG");
-  EXPECT_EQ(dir, t.run.settings.filebase + "NEWFILES.LON");
-  EXPECT_EQ(t.run.areas.records()[0].directory, dir);
+  t.settings.filebase = base + std::string(70 - base.size(), 'f') + "/";
+  std::string dir =
+      FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES.LONG");
+  EXPECT_EQ(dir, t.settings.filebase + "NEWFILES.LON");
+  EXPECT_EQ(t.areas.records()[0].directory, dir);
   EXPECT_TRUE(DirExists(t.host, dir));
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "NEWFILES.LONG       " + dir + "\r\n");
 }
 
 TEST(FindOrCreateAreaTest, NoAreaWhoseDirectoryTheHostCannotTake) {
-  AreaTestRun t;
+  TestRun t;
   t.dir.Write("AREAS.CFG", "");
-  t.run.settings.filebase = "/" + std::string(245, 'f') + "/";
+  t.settings.filebase = "/" + std::string(245, 'f') + "/";
   // 247 + 8 characters, and the separator would make 256.
-  EXPECT_EQ(FindOrCreateArea(t.run, "NEWFILES"), t.run.settings.filebase + "NEWFILES");
-  EXPECT_EQ(t.run.stats.new_areas, 0);
-  EXPECT_TRUE(t.run.areas.records().empty());
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES"),
+            t.settings.filebase + "NEWFILES");
+  EXPECT_EQ(t.stats.new_areas, 0);
+  EXPECT_TRUE(t.areas.records().empty());
   EXPECT_EQ(t.TakeConsole(), "");
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "");
   // One character less is made.
-  EXPECT_EQ(FindOrCreateArea(t.run, "NEWFILE"), t.run.settings.filebase + "NEWFILE");
-  EXPECT_EQ(t.run.stats.new_areas, 1);
+  EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILE"),
+            t.settings.filebase + "NEWFILE");
+  EXPECT_EQ(t.stats.new_areas, 1);
 }
 
 AreaTable NewAreasTable() {
   AreaTable table;
-  table.AddArea("OLD", "/OLD/", false);
-  table.AddArea("NEWFILES", "C:\\FILEBASE\\NEWFILES", true);
-  table.AddArea("EXACTLY.TWENTY.CHARS", "/ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/", true);
-  table.AddArea("LONGER.THAN.TWENTY.CHARS", "/FILES/FIDO-NET.2X/", true);
-  table.AddArea("BARE", "", true);
+  table.AddArea("OLD", "/OLD/", AreaOrigin::kListed);
+  table.AddArea("NEWFILES", "C:\\FILEBASE\\NEWFILES", AreaOrigin::kCreated);
+  table.AddArea("EXACTLY.TWENTY.CHARS", "/ORVANE-NONE/FIDO/FILES/EXACTLY.TWE/",
+                AreaOrigin::kCreated);
+  table.AddArea("LONGER.THAN.TWENTY.CHARS", "/FILES/FIDO-NET.2X/", AreaOrigin::kCreated);
+  table.AddArea("BARE", "", AreaOrigin::kCreated);
   return table;
 }
 
@@ -111,7 +123,7 @@ const std::string kNewLines =
     "NEWFILES            C:\\FILEBASE\\NEWFILES\r\n";
 
 TEST(SaveNewAreasTest, AppendsNewAreasInTagOrder) {
-  AreaTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("AREAS.CFG", "OLD /old/\r\n");
   ASSERT_TRUE(SaveNewAreas(t.host, NewAreasTable(), path));
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "OLD /old/\r\n" + kNewLines);
@@ -126,20 +138,23 @@ TEST(SaveNewAreasTest, AppendsNewAreasInTagOrder) {
 }
 
 TEST(SaveNewAreasTest, DirectoriesAreNamedAsTheyAreOnDisk) {
-  AreaTestRun t;
+  TestRun t;
   t.dir.Write("Files/NodeDiff/.keep", "");
   t.dir.Write("Files/Other/.keep", "");
   std::string path = t.dir.Write("AREAS.CFG", "");
   const std::string root = t.dir.path().string();
   AreaTable table;
-  table.AddArea("NODEDIFF", UpCaseCopy(root) + "/FILES/NODEDIFF", true);
-  table.AddArea("PARTLY", root + "/FILES/OTHER/NEW/", true);
-  table.AddArea("DOTS", root + "/FILES/./OTHER/../NODEDIFF", true);
+  table.AddArea("NODEDIFF", UpCaseCopy(root) + "/FILES/NODEDIFF", AreaOrigin::kCreated);
+  table.AddArea("PARTLY", root + "/FILES/OTHER/NEW/", AreaOrigin::kCreated);
+  table.AddArea("DOTS", root + "/FILES/./OTHER/../NODEDIFF", AreaOrigin::kCreated);
   ASSERT_TRUE(SaveNewAreas(t.host, table, path));
-  EXPECT_EQ(t.dir.Read("AREAS.CFG"),
-            "DOTS                " + root + "/Files/./Other/../NodeDiff\r\n"
-            "NODEDIFF            " + root + "/Files/NodeDiff\r\n"
-            "PARTLY              " + root + "/Files/Other/NEW/\r\n");
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "DOTS                " + root +
+                                         "/Files/./Other/../NodeDiff\r\n"
+                                         "NODEDIFF            " +
+                                         root +
+                                         "/Files/NodeDiff\r\n"
+                                         "PARTLY              " +
+                                         root + "/Files/Other/NEW/\r\n");
 }
 
 TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {
@@ -155,14 +170,14 @@ TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {
       {"Ctrl-Z right after the text", "OLD /old/\x1A", "OLD /old/\r\n"},
       {"empty file", "", ""},
       {"Ctrl-Z only", "\x1A", ""},
-      {"long file ending open",
-       "X /x/\r\n" + std::string(200, 'y'), "X /x/\r\n" + std::string(200, 'y') + "\r\n"},
-      {"Ctrl-Z first in the last 128 bytes",
-       std::string(200, 'z') + "\x1A" + std::string(127, ' '), std::string(200, 'z') + "\r\n"},
+      {"long file ending open", "X /x/\r\n" + std::string(200, 'y'),
+       "X /x/\r\n" + std::string(200, 'y') + "\r\n"},
+      {"Ctrl-Z first in the last 128 bytes", std::string(200, 'z') + "\x1A" + std::string(127, ' '),
+       std::string(200, 'z') + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    AreaTestRun t;
+    TestRun t;
     std::string path = t.dir.Write("AREAS.CFG", c.before);
     ASSERT_TRUE(SaveNewAreas(t.host, NewAreasTable(), path));
     EXPECT_EQ(t.dir.Read("AREAS.CFG"), c.kept + kNewLines);
@@ -170,19 +185,19 @@ TEST(SaveNewAreasTest, NewLinesNeverRunIntoTheLastLine) {
 }
 
 TEST(SaveNewAreasTest, NothingNewLeavesTheFileAlone) {
-  AreaTestRun t;
+  TestRun t;
   std::string path = t.dir.Write("AREAS.CFG", "OLD /old/");
   AreaTable table;
-  table.AddArea("OLD", "/OLD/", false);
+  table.AddArea("OLD", "/OLD/", AreaOrigin::kListed);
   EXPECT_TRUE(SaveNewAreas(t.host, table, path));
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "OLD /old/");
 }
 
 // An area left unrecorded would be made anew by every later run.
 TEST(SaveNewAreasTest, AMissingFileIsCreatedForNewAreasOnly) {
-  AreaTestRun t;
+  TestRun t;
   AreaTable old_only;
-  old_only.AddArea("OLD", "/OLD/", false);
+  old_only.AddArea("OLD", "/OLD/", AreaOrigin::kListed);
   EXPECT_FALSE(SaveNewAreas(t.host, old_only, t.Path("AREAS.CFG")));
   EXPECT_FALSE(t.dir.Exists("AREAS.CFG"));
   EXPECT_TRUE(SaveNewAreas(t.host, NewAreasTable(), t.Path("AREAS.CFG")));

@@ -3,7 +3,7 @@
 // decision rule below sees none of them and gives DOS.
 #pragma once
 
-#include "run/run_context.h"
+#include "util/os_type.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "platform/fault_host.h"
+#include "support/fault_host.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST_F(FaultHostTest, CountsChangingCalls) {
   FaultHost fault(*host_);
   FileHandle file = kNoHandle;
   ASSERT_EQ(fault.Open("a.txt", OpenMode::kCreate, &file), kDosOk);  // 1
-  ASSERT_EQ(fault.Write(file, "x", 1), kDosOk);                       // 2
+  ASSERT_EQ(fault.Write(file, "x", 1), kDosOk);                      // 2
   ASSERT_EQ(fault.Close(file), kDosOk);
   ASSERT_EQ(fault.Open("a.txt", OpenMode::kRead, &file), kDosOk);
   ASSERT_EQ(fault.Close(file), kDosOk);

@@ -1,4 +1,4 @@
-#include "tic/file_list.h"
+#include "tic/file_lists.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tic/desc_test_run.h"
+#include "support/test_run.h"
+#include "tic/descriptions.h"
 #include "util/runtime_error.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::DescTestRun;
+using testing::TestRun;
 
 const std::string k13 = "             ";  // the default longdescstr
 
@@ -37,17 +38,16 @@ std::vector<RemoveRow> RemoveRows() {
            "f3\r\nBBB.ZIP      b1\r\n",
        "FOO.ZIP", "AAA.ZIP      a1\r\n" + k13 + "a2\r\nBBB.ZIP      b1\r\n"},
       {"continuation lines go only right after the entry", k13,
-       "FOO.ZIP      f1\r\n" + k13 + "f2\r\n-- header --\r\n" + k13 + "orphan\r\n",
-       "FOO.ZIP", "-- header --\r\n" + k13 + "orphan\r\n"},
+       "FOO.ZIP      f1\r\n" + k13 + "f2\r\n-- header --\r\n" + k13 + "orphan\r\n", "FOO.ZIP",
+       "-- header --\r\n" + k13 + "orphan\r\n"},
       {"two entries of the name both go", k13,
        "FOO.ZIP      old\r\n" + k13 + "old2\r\nBAR.ZIP      b\r\nFOO.ZIP      new\r\n" + k13 +
            "new2\r\n",
        "FOO.ZIP", "BAR.ZIP      b\r\n"},
-      {"a name of 12 characters", k13,
-       "LONGNAME.ZIP desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "LONGNAME.ZIP",
-       "X.ZIP        x\r\n"},
-      {"one space after a short name is not an entry line of it", k13,
-       "FOO.ZIP desc here\r\n", "FOO.ZIP", "FOO.ZIP desc here\r\n"},
+      {"a name of 12 characters", k13, "LONGNAME.ZIP desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n",
+       "LONGNAME.ZIP", "X.ZIP        x\r\n"},
+      {"one space after a short name is not an entry line of it", k13, "FOO.ZIP desc here\r\n",
+       "FOO.ZIP", "FOO.ZIP desc here\r\n"},
       {"a lower-case entry is not recognised", k13, "foo.zip      x\r\n", "FOO.ZIP",
        "foo.zip      x\r\n"},
       {"the name given is upper-cased", k13, "FOO.ZIP      x\r\nB.ZIP        y\r\n", "foo.zip",
@@ -75,11 +75,10 @@ std::vector<RemoveRow> RemoveRows() {
       {"20 blanks: continuation lines start with 20 blanks", k20,
        "FOO.ZIP      a\r\n" + k20 + "b\r\nBAR.ZIP      c\r\n" + k20 + "d\r\nFOO.ZIP      e\r\n",
        "FOO.ZIP", "BAR.ZIP      c\r\n" + k20 + "d\r\n"},
-      {"20 blanks: fewer blanks end the entry", k20,
-       "FOO.ZIP      a\r\n" + k13 + "b\r\n", "FOO.ZIP", k13 + "b\r\n"},
+      {"20 blanks: fewer blanks end the entry", k20, "FOO.ZIP      a\r\n" + k13 + "b\r\n",
+       "FOO.ZIP", k13 + "b\r\n"},
       {"5 blanks: a name of 12 characters is still the key", k5,
-       "LONGNAME.ZIP a\r\n" + k5 + "b\r\nLONGNAME.ZI  c\r\n", "LONGNAME.ZIP",
-       "LONGNAME.ZI  c\r\n"},
+       "LONGNAME.ZIP a\r\n" + k5 + "b\r\nLONGNAME.ZI  c\r\n", "LONGNAME.ZIP", "LONGNAME.ZI  c\r\n"},
       {"one blank", " ", "FOO.ZIP      a\r\n b\r\n\r\nBAR.ZIP      c\r\n", "FOO.ZIP",
        "BAR.ZIP      c\r\n"},
       {"an empty longdescstr: what does not read as an entry line continues", "",
@@ -90,9 +89,8 @@ std::vector<RemoveRow> RemoveRows() {
       {"a long name goes with its continuation lines, case-blind", k13,
        "sysop-tools-1.01.tar.gz Tools\r\n" + k13 + "more\r\nKEEP.TXT     k\r\n",
        "SYSOP-TOOLS-1.01.tar.gz", "KEEP.TXT     k\r\n"},
-      {"a long name is no entry of a longer one", k13,
-       "sysop-tools-1.01.tar.gz.sig Signature\r\n", "sysop-tools-1.01.tar.gz",
-       "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
+      {"a long name is no entry of a longer one", k13, "sysop-tools-1.01.tar.gz.sig Signature\r\n",
+       "sysop-tools-1.01.tar.gz", "sysop-tools-1.01.tar.gz.sig Signature\r\n"},
       {"a long name of 12 characters in the 12-column layout", k13,
        "abcdefghi.z  desc\r\n" + k13 + "more\r\nX.ZIP        x\r\n", "ABCDEFGHI.Z",
        "X.ZIP        x\r\n"},
@@ -101,122 +99,124 @@ std::vector<RemoveRow> RemoveRows() {
   };
 }
 
-TEST(RemoveListEntryTest, KeyRulesOfLongdescstr) {
+TEST(RemoveEntryTest, KeyRulesOfLongdescstr) {
   for (const RemoveRow& row : RemoveRows()) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", row.list);
-    RemoveListEntry(t.run, row.remove, t.ListPath());
+    t.lists.RemoveEntry(row.remove, t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
     EXPECT_TRUE(t.Names("TEMP").empty()) << row.name;
     EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << row.name;
   }
 }
 
-TEST(RemoveListEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
+TEST(RemoveEntryTest, SameResultWhenTheRunHasSeenTheListBefore) {
   for (const RemoveRow& row : RemoveRows()) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", row.list);
-    RemoveListEntry(t.run, "OTHER.ARC", t.ListPath());
-    RemoveListEntry(t.run, row.remove, t.ListPath());
+    t.lists.RemoveEntry("OTHER.ARC", t.ListPath());
+    t.lists.RemoveEntry(row.remove, t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.expected) << row.name;
   }
 }
 
-TEST(RemoveListEntryTest, ListWithoutChangesIsNotRewritten) {
-  DescTestRun t;
+TEST(RemoveEntryTest, ListWithoutChangesIsNotRewritten) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n" + k13 + "a2\r\n");
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
   EXPECT_EQ(t.host.calls(FaultHost::kWrite), 0);
   EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);  // one read of the list
   // Seen once, unchanged since: not even read again.
-  RemoveListEntry(t.run, "BAR.ZIP", t.ListPath());
+  t.lists.RemoveEntry("BAR.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kOpen), 1);
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
 }
 
-TEST(RemoveListEntryTest, ChangesMadeElsewhereAreNoticed) {
-  DescTestRun t;
+TEST(RemoveEntryTest, ChangesMadeElsewhereAreNoticed) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   // Same size, other content and stamp.
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
   fs::last_write_time(t.ListPath(), fs::last_write_time(t.ListPath()) - std::chrono::hours(1));
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "");
 }
 
-TEST(RemoveListEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
-  DescTestRun t;
+TEST(RemoveEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "");
-  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
-  AddListEntry(t.run, "AAA.ZIP", "first", t.ListPath());
+  t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
+  t.lists.AddEntry("AAA.ZIP", Description::Text("first"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "one\r\ntwo\r\n");
-  AddListEntryFromFile(t.run, "BBB.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
-  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  t.lists.AddEntry("BBB.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
+  t.lists.RemoveEntry("CCC.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 0);
-  RemoveListEntry(t.run, "BBB.ZIP", t.ListPath());
+  t.lists.RemoveEntry("BBB.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      first\r\n");
   // An appended line over 255 characters needs no rewrite, and stays whole
   // through the next one.
-  AddListEntry(t.run, "DDD.ZIP", std::string(250, 'd'), t.ListPath());
-  RemoveListEntry(t.run, "CCC.ZIP", t.ListPath());
+  t.lists.AddEntry("DDD.ZIP", Description::Text(std::string(250, 'd')), t.ListPath());
+  t.lists.RemoveEntry("CCC.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 1);
-  RemoveListEntry(t.run, "AAA.ZIP", t.ListPath());
+  t.lists.RemoveEntry("AAA.ZIP", t.ListPath());
   EXPECT_EQ(t.host.calls(FaultHost::kRenameReplacing), 2);
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "DDD.ZIP      " + std::string(250, 'd') + "\r\n");
 }
 
-TEST(RemoveListEntryTest, MissingListChangesNothing) {
-  DescTestRun t;
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+TEST(RemoveEntryTest, MissingListChangesNothing) {
+  TestRun t;
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
-TEST(RemoveListEntryTest, ReadOnlyListStaysAsItIs) {
-  DescTestRun t;
+TEST(RemoveEntryTest, ReadOnlyListStaysAsItIs) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "FOO.ZIP      f\r\n");
-  fs::permissions(t.ListPath(), fs::perms::owner_write | fs::perms::group_write |
-                                    fs::perms::others_write, fs::perm_options::remove);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  fs::permissions(t.ListPath(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "FOO.ZIP      f\r\n");
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
 const std::string kOldList = "FOO.ZIP      f\r\n" + k13 + "f2\r\nBAR.ZIP      b\r\n";
 
-TEST(RemoveListEntryTest, FailedReplacementKeepsTheOldListWhole) {
+TEST(RemoveEntryTest, FailedReplacementKeepsTheOldListWhole) {
   for (DosError code : {kDosAccessDenied, kDosWriteProtected}) {
-    DescTestRun t;
+    TestRun t;
     t.dir.Write("AREA/FILES.BBS", kOldList);
     t.host.FailNth(FaultHost::kRenameReplacing, 1, code);
-    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList) << code;
     EXPECT_TRUE(t.Names("TEMP").empty()) << code;
     EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"}) << code;
     // The run does not take the failed rewrite for done.
-    RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+    t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n") << code;
   }
 }
 
-TEST(RemoveListEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
-  DescTestRun t;
+TEST(RemoveEntryTest, WriteErrorEndsTheRunWithTheOldListWhole) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
-  EXPECT_THROW(RemoveListEntry(t.run, "FOO.ZIP", t.ListPath()), FatalStop);
+  EXPECT_THROW(t.lists.RemoveEntry("FOO.ZIP", t.ListPath()), FatalStop);
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
   EXPECT_TRUE(t.Names("TEMP").empty());
 }
 
-TEST(RemoveListEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
-  DescTestRun t;
+TEST(RemoveEntryTest, TempdirOnAnotherDeviceGoesThroughACopyBesideTheList) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kRenameReplacing, 1, kDosNotSameDevice);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
   EXPECT_TRUE(t.Names("TEMP").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
@@ -242,14 +242,14 @@ class TmpfsTempdir {
   bool mounted_ = false;
 };
 
-TEST(RemoveListEntryTest, TempdirOnATmpfs) {
-  DescTestRun t;
+TEST(RemoveEntryTest, TempdirOnATmpfs) {
+  TestRun t;
   TmpfsTempdir tmpfs(t.Path("TMPFS"));
   if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-  t.run.settings.tempdir = t.Path("TMPFS") + "/";
+  t.settings.tempdir = t.Path("TMPFS") + "/";
 
   t.dir.Write("AREA/FILES.BBS", kOldList);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "BAR.ZIP      b\r\n");
   EXPECT_TRUE(t.Names("TMPFS").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
@@ -258,29 +258,13 @@ TEST(RemoveListEntryTest, TempdirOnATmpfs) {
   // whole, both temporary files go.
   t.dir.Write("AREA/FILES.BBS", kOldList);
   t.host.FailNth(FaultHost::kRenameReplacing, 2, kDosAccessDenied);
-  RemoveListEntry(t.run, "FOO.ZIP", t.ListPath());
+  t.lists.RemoveEntry("FOO.ZIP", t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), kOldList);
   EXPECT_TRUE(t.Names("TMPFS").empty());
   EXPECT_EQ(t.Names("AREA"), std::vector<std::string>{"FILES.BBS"});
 }
 
-TEST(TempFileNameTest, DrawsAgainWhileTheNameExists) {
-  DescTestRun t;
-  std::minstd_rand copy = t.run.random;
-  std::uniform_int_distribution<int32_t> draw(0, 65534);
-  int32_t first = draw(copy);
-  std::string digits = std::to_string(first);
-  std::string taken = "$" + std::string(6 - digits.size(), '0') + digits + "$.$$$";
-  t.dir.Write("TEMP/" + taken, "x");
-  std::string name = TempFileName(t.run, t.run.settings.tempdir, kListTempSuffix);
-  EXPECT_NE(name, t.run.settings.tempdir + taken);
-  EXPECT_TRUE(std::regex_match(name.substr(t.run.settings.tempdir.size()),
-                               std::regex(R"(\$\d{6}\$\.\$\$\$)")))
-      << name;
-  EXPECT_EQ(TempFileName(t.run, "", kDescTempSuffix).substr(7), "$.$$d");
-}
-
-TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
+TEST(AddEntryTest, NamePaddedTo13ThenTheText) {
   struct Row {
     const char* name;
     CutGraph cutgraph;
@@ -299,23 +283,24 @@ TEST(AddListEntryTest, NamePaddedTo13ThenTheText) {
       {"NOTXT keeps a text with a letter", notxt, "FOO.ZIP", "v1", "FOO.ZIP      v1\r\n"},
   };
   for (const Row& row : rows) {
-    DescTestRun t;
-    t.run.settings.cutgraph = row.cutgraph;
+    TestRun t;
+    t.settings.cutgraph = row.cutgraph;
     t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
-    AddListEntry(t.run, row.file, row.desc, t.ListPath());
+    t.lists.AddEntry(row.file, Description::Text(row.desc), t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n" + row.line) << row.name;
   }
 }
 
-TEST(AddListEntryTest, MissingListIsNotCreated) {
-  DescTestRun t;
-  AddListEntry(t.run, "FOO.ZIP", "x", t.ListPath());
+TEST(AddEntryTest, MissingListIsNotCreated) {
+  TestRun t;
+  t.lists.AddEntry("FOO.ZIP", Description::Text("x"), t.ListPath());
   t.dir.Write("TEMP/FILE_ID.DIZ", "x\r\n");
-  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
   EXPECT_TRUE(t.Names("AREA").empty());
 }
 
-TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
+TEST(AddEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
   struct Row {
     const char* name;
     std::string longdescstr, desc, added;
@@ -328,19 +313,20 @@ TEST(AddListEntryFromFileTest, LongdescstrBeforeEveryLineAfterTheFirst) {
       {"no lines end the entry line after the name", k13, "", "FOO.ZIP      \r\n"},
   };
   for (const Row& row : rows) {
-    DescTestRun t;
-    t.run.settings.longdescstr = row.longdescstr;
+    TestRun t;
+    t.settings.longdescstr = row.longdescstr;
     t.dir.Write("AREA/FILES.BBS", "");
     std::string desc = t.dir.Write("TEMP/FILE_ID.DIZ", row.desc);
-    AddListEntryFromFile(t.run, "FOO.ZIP", desc, t.ListPath());
+    t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, desc), t.ListPath());
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), row.added) << row.name;
   }
 }
 
-TEST(AddListEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
-  DescTestRun t;
+TEST(AddEntryFromFileTest, MissingDescriptionFileLeavesTheListAlone) {
+  TestRun t;
   t.dir.Write("AREA/FILES.BBS", "OLD.ZIP      o\r\n");
-  AddListEntryFromFile(t.run, "FOO.ZIP", t.Path("TEMP/FILE_ID.DIZ"), t.ListPath());
+  t.lists.AddEntry("FOO.ZIP", ReadDescriptionFile(t.host, t.Path("TEMP/FILE_ID.DIZ")),
+                   t.ListPath());
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "OLD.ZIP      o\r\n");
 }
 
@@ -355,42 +341,45 @@ class ReplaceFilesTest : public ::testing::Test {
     t.dir.Write("AREA/FILES.BBS", List());
   }
   static std::string List() {
-    return "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
+    return "OLD1.ZIP     one\r\n" + k13 +
+           "one more\r\nOLD2.ZIP     two\r\nOLD3.ZIP     three\r\n"
            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n";
   }
-  DescTestRun t;
+  TestRun t;
 };
 
 TEST_F(ReplaceFilesTest, WildcardsReplaceEveryMatchButTheProtectedNames) {
-  ReplaceFiles(t.run, t.Path("AREA"), "new.zip", "*.*");
+  t.lists.ReplaceFiles(t.Path("AREA"), "new.zip", "*.*");
   EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
                                                        "FILES.IDX", "NEW.ZIP", "SUB.ZIP"}));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "NEW.ZIP      new\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, QuestionMarkPattern) {
-  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
-  EXPECT_EQ(t.Names("AREA"), (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT",
-                                                       "FILES.IDX", "KEEP.TXT", "NEW.ZIP",
-                                                       "SUB.ZIP"}));
+  t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD?.ZIP");
+  EXPECT_EQ(t.Names("AREA"),
+            (std::vector<std::string>{"FILES.BAK", "FILES.BBS", "FILES.DAT", "FILES.IDX",
+                                      "KEEP.TXT", "NEW.ZIP", "SUB.ZIP"}));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
             "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, ReadOnlyMatchStaysWhileItsEntryGoes) {
-  fs::permissions(t.Path("AREA/OLD2.ZIP"), fs::perms::owner_write | fs::perms::group_write |
-                                               fs::perms::others_write, fs::perm_options::remove);
-  ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
+  fs::permissions(t.Path("AREA/OLD2.ZIP"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", "OLD2.ZIP");
   EXPECT_TRUE(t.dir.Exists("AREA/OLD2.ZIP"));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
-            "OLD1.ZIP     one\r\n" + k13 + "one more\r\nOLD3.ZIP     three\r\n"
-            "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
+            "OLD1.ZIP     one\r\n" + k13 +
+                "one more\r\nOLD3.ZIP     three\r\n"
+                "NEW.ZIP      new\r\nKEEP.TXT     keep\r\nSUB.ZIP      sub\r\n");
 }
 
 TEST_F(ReplaceFilesTest, PatternsThatReplaceNothing) {
   for (const char* pattern : {"NEW.ZIP", "new.*", "FILES.*", "../OLD1.ZIP", "AREA/OLD1.ZIP",
                               "AREA\\OLD1.ZIP", "C:OLD1.ZIP", "NONE.ZIP", "SUB.ZIP"}) {
-    ReplaceFiles(t.run, t.AreaDir(), "NEW.ZIP", pattern);
+    t.lists.ReplaceFiles(t.AreaDir(), "NEW.ZIP", pattern);
     EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), List()) << pattern;
     EXPECT_EQ(t.Names("AREA").size(), 10u) << pattern;
   }

@@ -1,15 +1,6 @@
-#include "run/os_type.h"
+#include "run/os_detection.h"
 
 namespace orvane {
-
-const char* OsName(OsType type) {
-  switch (type) {
-    case OsType::kW32: return "W32";
-    case OsType::kOs2: return "OS2";
-    case OsType::kDos: break;
-  }
-  return "DOS";
-}
 
 OsType DecideOsType(const OsProbes& probes) {
   if (probes.os2_present) return OsType::kOs2;

@@ -1,8 +1,10 @@
+#include "areas/area_creation.h"
+
 #include <string>
 
 #include "areas/area_files.h"
-#include "run/run_context.h"
 #include "util/files.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -18,8 +20,9 @@ constexpr char kCtrlZ = 26;
 // True when the file's text (up to a Ctrl-Z among its last 128 bytes, which
 // appending removes) is not empty and its last line has no line end.
 bool LastLineIsOpen(Host& host, std::string_view path) {
-  FileHandle file = kNoHandle;
-  if (host.Open(path, OpenMode::kRead, &file) != kDosOk) return false;
+  ScopedFile scoped(host);
+  if (scoped.Open(path, OpenMode::kRead) != kDosOk) return false;
+  const FileHandle file = scoped.get();
   int64_t size = 0;
   std::string tail;
   if (host.FileSize(file, &size) == kDosOk && size > 0) {
@@ -37,7 +40,7 @@ bool LastLineIsOpen(Host& host, std::string_view path) {
     std::size_t ctrl_z = tail.find(kCtrlZ, window);
     if (ctrl_z != std::string::npos) tail.resize(ctrl_z);
   }
-  host.Close(file);
+  scoped.Close();
   if (tail.empty()) return false;
   char last = tail.back();
   return last != '\r' && last != '\n';
@@ -61,25 +64,25 @@ std::string AreaDirName(std::string_view tag) {
   return name;
 }
 
-std::string FindOrCreateArea(RunContext& run, std::string_view tag) {
-  if (auto index = run.areas.FindArea(tag)) return run.areas.records()[*index].directory;
-  std::string directory = run.settings.filebase + AreaDirName(tag);
+std::string FindOrCreateArea(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
+                             const NewAreaPlace& place, std::string_view tag) {
+  if (auto index = areas.FindArea(tag)) return areas.records()[*index].directory;
+  std::string directory = place.filebase + AreaDirName(tag);
   // A directory the host cannot take, with its separator, makes no area:
   // the caller refuses the TIC.
   if (directory.size() >= kMaxHostPath) return directory;
-  ++run.stats.new_areas;
-  run.console.Line("Not found, autocreating...");
-  run.WriteLog('#', "Not found, autocreating...");
-  run.areas.AddArea(tag, directory, true);
+  ++stats.new_areas;
+  reporter.LineAndLog('#', "Not found, autocreating...");
+  areas.AddArea(tag, directory, AreaOrigin::kCreated);
   // Made before its line is written, so that the line can name it as it is
   // on disk.
-  if (!DirExists(run.host, directory)) MakeDirTree(run.host, directory);
+  if (!DirExists(host, directory)) MakeDirTree(host, directory);
   // Recorded at once rather than at the end of the run: a run that ends
   // early must not leave an area whose line the next run never writes.
   AreaTable one;
-  one.AddArea(tag, directory, true);
-  SaveNewAreas(run.host, one, AreasCfgPath(run));
-  EraseFile(run.host, AreasBinPath(run));
+  one.AddArea(tag, directory, AreaOrigin::kCreated);
+  SaveNewAreas(host, one, AreasCfgPath(place.program_dir));
+  EraseFile(host, AreasBinPath(place.program_dir));
   return directory;
 }
 
@@ -99,9 +102,8 @@ bool SaveNewAreas(Host& host, const AreaTable& table, std::string_view path) {
   if (open_last_line) out.Write("\r\n");
   for (const AreaRecord& record : table.records()) {
     if (!record.is_new || !ReadsBackAsItself(record.tag)) continue;
-    std::string line = record.tag.size() < kTagColumnWidth
-                           ? PadRight(record.tag, kTagColumnWidth)
-                           : record.tag + " ";
+    std::string line = record.tag.size() < kTagColumnWidth ? PadRight(record.tag, kTagColumnWidth)
+                                                           : record.tag + " ";
     // Spelled as on disk: readers of AREAS.CFG that match names exactly
     // (BBS software, scripts) find the directory the program made.
     out.WriteLine(line + OnDiskPath(host, record.directory));

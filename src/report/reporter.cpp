@@ -1,0 +1,38 @@
+#include "report/reporter.h"
+
+#include <string>
+
+namespace orvane {
+
+void Reporter::CloseLog() {
+  if (!log_) return;
+  log_->Close();
+  log_.reset();
+}
+
+void Reporter::FlushLogAfterError() noexcept {
+  if (log_) log_->FlushAfterError();
+}
+
+void Reporter::Show(std::string_view label, std::string_view value) {
+  std::string line(label);
+  line.append(value);
+  console_.Line(line);
+}
+
+void Reporter::Log(char log_class, std::string_view text) {
+  if (log_) log_->WriteLog(log_class, text);
+}
+
+void Reporter::LineAndLog(char log_class, std::string_view text) {
+  console_.Line(text);
+  Log(log_class, text);
+}
+
+void Reporter::Error(std::string_view text) {
+  console_.Line(text);
+  console_.Line();
+  Log('!', text);
+}
+
+}  // namespace orvane

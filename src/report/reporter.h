@@ -1,0 +1,57 @@
+// The console and the log of a run together: what the subsystems tell the
+// sysop goes through here. A line usually goes to the console first and then,
+// with its class character, to the log. Nothing is logged before the run
+// has its log (the configuration is loaded before it exists) or after it is
+// closed.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "report/log_file.h"
+#include "util/console.h"
+
+namespace orvane {
+
+// The labels of a TIC's lines, on the console and in the announcement.
+inline constexpr std::string_view kAreaLabel = "Area ..... ";
+inline constexpr std::string_view kFromLabel = "From ..... ";
+inline constexpr std::string_view kFileLabel = "File ..... ";
+inline constexpr std::string_view kReplLabel = "Repl ..... ";
+inline constexpr std::string_view kDescLabel = "Desc ..... ";
+inline constexpr std::string_view kSizeLabel = "Size ..... ";
+
+class Reporter {
+ public:
+  explicit Reporter(Console& console) : console_(console) {}
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+
+  Console& console() { return console_; }
+  // The run's log from now on; null to have none.
+  void SetLog(std::unique_ptr<LogFile> log) { log_ = std::move(log); }
+  LogFile* log() { return log_.get(); }
+  // Closes the log (LogFile::Close) and lets it go.
+  void CloseLog();
+  // After a runtime error: what the log still buffers is written, if there
+  // is a log (LogFile::FlushAfterError).
+  void FlushLogAfterError() noexcept;
+
+  // A console line.
+  void Line(std::string_view text = {}) { console_.Line(text); }
+  // A labelled console line, such as "Area ..... " and the area's tag.
+  void Show(std::string_view label, std::string_view value);
+  // A log line of class `log_class`.
+  void Log(char log_class, std::string_view text);
+  // The same text on the console and in the log.
+  void LineAndLog(char log_class, std::string_view text);
+  // A TIC's failure: the text and an empty line on the console, the text
+  // with class '!' in the log.
+  void Error(std::string_view text);
+
+ private:
+  Console& console_;
+  std::unique_ptr<LogFile> log_;
+};
+
+}  // namespace orvane
