@@ -20,7 +20,12 @@ std::string LowerHex(unsigned value, int digits) {
 std::string ZoneOutboundDir(std::string_view outbound, uint16_t zone, uint16_t own_zone) {
   std::string dir(outbound);
   StripBackslash(dir);
-  if (zone != own_zone) dir += "." + LowerHex(zone, 3);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) at -O3 on a
+  // string built as "." + text.
+  if (zone != own_zone) {
+    dir.push_back('.');
+    dir += LowerHex(zone, 3);
+  }
   dir.push_back(kPathSeparator);
   return dir;
 }

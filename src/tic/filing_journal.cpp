@@ -81,10 +81,15 @@ constexpr std::string_view kTicLeft = "TICLEFT";
 
 // "STAGE tic-size tic-crc file-size file-crc tic-name area-file"
 std::string LineOf(const FilingRecord& r) {
+  // Word by word: GCC 12 warns falsely (-Wrestrict) at -O3 on words built
+  // as " " + text.
   std::string line(r.stage == FilingRecord::Stage::kMoving ? kMoving : kTicLeft);
-  line += " " + DecimalText(r.tic.size) + " " + HexLong(r.tic.crc);
-  line += " " + DecimalText(r.file.size) + " " + HexLong(r.file.crc);
-  line += " " + Escaped(r.tic_name) + " " + Escaped(r.area_file);
+  for (const std::string& word :
+       {DecimalText(r.tic.size), HexLong(r.tic.crc), DecimalText(r.file.size), HexLong(r.file.crc),
+        Escaped(r.tic_name), Escaped(r.area_file)}) {
+    line.push_back(' ');
+    line += word;
+  }
   return line;
 }
 

@@ -101,7 +101,12 @@ QueueResult AddLines(Host& host, const std::string& flow, std::string_view file_
 
 std::string FileFlowLine(std::string_view file_host_path) { return std::string(file_host_path); }
 
-std::string TicFlowLine(std::string_view tic_host_path) { return "^" + std::string(tic_host_path); }
+std::string TicFlowLine(std::string_view tic_host_path) {
+  // Not "^" + text: GCC 12 warns falsely there (-Wrestrict) at -O3.
+  std::string line("^");
+  line += tic_host_path;
+  return line;
+}
 
 QueueResult QueueForward(Host& host, const FlowQueueSettings& settings, const FtnAddress& node,
                          std::string_view file_path, std::string_view tic_path) {

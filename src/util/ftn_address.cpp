@@ -62,7 +62,11 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view raw) {
 std::string FormatFtn4d(const FtnAddress& a) {
   std::string text =
       std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-  if (a.point != 0) text += "." + std::to_string(a.point);
+  if (a.point != 0) {
+    // Not "." + text: GCC 12 warns falsely there (-Wrestrict) at -O3.
+    text.push_back('.');
+    text += std::to_string(a.point);
+  }
   return text;
 }
 
