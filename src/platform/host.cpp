@@ -19,6 +19,12 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
 }
 
 DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
+
+DosError Host::WriteAt(FileHandle file, int64_t position, const void* buffer, std::size_t size) {
+  if (position < 0) return kDosAccessDenied;
+  DosError error = Seek(file, position);
+  return error != kDosOk ? error : Write(file, buffer, size);
+}
 int Host::ProcessId() { return CurrentProcessId(); }
 
 bool Host::ProcessExists(int pid) { return ProcessIsAlive(pid); }

@@ -205,6 +205,10 @@ class Host {
   virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
   // Writes all bytes; a short write is 101.
   virtual DosError Write(FileHandle file, const void* buffer, std::size_t size) = 0;
+  // Writes all bytes at an absolute position, without moving the file's
+  // position (one call where the host has one); a short write is 101. A
+  // record rewritten in place on a file held open costs one call.
+  virtual DosError WriteAt(FileHandle file, int64_t position, const void* buffer, std::size_t size);
   // Moves to an absolute position, or to the end when position < 0.
   virtual DosError Seek(FileHandle file, int64_t position) = 0;
   virtual DosError FileSize(FileHandle file, int64_t* size) = 0;

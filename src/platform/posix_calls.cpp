@@ -171,6 +171,22 @@ DosError WriteAll(int fd, const void* buffer, std::size_t size) {
   return kDosOk;
 }
 
+DosError WriteAllAt(int fd, int64_t offset, const void* buffer, std::size_t size) {
+  const char* next = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = pwrite(fd, next, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, HostCall::kWrite);
+    }
+    if (n == 0) return kDosWriteFault;  // a full disk that reports no error
+    next += n;
+    offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return kDosOk;
+}
+
 LocalTime LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

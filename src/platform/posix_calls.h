@@ -40,6 +40,8 @@ int RemoveDirectoryTree(const std::string& dir, const std::string& name);
 // Writes every byte to `fd`, through interruptions and a non-blocking
 // descriptor. 0, 101 for a short write, or the mapped error.
 DosError WriteAll(int fd, const void* buffer, std::size_t size);
+// As WriteAll, at an absolute offset (pwrite), leaving the file's position.
+DosError WriteAllAt(int fd, int64_t offset, const void* buffer, std::size_t size);
 
 // The local clock with hundredths of a second.
 LocalTime LocalNow();

@@ -339,6 +339,12 @@ class PosixHost final : public Host {
     return WriteAll(file, buffer, size);
   }
 
+  DosError WriteAt(FileHandle file, int64_t position, const void* buffer,
+                   std::size_t size) override {
+    if (position < 0) return kDosAccessDenied;
+    return WriteAllAt(file, position, buffer, size);
+  }
+
   DosError Seek(FileHandle file, int64_t position) override {
     off_t at = position < 0 ? lseek(file, 0, SEEK_END)
                             : lseek(file, static_cast<off_t>(position), SEEK_SET);

@@ -6,6 +6,7 @@
 #include "tic/crc32.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/runtime_error.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -176,21 +177,68 @@ void FilingJournal::Remove(std::string_view tic_name) {
   Save();
 }
 
+FilingJournal::~FilingJournal() { Finish(); }
+
+void FilingJournal::Finish() {
+  if (held_ == kNoHandle) return;
+  host_.Close(held_);
+  held_ = kNoHandle;
+  if (records_.empty()) on_disk_ = !EraseFile(host_, path_) && FileExists(host_, path_);
+}
+
+void FilingJournal::WriteHeld() {
+  std::string text;
+  for (const FilingRecord& record : records_) {
+    text += LineOf(record);
+    text += "\r\n";
+  }
+  // What lies past the records is overwritten by blanks ending in a line
+  // end: lines that prove nothing. Blanking the only record is the same.
+  const int64_t length = std::max<int64_t>(held_length_, static_cast<int64_t>(text.size()));
+  if (static_cast<int64_t>(text.size()) < length) {
+    text.append(static_cast<std::size_t>(length) - text.size() - 1, ' ');
+    text.push_back('\n');
+  }
+  const DosError error = host_.WriteAt(held_, 0, text.data(), text.size());
+  if (error != kDosOk) RaiseRuntimeError(error);
+  held_length_ = length;
+  held_single_ = records_.size() <= 1;
+}
+
 bool FilingJournal::Save() {
+  // A file held open that holds one record at most takes the change in
+  // place: one record replaces or blanks another by one write.
+  if (held_ != kNoHandle && held_single_ && records_.size() <= 1) {
+    WriteHeld();
+    return true;
+  }
+  if (held_ != kNoHandle) {
+    // The rewrite below replaces the held file.
+    host_.Close(held_);
+    held_ = kNoHandle;
+  }
   if (records_.empty()) {
     on_disk_ = !EraseFile(host_, path_) && FileExists(host_, path_);
     return !on_disk_;
   }
-  // Without a journal on disk nothing can be lost by writing it in place:
-  // a journal cut short holds no whole record, and the filing it was to
-  // record has not begun. Mostly that is the case, and it spares a rename.
-  const std::string& target = on_disk_ ? rewrite_path_ : path_;
+  if (!on_disk_) {
+    // Without a journal on disk nothing can be lost by writing it in place:
+    // a journal cut short holds no whole record, and the filing it was to
+    // record has not begun. Mostly that is the case, and it spares a
+    // rename. The run keeps it open for the records that follow.
+    if (host_.Open(path_, OpenMode::kCreate, &held_) != kDosOk) {
+      held_ = kNoHandle;
+      return false;
+    }
+    on_disk_ = true;
+    held_length_ = 0;
+    WriteHeld();
+    return true;
+  }
   TextWriter out(host_);
-  if (!out.Create(target)) return false;
-  on_disk_ = true;
+  if (!out.Create(rewrite_path_)) return false;
   for (const FilingRecord& record : records_) out.WriteLine(LineOf(record));
   out.Close();
-  if (target == path_) return true;
   if (host_.RenameReplacing(rewrite_path_, path_) != kDosOk) {
     EraseFile(host_, rewrite_path_);
     return false;

@@ -7,10 +7,15 @@
 // stays recorded, so that it is not filed again. Nothing that arrives in the
 // inbound says that a filing was under way.
 //
-// The journal is rewritten whole through a temporary file and a rename, so
-// that a run ending at any point leaves either the old or the new journal
-// (where there is no journal yet it is written in place); it is deleted when
-// it holds no record.
+// A run holds the journal open from its first record on. While it holds at
+// most one record, the record is written over the file's start in one call
+// and blanked there when its filing is done: no file is made and deleted for
+// each TIC, and a line cut short or blanked is no record (it fails to parse,
+// and a line that parses must still match the TIC and the area's file).
+// With more records the journal is rewritten whole through a temporary file
+// and a rename, so that a run ending at any point leaves either the old or
+// the new journal. A journal that holds no record is deleted when the run
+// is done with it (Finish), or by the next run.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +54,10 @@ class FilingJournal {
  public:
   // `path` is the journal's file; its rewrite goes beside it.
   FilingJournal(Host& host, std::string path);
+  // As Finish.
+  ~FilingJournal();
+  FilingJournal(const FilingJournal&) = delete;
+  FilingJournal& operator=(const FilingJournal&) = delete;
 
   // Reads the journal. A rewrite that a run left unfinished is deleted, and
   // records whose TIC is no longer in `inbound` (ending with a separator) are
@@ -62,14 +71,24 @@ class FilingJournal {
   bool Put(const FilingRecord& record);
   // Drops the record of the TIC, if any, and writes the journal.
   void Remove(std::string_view tic_name);
+  // Closes the journal the run held open, and deletes it when it holds no
+  // record. Put opens it again.
+  void Finish();
 
  private:
   bool Save();
+  // Writes the records over the start of the held file in one call.
+  void WriteHeld();
   Host& host_;
   std::string path_;
   std::string rewrite_path_;
   std::vector<FilingRecord> records_;
   bool on_disk_ = false;  // the journal's file may exist
+  // The journal's file while the run holds it open, its length, and whether
+  // it holds no more than one record.
+  FileHandle held_ = kNoHandle;
+  int64_t held_length_ = 0;
+  bool held_single_ = false;
 };
 
 // The journal of the program `program_name` in `program_dir`.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 
 namespace orvane {
@@ -101,6 +102,85 @@ TEST_F(JournalTest, LoadKeepsOnlyRecordsOfTicsStillThere) {
   journal.Remove("KEPT.TIC");
   EXPECT_FALSE(dir.Exists("PELMARK.JNL"));
   EXPECT_FALSE(dir.Exists("PELMARK.JN$"));
+}
+
+// A run writes its records over the journal it holds open: one file for
+// all of them, no rename. Whatever moment the run ends at, the next run
+// finds exactly the record then live, never the tail of a longer one, and
+// a blanked record is none.
+TEST_F(JournalTest, ARunRewritesItsOneRecordInPlace) {
+  FaultHost counted(*host);
+  FilingJournal journal(counted, path);
+  journal.Load(inbound);
+  FilingRecord long_one = Record("LONG-NAME-OF-A-TIC.TIC", FilingRecord::Stage::kMoving);
+  long_one.area_file += std::string(300, 'x');
+  const FilingRecord short_one = Record("S.TIC", FilingRecord::Stage::kMoving);
+  dir.Write("in/" + long_one.tic_name, "tic");
+  dir.Write("in/S.TIC", "tic");
+  auto next_run_finds = [&](const FilingRecord* wanted) {
+    std::unique_ptr<Host> other = MakePosixHost();
+    // The next run reads a copy, so that what it deletes is its own.
+    const std::string copy = dir.Sub("COPY.JNL");
+    dir.Write("COPY.JNL", dir.Read("PELMARK.JNL"));
+    FilingJournal copied(*other, copy);
+    copied.Load(inbound);
+    if (wanted == nullptr) {
+      EXPECT_EQ(copied.Find(long_one.tic_name), nullptr);
+      EXPECT_EQ(copied.Find("S.TIC"), nullptr);
+      EXPECT_FALSE(dir.Exists("COPY.JNL"));  // a journal without records goes
+    } else {
+      ExpectSame(copied.Find(wanted->tic_name), *wanted);
+      EXPECT_EQ(copied.Find(wanted == &short_one ? long_one.tic_name : "S.TIC"), nullptr);
+    }
+  };
+  const int opens_at_load = counted.calls(FaultHost::kOpen);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(journal.Put(long_one));
+    next_run_finds(&long_one);
+    journal.Remove(long_one.tic_name);
+    next_run_finds(nullptr);
+    ASSERT_TRUE(journal.Put(short_one));
+    next_run_finds(&short_one);
+    journal.Remove("S.TIC");
+    next_run_finds(nullptr);
+  }
+  EXPECT_EQ(counted.calls(FaultHost::kOpen), opens_at_load + 1);
+  EXPECT_EQ(counted.calls(FaultHost::kRenameReplacing), 0);
+  EXPECT_TRUE(dir.Exists("PELMARK.JNL"));
+  journal.Finish();
+  EXPECT_FALSE(dir.Exists("PELMARK.JNL"));
+  // The next record opens it again.
+  ASSERT_TRUE(journal.Put(short_one));
+  next_run_finds(&short_one);
+}
+
+// A second live record (a TIC left after its filing) takes the journal
+// back to whole rewrites; both records survive, and so does the one left
+// when the other goes.
+TEST_F(JournalTest, TwoLiveRecordsAreRewrittenWhole) {
+  dir.Write("in/LEFT.TIC", "tic");
+  dir.Write("in/NOW.TIC", "tic");
+  const FilingRecord left = Record("LEFT.TIC", FilingRecord::Stage::kTicLeft);
+  const FilingRecord now = Record("NOW.TIC", FilingRecord::Stage::kMoving);
+  {
+    FilingJournal journal(*host, path);
+    journal.Load(inbound);
+    ASSERT_TRUE(journal.Put(left));
+    ASSERT_TRUE(journal.Put(now));
+    journal.Remove("NOW.TIC");
+    ASSERT_TRUE(journal.Put(now));
+  }
+  {
+    FilingJournal next(*host, path);
+    next.Load(inbound);
+    ExpectSame(next.Find("LEFT.TIC"), left);
+    ExpectSame(next.Find("NOW.TIC"), now);
+    next.Remove("NOW.TIC");
+  }
+  FilingJournal last(*host, path);
+  last.Load(inbound);
+  ExpectSame(last.Find("LEFT.TIC"), left);
+  EXPECT_EQ(last.Find("NOW.TIC"), nullptr);
 }
 
 TEST_F(JournalTest, ProofIsSizeAndCrcOfTheBytes) {

@@ -386,6 +386,7 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
     ProcessTic(journal, inbound, entry.name);
     reporter_.console().Flush();
   }
+  journal.Finish();
 }
 
 }  // namespace orvane

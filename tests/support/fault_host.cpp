@@ -134,6 +134,14 @@ DosError FaultHost::Write(FileHandle file, const void* buffer, std::size_t size)
   return inner_.Write(file, buffer, size);
 }
 
+DosError FaultHost::WriteAt(FileHandle file, int64_t position, const void* buffer,
+                            std::size_t size) {
+  Changing();
+  DosError code;
+  if (Injected(kWrite, &code)) return code;
+  return inner_.WriteAt(file, position, buffer, size);
+}
+
 DosError FaultHost::Seek(FileHandle file, int64_t position) {
   DosError code;
   if (Injected(kSeek, &code)) return code;

@@ -59,7 +59,7 @@ class FaultHost : public Host {
   void FailNth(Operation op, int n, DosError code);
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
-  // kCreate or kReadWrite, Write, Rename, RenameReplacing, Delete, MakeDir,
+  // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete, MakeDir,
   // SetReadOnly, SetStamp, Truncate, CreateExclusive, RemoveTree. k <= 0
   // turns it off.
   void CrashAtChangingCall(int k);
@@ -88,6 +88,9 @@ class FaultHost : public Host {
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
+  // Counted and failed as a Write.
+  DosError WriteAt(FileHandle file, int64_t position, const void* buffer,
+                   std::size_t size) override;
   DosError Seek(FileHandle file, int64_t position) override;
   DosError FileSize(FileHandle file, int64_t* size) override;
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
