@@ -20,6 +20,17 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
 
 DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
 
+DosError Host::OpenRegular(std::string_view path, FileHandle* out, int64_t* size) {
+  DosError error = Open(path, OpenMode::kReadRegular, out);
+  if (error != kDosOk) return error;
+  error = FileSize(*out, size);
+  if (error != kDosOk) {
+    Close(*out);
+    *out = kNoHandle;
+  }
+  return error;
+}
+
 DosError Host::WriteAt(FileHandle file, int64_t position, const void* buffer, std::size_t size) {
   if (position < 0) return kDosAccessDenied;
   DosError error = Seek(file, position);

@@ -163,6 +163,16 @@ class Host {
     return error;
   }
 
+  // Probe, and the entry's name as stored on disk.
+  virtual DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) {
+    DirEntry entry;
+    DosError error = Stat(path, &entry);
+    if (error != kDosOk) return error;
+    *is_directory = (entry.attributes & kAttrDirectory) != 0;
+    *stored = std::move(entry.name);
+    return kDosOk;
+  }
+
   // ---- changing calls -----------------------------------------------------
   // Creates one directory level. 5 when it exists or cannot be made, 3 when
   // its parent is missing.
@@ -201,6 +211,9 @@ class Host {
 
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
+  // Open with kReadRegular, and the size the check of the handle found: the
+  // size of the regular file as it was opened, without a call of its own.
+  virtual DosError OpenRegular(std::string_view path, FileHandle* out, int64_t* size);
   // Reads up to `size` bytes; *got = 0 at the end of the file.
   virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
   // Writes all bytes; a short write is 101.

@@ -80,6 +80,15 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) override {
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    *is_directory = entry.kind == EntryKind::kDirectory;
+    *stored = std::move(entry.name);
+    return kDosOk;
+  }
+
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override {
     out->clear();
@@ -237,90 +246,14 @@ class PosixHost final : public Host {
   }
 
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override {
-    *out = kNoHandle;
-    const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
-    const bool private_file = mode == OpenMode::kCreatePrivate;
-    // The first attempt trusts the listings; when the disk proves one untrue
-    // (the entry is gone, or a missing one is there), it is read again.
-    for (int attempt = 0;; ++attempt) {
-      const bool trusting = attempt == 0;
-      // Truncating must never reach a read-only file: an existing entry is
-      // looked at before it is created over.
-      // A create trusts the listing for a missing name: the exclusive
-      // create below refuses one that is there after all.
-      Resolved entry =
-          Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
-               creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
-      if (entry.error != kDosOk) return entry.error;
-      if (entry.name.empty()) return kDosAccessDenied;
-      const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
-      if (entry.exists) {
-        if (entry.kind == EntryKind::kDirectory) {
-          return mode == OpenMode::kReadRegular ? kDosFileNotFound : kDosAccessDenied;
-        }
-        if (entry.has_info && !reading && IsReadOnly(entry.info)) {
-          return kDosAccessDenied;
-        }
-      } else if (!creating) {
-        return kDosFileNotFound;
-      }
-      int flags = O_CLOEXEC | O_NOCTTY;
-      switch (mode) {
-        case OpenMode::kRead:
-          flags |= O_RDONLY;
-          break;
-        case OpenMode::kReadRegular:
-          // O_NONBLOCK: opening a pipe or a device must not wait for a peer.
-          flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
-          break;
-        case OpenMode::kReadWrite:
-          flags |= O_RDWR;
-          break;
-        case OpenMode::kCreate:
-        case OpenMode::kCreatePrivate:
-          // A name the listing lacks is made new; should it be there after
-          // all, the exclusive create says so instead of truncating it.
-          flags |= O_RDWR | O_CREAT | (entry.exists ? O_TRUNC : trusting ? O_EXCL : O_TRUNC);
-          break;
-      }
-      int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
-      if (fd < 0) {
-        int err = errno;
-        if (trusting && ((err == ENOENT && entry.exists) || (err == EEXIST && !entry.exists))) {
-          cache_.Forget(entry.dir);
-          continue;
-        }
-        if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
-        // The entry is a link.
-        if (err == ELOOP && mode == OpenMode::kReadRegular) return kDosFileNotFound;
-        return PathError(err);
-      }
-      if (mode == OpenMode::kReadRegular) {
-        // What the handle is, not what the name was a moment ago, decides.
-        struct stat info {};
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-          close(fd);
-          return kDosFileNotFound;
-        }
-      }
-      if (entry.exists && !entry.has_info && !reading) {
-        // Writing needs the read-only bit, read from the open file.
-        struct stat info {};
-        if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
-          close(fd);
-          return kDosAccessDenied;
-        }
-      }
-      // An existing file keeps its mode through O_TRUNC; a secret must not.
-      if (private_file && fchmod(fd, 0600) != 0) {
-        int err = errno;
-        close(fd);
-        return PathError(err);
-      }
-      if (!entry.exists) cache_.Added(entry.dir, entry.name, EntryKind::kFile);
-      *out = fd;
-      return kDosOk;
-    }
+    return OpenFile(path, mode, out, nullptr);
+  }
+
+  DosError OpenRegular(std::string_view path, FileHandle* out, int64_t* size) override {
+    struct stat info {};
+    DosError error = OpenFile(path, OpenMode::kReadRegular, out, &info);
+    if (error == kDosOk) *size = static_cast<int64_t>(info.st_size);
+    return error;
   }
 
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override {
@@ -443,6 +376,96 @@ class PosixHost final : public Host {
   DosError ConsoleFlush() override { return kDosOk; }
 
  private:
+  // Open; for kReadRegular `regular_info` (when given) gets the handle's stat.
+  DosError OpenFile(std::string_view path, OpenMode mode, FileHandle* out,
+                    struct stat* regular_info) {
+    *out = kNoHandle;
+    const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
+    const bool private_file = mode == OpenMode::kCreatePrivate;
+    // The first attempt trusts the listings; when the disk proves one untrue
+    // (the entry is gone, or a missing one is there), it is read again.
+    for (int attempt = 0;; ++attempt) {
+      const bool trusting = attempt == 0;
+      // Truncating must never reach a read-only file: an existing entry is
+      // looked at before it is created over.
+      // A create trusts the listing for a missing name: the exclusive
+      // create below refuses one that is there after all.
+      Resolved entry =
+          Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
+               creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
+      if (entry.error != kDosOk) return entry.error;
+      if (entry.name.empty()) return kDosAccessDenied;
+      const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
+      if (entry.exists) {
+        if (entry.kind == EntryKind::kDirectory) {
+          return mode == OpenMode::kReadRegular ? kDosFileNotFound : kDosAccessDenied;
+        }
+        if (entry.has_info && !reading && IsReadOnly(entry.info)) {
+          return kDosAccessDenied;
+        }
+      } else if (!creating) {
+        return kDosFileNotFound;
+      }
+      int flags = O_CLOEXEC | O_NOCTTY;
+      switch (mode) {
+        case OpenMode::kRead:
+          flags |= O_RDONLY;
+          break;
+        case OpenMode::kReadRegular:
+          // O_NONBLOCK: opening a pipe or a device must not wait for a peer.
+          flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+          break;
+        case OpenMode::kReadWrite:
+          flags |= O_RDWR;
+          break;
+        case OpenMode::kCreate:
+        case OpenMode::kCreatePrivate:
+          // A name the listing lacks is made new; should it be there after
+          // all, the exclusive create says so instead of truncating it.
+          flags |= O_RDWR | O_CREAT | (entry.exists ? O_TRUNC : trusting ? O_EXCL : O_TRUNC);
+          break;
+      }
+      int fd = open(entry.path.c_str(), flags, private_file ? 0600 : 0666);
+      if (fd < 0) {
+        int err = errno;
+        if (trusting && ((err == ENOENT && entry.exists) || (err == EEXIST && !entry.exists))) {
+          cache_.Forget(entry.dir);
+          continue;
+        }
+        if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
+        // The entry is a link.
+        if (err == ELOOP && mode == OpenMode::kReadRegular) return kDosFileNotFound;
+        return PathError(err);
+      }
+      if (mode == OpenMode::kReadRegular) {
+        // What the handle is, not what the name was a moment ago, decides.
+        struct stat own_info {};
+        struct stat& info = regular_info != nullptr ? *regular_info : own_info;
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+          close(fd);
+          return kDosFileNotFound;
+        }
+      }
+      if (entry.exists && !entry.has_info && !reading) {
+        // Writing needs the read-only bit, read from the open file.
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
+          close(fd);
+          return kDosAccessDenied;
+        }
+      }
+      // An existing file keeps its mode through O_TRUNC; a secret must not.
+      if (private_file && fchmod(fd, 0600) != 0) {
+        int err = errno;
+        close(fd);
+        return PathError(err);
+      }
+      if (!entry.exists) cache_.Added(entry.dir, entry.name, EntryKind::kFile);
+      *out = fd;
+      return kDosOk;
+    }
+  }
+
   MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,

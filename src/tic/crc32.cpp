@@ -124,13 +124,15 @@ uint32_t UpdateCrc32(uint32_t crc_register, const void* bytes, std::size_t size)
 }
 
 CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code) {
-  const Crc32Function update = CodeFor(code);
   ScopedFile file(host);
   if (file.Open(path, OpenMode::kRead) != kDosOk) return {};
-  const FileHandle handle = file.get();
   int64_t size = -1;
-  if (host.FileSize(handle, &size) != kDosOk) size = -1;
+  if (host.FileSize(file.get(), &size) != kDosOk) size = -1;
+  return OpenFileCrc32(host, file.get(), size, code);
+}
 
+CrcResult OpenFileCrc32(Host& host, FileHandle handle, int64_t size, CrcCode code) {
+  const Crc32Function update = CodeFor(code);
   uint32_t crc = 0xFFFFFFFFu;
   int64_t total = 0;
   if (size >= kMapFromSize) {
@@ -162,6 +164,9 @@ CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code) {
     if (got == 0) break;
     crc = update(crc, buffer.get(), got);
     total += static_cast<int64_t>(got);
+    // A regular file read short is at its end; at the size it had at
+    // opening, no read is needed to see that. One that grew is read on.
+    if (got < buffer_size && total == size) break;
   }
   return {true, ~crc, total};
 }

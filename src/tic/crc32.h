@@ -37,6 +37,10 @@ struct CrcResult {
 // error after opening, and a file found to have shrunk below what was read
 // of it, raise a runtime error.
 CrcResult FileCrc32(Host& host, std::string_view path, CrcCode code = CrcCode::kFastest);
+// The same over a file opened for reading, from its start; `size` is its size
+// at opening, or -1. The handle stays open.
+CrcResult OpenFileCrc32(Host& host, FileHandle file, int64_t size,
+                        CrcCode code = CrcCode::kFastest);
 
 // Which code UpdateCrc32 runs: "libdeflate", or the built-in one this
 // processor runs ("VPCLMULQDQ (AVX-512)", "VPCLMULQDQ (AVX2)", "PCLMULQDQ",

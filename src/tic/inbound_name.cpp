@@ -11,12 +11,10 @@ namespace {
 bool FindInInbound(Host& host, std::string_view inbound, std::string_view name,
                    std::string* stored) {
   if (name.empty() || NamesNoInboundFile(name)) return false;
-  DirEntry entry;
   std::string path(inbound);
   path.append(name);
-  if (host.Stat(path, &entry) != kDosOk || (entry.attributes & kAttrDirectory) != 0) return false;
-  *stored = entry.name;
-  return true;
+  bool is_directory = false;
+  return host.ProbeName(path, &is_directory, stored) == kDosOk && !is_directory;
 }
 
 }  // namespace

@@ -159,12 +159,14 @@ Description TicPipeline::GatherDescription(const KeywordList& tic, const std::st
   bool desc_file_possible = desc_file_left;
   std::optional<std::vector<std::string>> written_lines;
   if (tic.CountOf("LDESC") > 0) {
+    desc_file_may_lie_ = true;
     written_lines = sources.WriteLongDescription(tic);
     desc_file_possible = true;
   } else if (settings_.extractdiz && !NamesNoInboundFile(facts.file)) {
     const std::string archive =
         IsInboundFile(host_, inbound + facts.file) ? inbound + facts.file : moved_file;
     if (!archive.empty()) {
+      desc_file_may_lie_ = true;
       sources.ExtractDescription(archive);
       desc_file_possible = true;
     }
@@ -236,7 +238,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   // `filed` holds the TIC as received and the file as it lies in its area.
 
   if (filed.description.source == Description::Source::kFile) {
-    ForceDelete(host_, DescFilePath(settings_));
+    desc_file_may_lie_ = !ForceDelete(host_, DescFilePath(settings_));
   }
   if (!tic_removed) {
     reporter_.Error("Error deleting TIC...");
@@ -268,7 +270,10 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   TicRead read = ReadTic(host_, tic, tic_path);
   if (!read) return;
   ++stats_.tics_found;
-  const bool desc_file_left = !ClearDescFile();
+  // Only a step that writes a description file can leave one: the next TIC
+  // clears it first.
+  const bool desc_file_left = desc_file_may_lie_ && !ClearDescFile();
+  desc_file_may_lie_ = desc_file_left;
   if (read.too_large) {
     const TicFacts facts = TakeFacts(tic, inbound, "");
     ShowFacts(tic_name, facts);
@@ -301,8 +306,10 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   const std::string file_path = inbound + facts.file;
   // A name with a directory part, or a list's or a TIC's name, is never
   // looked for in the inbound; a link, a pipe or a device there counts as
-  // missing and stays where it is.
-  const bool in_inbound = !NamesNoInboundFile(facts.file) && IsInboundFile(host_, file_path);
+  // missing and stays where it is. The file is held open from its check
+  // on, and its size and CRC are those of the file checked.
+  OpenInboundFile inbound_file(host_);
+  const bool in_inbound = !NamesNoInboundFile(facts.file) && inbound_file.Open(file_path);
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     reporter_.Error(facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
@@ -334,7 +341,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
 
   // A file cut short in transit is damaged whether or not CRCs are checked.
   if (in_inbound && facts.expected_size >= 0) {
-    const int64_t file_size = FileSizeOf(host_, file_path);
+    const int64_t file_size = inbound_file.size();
     if (file_size != facts.expected_size) {
       reporter_.Error("Incorrect size (" + DecimalText(file_size) + " bytes)...");
       RejectTicAndFile(inbound, tic_name, facts.file);
@@ -343,7 +350,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   }
   FileProof file_proof;
   if (in_inbound && settings_.checkcrc && facts.crc_usable) {
-    CrcResult crc = FileCrc32(host_, file_path);
+    CrcResult crc = inbound_file.Crc();
     if (!crc.ok || crc.value != facts.expected_crc) {
       reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) + ")...");
       RejectTicAndFile(inbound, tic_name, facts.file);
@@ -356,8 +363,14 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   // way is finished by the next one: every step below can be done again
   // without harm.
   if (in_inbound) {
-    if (!file_proof.readable()) file_proof = ProofOf(host_, file_path);
-    if (!tic_proof.readable()) tic_proof = ProofOf(host_, tic_path);
+    if (!file_proof.readable()) {
+      CrcResult crc = inbound_file.Crc();
+      if (crc.ok) file_proof = FileProof{crc.size, crc.value};
+    }
+    inbound_file.Close();
+    // The proof of the bytes the TIC's facts were read from.
+    if (!tic_proof.readable())
+      tic_proof = read.proof.readable() ? read.proof : ProofOf(host_, tic_path);
     FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof, area_file,
                         file_proof};
     if (!file_proof.readable() || !tic_proof.readable() || !journal.Put(moving)) {

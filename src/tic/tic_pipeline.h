@@ -135,6 +135,9 @@ class TicPipeline {
   AnnounceFile* announce_;
   RunStats& stats_;
   TempNames& temp_names_;
+  // A description file may lie in tempdir: at the start of the run, and
+  // after a step that writes one until it is deleted.
+  bool desc_file_may_lie_ = true;
 };
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tic/crc32.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -14,6 +15,19 @@ constexpr std::size_t kMaxKeywordLength = 25;
 // too long is then seen whole and refused, instead of being cut into a
 // shorter name that may be another file's.
 constexpr std::size_t kLineCapacity = 1024;
+
+class ProofWatcher final : public ByteWatcher {
+ public:
+  void Bytes(const char* bytes, std::size_t size) override {
+    crc_ = UpdateCrc32(crc_, bytes, size);
+    size_ += static_cast<int64_t>(size);
+  }
+  FileProof proof() const { return FileProof{size_, ~crc_}; }
+
+ private:
+  uint32_t crc_ = 0xFFFFFFFFu;
+  int64_t size_ = 0;
+};
 }  // namespace
 
 TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
@@ -23,6 +37,8 @@ TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
   if (!reader.Open(path, OpenMode::kReadRegular)) return result;
   result.opened = true;
   reader.LimitTo(kMaxTicSize);
+  ProofWatcher watcher;
+  reader.Watch(&watcher);
   std::string line;
   // A TIC has no comments: a ";" is text of its line, as in a description.
   while (reader.ReadLine(&line, kLineCapacity)) {
@@ -38,6 +54,7 @@ TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
     list.AddLine(keyword, line);
   }
   result.too_large = reader.over_limit();
+  if (!result.too_large && reader.read_whole()) result.proof = watcher.proof();
   reader.Close();
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "config/keyword_list.h"
 #include "platform/host.h"
+#include "tic/filing_journal.h"
 
 namespace orvane {
 
@@ -17,6 +18,10 @@ struct TicRead {
   bool opened = false;     // false: the file could not be opened; the list is empty
   bool too_large = false;  // the file holds more than kMaxTicSize bytes; the
                            // list holds the lines of the first kMaxTicSize
+  // Size and CRC of the bytes that were read, when they were all of the
+  // file's (not after a Ctrl-Z that ended the text early, nor for a TIC too
+  // large): the proof of this TIC, without reading it again.
+  FileProof proof;
   explicit operator bool() const { return opened; }
 };
 

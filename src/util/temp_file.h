@@ -87,6 +87,11 @@ class ScopedFile {
   // Open gives. Nothing is held after a failure.
   DosError Open(std::string_view path, OpenMode mode);
   FileHandle get() const { return file_; }
+  // Takes over a handle opened elsewhere (one held before is closed first).
+  void Adopt(FileHandle file) {
+    Close();
+    file_ = file;
+  }
   bool is_open() const { return file_ != kNoHandle; }
   // Closes the handle now: 0 when none is held, else what the close gave.
   DosError Close();

@@ -18,7 +18,18 @@ constexpr uint16_t kFileNotOpen = 103;
 
 bool TextReader::Open(std::string_view path, OpenMode mode) {
   Close();
-  if (file_.Open(path, mode) != kDosOk) return false;
+  size_ = -1;
+  if (mode == OpenMode::kReadRegular) {
+    // The check of the handle gives the size: a read that reaches it needs
+    // no second read to show the end.
+    FileHandle handle = kNoHandle;
+    if (host_.OpenRegular(path, &handle, &size_) != kDosOk) return false;
+    file_.Adopt(handle);
+  } else if (file_.Open(path, mode) != kDosOk) {
+    return false;
+  }
+  read_whole_ = false;
+  watcher_ = nullptr;
   length_ = 0;
   pos_ = 0;
   eof_ = false;
@@ -46,6 +57,9 @@ bool TextReader::Fill() {
     RaiseRuntimeError(error);
   }
   read_ += static_cast<int64_t>(got);
+  if (watcher_ != nullptr && got > 0) watcher_->Bytes(buffer_.get(), got);
+  // A regular file read short at its size at opening is at its end.
+  if (got == 0 || (got < wanted && read_ == size_)) read_whole_ = true;
   if (limit_ >= 0 && read_ > limit_) {
     over_limit_ = true;
     got -= static_cast<std::size_t>(read_ - limit_);
@@ -54,7 +68,7 @@ bool TextReader::Fill() {
   length_ = got;
   pos_ = 0;
   next_cr_ = next_lf_ = next_ctrl_z_ = kUnknown;
-  if (got == 0) eof_ = true;
+  if (got == 0 || read_whole_) eof_ = true;
   return got > 0;
 }
 

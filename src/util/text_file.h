@@ -18,6 +18,15 @@ namespace orvane {
 // none (the text ended). A Ctrl-Z also ends the text for good.
 enum class LineEnd { kNone, kCrLf, kCr, kLf, kCtrlZ };
 
+// Sees every byte a TextReader reads from its file, in order.
+class ByteWatcher {
+ public:
+  virtual void Bytes(const char* bytes, std::size_t size) = 0;
+
+ protected:
+  ~ByteWatcher() = default;
+};
+
 class TextReader {
  public:
   explicit TextReader(Host& host) : host_(host), file_(host) {}
@@ -38,6 +47,11 @@ class TextReader {
   void LimitTo(int64_t bytes) { limit_ = bytes; }
   // True once the file was found to hold more than the limit.
   bool over_limit() const { return over_limit_; }
+  // Hands every byte read from now on to `watcher` as well (null: none).
+  void Watch(ByteWatcher* watcher) { watcher_ = watcher; }
+  // True once every byte of the file was read (a Ctrl-Z or the limit may
+  // have ended the text before).
+  bool read_whole() const { return read_whole_; }
   void Close();
   bool is_open() const { return file_.is_open(); }
 
@@ -60,7 +74,10 @@ class TextReader {
   LineEnd line_end_ = LineEnd::kNone;
   int64_t limit_ = -1;  // -1: none
   int64_t read_ = 0;    // bytes read from the file so far
+  int64_t size_ = -1;   // of a regular file as opened, else -1
   bool over_limit_ = false;
+  bool read_whole_ = false;
+  ByteWatcher* watcher_ = nullptr;
 };
 
 class TextWriter {
