@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "platform/dos_case.h"
 #include "platform/path_mapping.h"
@@ -24,7 +25,112 @@ EntryKind KindOfDirent(unsigned char type) {
   return EntryKind::kUnknown;
 }
 
+// FNV-1a over the folded name, from a start that differs from run to run:
+// names a sender chose cannot be made to pile up in one place of a table.
+uint32_t FoldedHash(std::string_view name) {
+  static const uint32_t start =
+      2166136261u ^ static_cast<uint32_t>(
+                        std::chrono::steady_clock::now().time_since_epoch().count() * 2654435761u);
+  uint32_t hash = start;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(DosUpper(c));
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
 }  // namespace
+
+DirCache::Listing::Pick DirCache::Listing::Find(std::string_view name) {
+  Pick pick;
+  if (slots_.empty()) return pick;
+  const uint32_t hash = FoldedHash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.state == kEmpty) break;
+    if (slot.state != kUsed || slot.hash != hash) continue;
+    const std::string_view stored = NameOf(slot);
+    if (!DosNamesEqual(stored, name)) continue;
+    if (stored == name) return Pick{stored, &slot.kind};
+    if (!pick || stored < pick.name) pick = Pick{stored, &slot.kind};
+  }
+  return pick;
+}
+
+void DirCache::Listing::Reserve(std::size_t entries) {
+  std::size_t capacity = 16;
+  while (capacity * 3 < (entries + 1) * 4) capacity *= 2;
+  if (capacity > slots_.size()) Rehash(capacity);
+}
+
+void DirCache::Listing::Rehash(std::size_t capacity) {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  std::string old_names;
+  old_names.swap(names_);
+  slots_.assign(capacity, Slot{});
+  // Names of removed entries are dropped with their places.
+  std::size_t bytes = 0;
+  for (const Slot& slot : old) {
+    if (slot.state == kUsed) bytes += slot.name_length;
+  }
+  names_.reserve(bytes);
+  used_ = 0;
+  removed_ = 0;
+  const std::size_t mask = capacity - 1;
+  for (const Slot& slot : old) {
+    if (slot.state != kUsed) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].state != kEmpty) i = (i + 1) & mask;
+    Slot& moved = slots_[i];
+    moved = slot;
+    moved.name_at = static_cast<uint32_t>(names_.size());
+    names_.append(old_names, slot.name_at, slot.name_length);
+    ++used_;
+  }
+}
+
+void DirCache::Listing::Add(std::string_view name, EntryKind kind) {
+  if (Pick same = Find(name); same && same.name == name) {
+    *same.kind = kind;
+    return;
+  }
+  // At most three quarters of the places taken, removed ones counted.
+  if ((used_ + removed_ + 1) * 4 > slots_.size() * 3) {
+    Rehash(std::max<std::size_t>(
+        16, used_ + 1 > slots_.size() / 2 ? slots_.size() * 2 : slots_.size()));
+  }
+  const uint32_t hash = FoldedHash(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i].state == kUsed) i = (i + 1) & mask;
+  Slot& slot = slots_[i];
+  if (slot.state == kRemoved) --removed_;
+  slot.hash = hash;
+  slot.name_at = static_cast<uint32_t>(names_.size());
+  slot.name_length = static_cast<uint16_t>(name.size());
+  slot.kind = kind;
+  slot.state = kUsed;
+  names_.append(name);
+  ++used_;
+}
+
+void DirCache::Listing::Remove(std::string_view name) {
+  if (slots_.empty()) return;
+  const uint32_t hash = FoldedHash(name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.state == kEmpty) return;
+    if (slot.state == kUsed && slot.hash == hash && NameOf(slot) == name) {
+      slot.state = kRemoved;
+      --used_;
+      ++removed_;
+      return;
+    }
+  }
+}
 
 int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names,
                        std::vector<EntryKind>* kinds) {
@@ -44,22 +150,19 @@ DirCache::Listing& DirCache::Load(const std::string& dir) {
   auto found = listings_.find(dir);
   if (found != listings_.end()) return found->second;
   Listing& listing = listings_[dir];
-  std::vector<std::string> names;
-  std::vector<EntryKind> kinds;
-  // An unreadable directory gives an empty listing: exact names still work.
-  listing.error = ReadDirectoryNames(dir, &names, &kinds);
   ++loads_;
-  listing.groups.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    std::vector<Entry>& group = listing.groups[DosFoldName(names[i])];
-    group.push_back(Entry{std::move(names[i]), kinds[i]});
+  // An unreadable directory gives an empty listing: exact names still work.
+  DIR* stream = opendir(dir.c_str());
+  if (stream == nullptr) {
+    listing.error = errno;
+    return listing;
   }
-  for (auto& [key, group] : listing.groups) {
-    if (group.size() > 1) {
-      std::sort(group.begin(), group.end(),
-                [](const Entry& a, const Entry& b) { return a.name < b.name; });
-    }
+  while (dirent* entry = readdir(stream)) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    listing.Add(name, KindOfDirent(entry->d_type));
   }
+  closedir(stream);
   return listing;
 }
 
@@ -104,40 +207,31 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     probed = true;
   }
 
-  const std::string key = DosFoldName(name);
   for (int attempt = 0; attempt < 2; ++attempt) {
     Listing& listing = attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
-    auto group = listing.groups.find(key);
-    if (group == listing.groups.end()) {
+    Listing::Pick pick = listing.Find(name);
+    if (!pick) {
       // Made by someone else under its exact name: it joins the listing.
       // Under another case it waits for a search or the next run.
       if (!probed && probe_exact()) {
-        listing.groups[key].push_back(Entry{result.name, result.kind});
+        listing.Add(result.name, result.kind);
         return result;
       }
       return result;
     }
-    std::vector<Entry>& entries = group->second;
-    Entry* pick = &entries.front();
-    for (Entry& entry : entries) {
-      if (entry.name == name) {
-        pick = &entry;
-        break;
-      }
-    }
     // Mostly the name is the one on disk, and the path stands as it is.
-    std::string path = pick->name == name ? result.path : JoinPath(dir, pick->name);
-    if (!need_info && pick->kind != EntryKind::kUnknown) {
+    std::string path = pick.name == name ? result.path : JoinPath(dir, pick.name);
+    if (!need_info && *pick.kind != EntryKind::kUnknown) {
       result.exists = true;
-      result.kind = pick->kind;
-      result.name = pick->name;
+      result.kind = *pick.kind;
+      result.name.assign(pick.name);
       result.path = std::move(path);
       return result;
     }
     if (::stat(path.c_str(), &result.info) == 0) {
       take_stat();
-      pick->kind = result.kind;
-      result.name = pick->name;
+      *pick.kind = result.kind;
+      result.name.assign(pick.name);
       result.path = std::move(path);
       return result;
     }
@@ -188,27 +282,13 @@ Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingN
 void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  std::vector<Entry>& group = found->second.groups[DosFoldName(name)];
-  auto at = std::lower_bound(group.begin(), group.end(), name,
-                             [](const Entry& entry, std::string_view n) { return entry.name < n; });
-  if (at != group.end() && at->name == name) {
-    at->kind = kind;
-    return;
-  }
-  group.insert(at, Entry{std::string(name), kind});
+  found->second.Add(name, kind);
 }
 
 void DirCache::Removed(const std::string& dir, std::string_view name) {
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  auto& groups = found->second.groups;
-  auto group = groups.find(DosFoldName(name));
-  if (group == groups.end()) return;
-  auto& entries = group->second;
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [name](const Entry& entry) { return entry.name == name; }),
-                entries.end());
-  if (entries.empty()) groups.erase(group);
+  found->second.Remove(name);
 }
 
 int DirCache::Reload(const std::string& dir) {
@@ -218,14 +298,10 @@ int DirCache::Reload(const std::string& dir) {
 
 void DirCache::Forget(const std::string& dir) { listings_.erase(dir); }
 
-std::vector<std::string> DirCache::NamesIn(const std::string& dir) const {
-  std::vector<std::string> names;
+void DirCache::ForEachName(const std::string& dir,
+                           const std::function<void(std::string_view)>& visit) const {
   auto found = listings_.find(dir);
-  if (found == listings_.end()) return names;
-  for (const auto& [key, group] : found->second.groups) {
-    for (const Entry& entry : group) names.push_back(entry.name);
-  }
-  return names;
+  if (found != listings_.end()) found->second.ForEachName(visit);
 }
 
 void DirCache::Clear() {

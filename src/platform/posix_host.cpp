@@ -105,13 +105,15 @@ class PosixHost final : public Host {
     int err = cache_.Reload(dir);
     if (err != 0) return err == ENOENT ? kDosPathNotFound : PathError(err);
     if (mask.empty()) return kDosOk;
-    std::vector<std::string> names = cache_.NamesIn(dir);
+    std::vector<std::string> names;
+    cache_.ForEachName(dir, [&](std::string_view name) {
+      if (DosWildcardMatch(mask, name)) names.emplace_back(name);
+    });
     const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
     // Names taken against the open directory spare a walk of the whole path
     // for each of them.
     int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const std::string& name : names) {
-      if (!DosWildcardMatch(mask, name)) continue;
       struct stat info {};
       int got = dir_fd >= 0 ? fstatat(dir_fd, name.c_str(), &info, 0)
                             : ::stat(JoinPath(dir, name).c_str(), &info);
