@@ -132,15 +132,14 @@ void DirCache::Listing::Remove(std::string_view name) {
   }
 }
 
-int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names,
-                       std::vector<EntryKind>* kinds) {
+int ReadDirectory(const std::string& dir,
+                  const std::function<void(std::string_view, EntryKind)>& visit) {
   DIR* stream = opendir(dir.c_str());
   if (stream == nullptr) return errno;
   while (dirent* entry = readdir(stream)) {
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    names->emplace_back(name);
-    if (kinds != nullptr) kinds->push_back(KindOfDirent(entry->d_type));
+    visit(name, KindOfDirent(entry->d_type));
   }
   closedir(stream);
   return 0;
@@ -152,17 +151,8 @@ DirCache::Listing& DirCache::Load(const std::string& dir) {
   Listing& listing = listings_[dir];
   ++loads_;
   // An unreadable directory gives an empty listing: exact names still work.
-  DIR* stream = opendir(dir.c_str());
-  if (stream == nullptr) {
-    listing.error = errno;
-    return listing;
-  }
-  while (dirent* entry = readdir(stream)) {
-    std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    listing.Add(name, KindOfDirent(entry->d_type));
-  }
-  closedir(stream);
+  listing.error = ReadDirectory(
+      dir, [&listing](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
   return listing;
 }
 
@@ -193,18 +183,30 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     take_stat();
     return true;
   };
+  auto loaded = listings_.find(dir);
+  if (loaded == listings_.end() && probe_misses) {
+    if (stat == StatEntry::kUnlessUnlisted) {
+      result.exists = true;
+      for (const Recent& recent : recent_) {
+        if (recent.kind != EntryKind::kUnknown && recent.path == result.path) {
+          result.kind = recent.kind;
+        }
+      }
+      return result;
+    }
+    if (probe_exact()) {
+      recent_[next_recent_] = Recent{result.path, result.kind};
+      next_recent_ = (next_recent_ + 1) % kRecentCount;
+      return result;
+    }
+  }
   // A caller whose own call refuses an existing name needs no probe for a
   // name the listing lacks.
-  bool probed = !probe_misses;
-  auto loaded = listings_.find(dir);
+  bool probed = !probe_misses || loaded == listings_.end();
   if (loaded != listings_.end() && loaded->second.error != 0) {
     // A directory that cannot be read answers for exact names only.
     probe_exact();
     return result;
-  }
-  if (loaded == listings_.end() && probe_misses) {
-    if (probe_exact()) return result;
-    probed = true;
   }
 
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -279,13 +281,26 @@ Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingN
   return ResolveIn(*dir, LastComponentOf(absolute), stat, missing);
 }
 
+void DirCache::ForgetRecent(std::string_view dir, std::string_view name) {
+  for (Recent& recent : recent_) {
+    std::string_view path(recent.path);
+    if (recent.kind == EntryKind::kUnknown || path.substr(0, dir.size()) != dir) continue;
+    std::string_view rest = path.substr(dir.size());
+    if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    // A whole directory forgotten, or one entry (its name under any case).
+    if (name.empty() || DosNamesEqual(rest, name)) recent = Recent{};
+  }
+}
+
 void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {
+  ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
   found->second.Add(name, kind);
 }
 
 void DirCache::Removed(const std::string& dir, std::string_view name) {
+  ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
   found->second.Remove(name);
@@ -296,7 +311,15 @@ int DirCache::Reload(const std::string& dir) {
   return Load(dir).error;
 }
 
-void DirCache::Forget(const std::string& dir) { listings_.erase(dir); }
+void DirCache::Forget(const std::string& dir) {
+  listings_.erase(dir);
+  ForgetRecent(dir, {});
+}
+
+void DirCache::Restart(const std::string& dir) {
+  listings_[dir] = Listing();
+  ++loads_;
+}
 
 void DirCache::ForEachName(const std::string& dir,
                            const std::function<void(std::string_view)>& visit) const {
@@ -305,6 +328,7 @@ void DirCache::ForEachName(const std::string& dir,
 }
 
 void DirCache::Clear() {
+  for (Recent& recent : recent_) recent = Recent{};
   listings_.clear();
   resolved_dirs_.clear();
 }

@@ -44,7 +44,12 @@ struct Resolved {
 
 // Whether a resolved entry is always stat'ed (has_info), or only when its
 // listing does not tell its kind.
-enum class StatEntry { kAlways, kWhenKindUnknown };
+// With kUnlessUnlisted, a name in a directory whose listing is not loaded
+// is taken as existing without a look (with its kind when a look a moment
+// ago found it): for callers whose own call on the name tells (an open that
+// checks the handle, a rename), and that resolve again when it finds
+// nothing.
+enum class StatEntry { kAlways, kWhenKindUnknown, kUnlessUnlisted };
 // Whether a name the listing lacks is looked for on the disk, or missing
 // without a look: for callers whose own call refuses an existing name (an
 // exclusive create, a rename that replaces nothing).
@@ -71,6 +76,11 @@ class DirCache {
   // order (none when no listing is loaded).
   void ForEachName(const std::string& dir,
                    const std::function<void(std::string_view)>& visit) const;
+  // Starts the listing of `dir` anew and empty, for a caller that reads the
+  // directory and reports each entry through Added.
+  void Restart(const std::string& dir);
+  // Whether a listing of `dir` is loaded.
+  bool HasListing(const std::string& dir) const { return listings_.count(dir) != 0; }
   // Forgets everything (after a directory moved, or another program ran).
   void Clear();
 
@@ -141,12 +151,24 @@ class DirCache {
 
   std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> listings_;
   std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved_dirs_;
+  // The last entries found by their exact name in directories without a
+  // listing, with their kinds: the next calls on the same file (opened,
+  // then moved) need no look of their own. Kept true like the listings.
+  struct Recent {
+    std::string path;
+    EntryKind kind = EntryKind::kUnknown;
+  };
+  static constexpr std::size_t kRecentCount = 4;
+  Recent recent_[kRecentCount];
+  std::size_t next_recent_ = 0;
+  void ForgetRecent(std::string_view dir, std::string_view name);
   int loads_ = 0;
 };
 
-// Every name in the directory except "." and "..", unsorted, with its kind
-// as the directory reports it. Returns 0 or the errno of opening it.
-int ReadDirectoryNames(const std::string& dir, std::vector<std::string>* names,
-                       std::vector<EntryKind>* kinds = nullptr);
+// Calls `visit` with every name in the directory except "." and "..",
+// unsorted, and its kind as the directory reports it. Returns 0 or the
+// errno of opening it.
+int ReadDirectory(const std::string& dir,
+                  const std::function<void(std::string_view, EntryKind)>& visit);
 
 }  // namespace orvane

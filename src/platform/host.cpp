@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include <algorithm>
+
 #include "platform/path_mapping.h"
 #include "platform/posix_calls.h"
 #include "platform/process_info.h"
@@ -19,6 +21,32 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
 }
 
 DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
+
+void NameList::Clear() {
+  bytes_.clear();
+  places_.clear();
+}
+
+void NameList::Add(std::string_view name) {
+  places_.push_back(
+      Place{static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(name.size())});
+  bytes_.append(name);
+}
+
+void NameList::Sort() {
+  std::sort(places_.begin(), places_.end(), [this](const Place& a, const Place& b) {
+    return std::string_view(bytes_).substr(a.at, a.length) <
+           std::string_view(bytes_).substr(b.at, b.length);
+  });
+}
+
+DosError Host::FindFileNames(std::string_view pattern, uint8_t attributes, NameList* out) {
+  out->Clear();
+  std::vector<DirEntry> found;
+  DosError error = FindFiles(pattern, attributes, &found);
+  for (const DirEntry& entry : found) out->Add(entry.name);
+  return error;
+}
 
 DosError Host::OpenRegular(std::string_view path, FileHandle* out, int64_t* size) {
   DosError error = Open(path, OpenMode::kReadRegular, out);

@@ -62,6 +62,29 @@ struct DirEntry {
   uint8_t attributes = 0;
 };
 
+// The names a search found, in one buffer: for searches of many entries
+// where only the names are needed.
+class NameList {
+ public:
+  void Clear();
+  void Add(std::string_view name);
+  std::size_t size() const { return places_.size(); }
+  bool empty() const { return places_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(bytes_).substr(places_[i].at, places_[i].length);
+  }
+  // Puts the names in byte order.
+  void Sort();
+
+ private:
+  struct Place {
+    uint32_t at = 0;
+    uint32_t length = 0;
+  };
+  std::string bytes_;
+  std::vector<Place> places_;
+};
+
 // The local clock, as DOS's date and time services give it.
 struct LocalTime {
   int year = 1970;      // full year
@@ -152,6 +175,10 @@ class Host {
   // success, also for no match; 3 when the directory is missing.
   virtual DosError FindFiles(std::string_view pattern, uint8_t attributes,
                              std::vector<DirEntry>* out) = 0;
+  // The names FindFiles would give, without the rest of each entry: a host
+  // may then leave out a call per entry, and hold no listing of the
+  // directory for the lookups that follow.
+  virtual DosError FindFileNames(std::string_view pattern, uint8_t attributes, NameList* out);
   // Whether the entry for `path` exists, and whether it is a directory, as
   // cheaply as the host can tell: an entry that the host's listings hold may
   // be answered without asking the system. 0 when it exists; otherwise the

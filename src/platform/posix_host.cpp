@@ -128,6 +128,54 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError FindFileNames(std::string_view pattern, uint8_t attributes, NameList* out) override {
+    out->Clear();
+    MappedPath mapped = Map(pattern);
+    if (!mapped.ok) return kDosPathNotFound;
+    std::string dir_given =
+        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
+    std::string mask =
+        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
+    std::string dir;
+    if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
+    // A listing already loaded is read afresh, as by FindFiles; otherwise
+    // none is made: lookups of exact names need none, and one that misses
+    // reads the directory then.
+    const bool listed = cache_.HasListing(dir);
+    if (listed) cache_.Restart(dir);
+    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
+    int dir_fd = -1;
+    int err = ReadDirectory(dir, [&](std::string_view name, EntryKind kind) {
+      if (listed) cache_.Added(dir, name, kind);
+      if (mask.empty() || !DosWildcardMatch(mask, name)) return;
+      uint8_t found = 0;
+      if (kind == EntryKind::kUnknown) {
+        // A link, a device or an untyped entry: its target decides, as a
+        // stat sees it; a dead link is left out.
+        if (dir_fd < 0) dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info {};
+        const std::string name_text(name);
+        if ((dir_fd >= 0 ? fstatat(dir_fd, name_text.c_str(), &info, 0)
+                         : ::stat(JoinPath(dir, name).c_str(), &info)) != 0) {
+          return;
+        }
+        found = AttributesOf(info, name);
+      } else {
+        found = kind == EntryKind::kDirectory ? kAttrDirectory : kAttrArchive;
+        if (name.front() == '.') found |= kAttrHidden;
+      }
+      if ((found & hidden_bits & ~attributes) != 0) return;
+      out->Add(name);
+    });
+    if (dir_fd >= 0) close(dir_fd);
+    if (err != 0) {
+      cache_.Forget(dir);
+      return err == ENOENT ? kDosPathNotFound : PathError(err);
+    }
+    out->Sort();
+    return kDosOk;
+  }
+
   DosError MakeDir(std::string_view path) override {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
@@ -140,7 +188,12 @@ class PosixHost final : public Host {
   }
 
   DosError Rename(std::string_view from, std::string_view to) override {
-    Resolved source = Find(from, StatEntry::kWhenKindUnknown);
+    // A file just looked at (the inbound file being filed) is moved without
+    // another look; the rename itself finds one that went meanwhile.
+    Resolved source = Find(from, StatEntry::kUnlessUnlisted);
+    if (source.error == kDosOk && source.kind == EntryKind::kUnknown) {
+      source = Find(from, StatEntry::kWhenKindUnknown);
+    }
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
     MappedPath mapped_target = Map(to);
@@ -392,8 +445,14 @@ class PosixHost final : public Host {
       // looked at before it is created over.
       // A create trusts the listing for a missing name: the exclusive
       // create below refuses one that is there after all.
+      // A regular file opened for reading is taken by its exact name first:
+      // the check of the handle tells what it is, and a name that is not
+      // there is looked for again, case-blind.
+      const StatEntry stat = creating || !trusting            ? StatEntry::kAlways
+                             : mode == OpenMode::kReadRegular ? StatEntry::kUnlessUnlisted
+                                                              : StatEntry::kWhenKindUnknown;
       Resolved entry =
-          Find(path, creating || !trusting ? StatEntry::kAlways : StatEntry::kWhenKindUnknown,
+          Find(path, stat,
                creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
       if (entry.error != kDosOk) return entry.error;
       if (entry.name.empty()) return kDosAccessDenied;

@@ -393,10 +393,10 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   AddBackslash(inbound);
   FilingJournal journal(host_, FilingJournalPath(station_.program_dir, station_.program_name));
   journal.Load(inbound);
-  std::vector<DirEntry> tics;
-  host_.FindFiles(inbound + "*.tic", kAttrArchive, &tics);
-  for (const DirEntry& entry : tics) {
-    ProcessTic(journal, inbound, entry.name);
+  NameList tics;
+  host_.FindFileNames(inbound + "*.tic", kAttrArchive, &tics);
+  for (std::size_t i = 0; i < tics.size(); ++i) {
+    ProcessTic(journal, inbound, tics[i]);
     reporter_.console().Flush();
   }
   journal.Finish();
