@@ -87,22 +87,35 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
 
   KnownList record;
   bool dropping = false;
+  // Whether the copy differs from the list: a line dropped, or a line end
+  // or a Ctrl-Z that the copy does not keep.
+  bool changed = false;
   std::string line;
   // Every line is copied whole, whatever its length.
   while (in.ReadLine(&line, std::string::npos)) {
+    if (in.line_end() != LineEnd::kCrLf) changed = true;
     LineKey line_key = KeyOf(rule, line);
     if (line_key.continues) {
       if (!dropping) out.WriteLine(line);
+      if (dropping) changed = true;
     } else if (match.Names(line, line_key.key)) {
       dropping = true;
+      changed = true;
     } else {
       dropping = false;
       out.WriteLine(line);
       record.keys.NoteEntryLine(line, line_key.key);
     }
   }
+  if (in.line_end() == LineEnd::kCtrlZ) changed = true;
   in.Close();
   out.Close();
+  // The remembered names only said that the name may be there: a list the
+  // copy would not change stays as it is.
+  if (!changed) {
+    Remember(memory_key, list_path, std::move(record));
+    return;
+  }
   if (PutInPlace(host_, temp_names_, temp, list_path)) {
     Remember(memory_key, list_path, std::move(record));
   } else {

@@ -1,6 +1,7 @@
 #include "tic/list_lines.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "tic/long_names.h"
 #include "util/text.h"
@@ -20,6 +21,23 @@ std::string_view TrimView(std::string_view text) {
   if (first == std::string_view::npos) return {};
   std::size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
+}
+
+// 64-bit FNV-1a from a start that differs from run to run, with a tag: the
+// key of an entry line, its first word, or both when they are the same text
+// (one place for the usual 8.3 entry).
+enum class KeyTag : uint64_t { kKey = 1, kLeadWord = 2, kBoth = 3 };
+uint64_t KeyHash(std::string_view text, KeyTag tag) {
+  static const uint64_t start =
+      14695981039346656037ull ^
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  uint64_t hash = start;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  hash ^= static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ull;
+  return hash == 0 ? 1 : hash;  // 0 marks an empty place
 }
 
 }  // namespace
@@ -50,8 +68,51 @@ LineKey KeyOf(const LineRule& rule, std::string_view line) {
 }
 
 void ListKeys::NoteEntryLine(std::string_view line, std::string_view key) {
-  entry_keys.emplace(key);
-  lead_words.insert(LeadWordKey(line));
+  const std::string lead_word = LeadWordKey(line);
+  if (lead_word == key) {
+    Insert(KeyHash(key, KeyTag::kBoth));
+  } else {
+    Insert(KeyHash(key, KeyTag::kKey));
+    Insert(KeyHash(lead_word, KeyTag::kLeadWord));
+  }
+}
+
+bool ListKeys::MayHaveKey(std::string_view key) const {
+  return Holds(KeyHash(key, KeyTag::kKey)) || Holds(KeyHash(key, KeyTag::kBoth));
+}
+
+bool ListKeys::MayHaveLeadWord(std::string_view upper_word) const {
+  return Holds(KeyHash(upper_word, KeyTag::kLeadWord)) || Holds(KeyHash(upper_word, KeyTag::kBoth));
+}
+
+void ListKeys::Insert(uint64_t hash) {
+  if ((used_ + 1) * 4 > slots_.size() * 3) {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
+    used_ = 0;
+    for (uint64_t kept : old) {
+      if (kept != 0) Insert(kept);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return;
+    if (slots_[i] == 0) {
+      slots_[i] = hash;
+      ++used_;
+      return;
+    }
+  }
+}
+
+bool ListKeys::Holds(uint64_t hash) const {
+  if (slots_.empty()) return false;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return true;
+    if (slots_[i] == 0) return false;
+  }
 }
 
 NameMatch::NameMatch(std::string_view file_name)
@@ -62,8 +123,7 @@ bool NameMatch::Names(std::string_view line, std::string_view key) const {
 }
 
 bool NameMatch::MayBeIn(const ListKeys& keys) const {
-  return is_long_ ? keys.lead_words.count(LeadWordKey(name_)) != 0
-                  : keys.entry_keys.count(name_) != 0;
+  return is_long_ ? keys.MayHaveLeadWord(LeadWordKey(name_)) : keys.MayHaveKey(name_);
 }
 
 bool ListScan::Take(std::string_view line, LineEnd end) {

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "util/text_file.h"
 
@@ -42,12 +43,22 @@ LineKey KeyOf(const LineRule& rule, std::string_view line);
 bool LooksLikeEntryLine(std::string_view line);
 
 // The names a list's entry lines give, to tell without reading it again
-// whether a list may hold an entry of a name.
-struct ListKeys {
-  std::unordered_set<std::string> entry_keys;  // the keys of the entry lines
-  std::unordered_set<std::string> lead_words;  // their first words, upper case
+// whether a list may hold an entry of a name. Only hashes are kept, a few
+// bytes an entry: a name whose hash is among them may be in the list (which
+// is then read), one whose hash is not is not in it.
+class ListKeys {
+ public:
   // Notes an entry line (one that continues none) with its key.
   void NoteEntryLine(std::string_view line, std::string_view key);
+  // Whether an entry line may have this key, or this first word (upper case).
+  bool MayHaveKey(std::string_view key) const;
+  bool MayHaveLeadWord(std::string_view upper_word) const;
+
+ private:
+  void Insert(uint64_t hash);
+  bool Holds(uint64_t hash) const;
+  std::vector<uint64_t> slots_;  // open addressing, a power of two; 0 is empty
+  std::size_t used_ = 0;
 };
 
 // Which entry lines name a file: an 8.3 name by the line's key, exactly
