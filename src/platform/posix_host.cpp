@@ -324,12 +324,14 @@ class PosixHost final : public Host {
   }
 
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override {
+    Used(file);
     return WriteAll(file, buffer, size);
   }
 
   DosError WriteAt(FileHandle file, int64_t position, const void* buffer,
                    std::size_t size) override {
     if (position < 0) return kDosAccessDenied;
+    Used(file);
     return WriteAllAt(file, position, buffer, size);
   }
 
@@ -340,6 +342,10 @@ class PosixHost final : public Host {
   }
 
   DosError FileSize(FileHandle file, int64_t* size) override {
+    if (file != kNoHandle && opened_.file == file) {
+      *size = opened_.size;
+      return kDosOk;
+    }
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
     *size = static_cast<int64_t>(info.st_size);
@@ -347,6 +353,11 @@ class PosixHost final : public Host {
   }
 
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
+    if (file != kNoHandle && opened_.file == file) {
+      *size = opened_.size;
+      *stamp = opened_.stamp;
+      return kDosOk;
+    }
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
     *size = static_cast<int64_t>(info.st_size);
@@ -357,6 +368,7 @@ class PosixHost final : public Host {
 
   DosError Truncate(FileHandle file, int64_t size) override {
     if (size < 0) return kDosAccessDenied;
+    Used(file);
     if (ftruncate(file, static_cast<off_t>(size)) != 0) {
       return DosErrorFromErrno(errno, HostCall::kWrite);
     }
@@ -369,6 +381,8 @@ class PosixHost final : public Host {
   }
 
   DosError Lock(FileHandle file, LockWait wait) override {
+    // What another process wrote before the lock was taken counts.
+    Used(file);
     for (;;) {
       if (flock(file, LOCK_EX | (wait == LockWait::kWait ? 0 : LOCK_NB)) == 0) return kDosOk;
       if (errno == EINTR) continue;
@@ -379,6 +393,7 @@ class PosixHost final : public Host {
   }
 
   DosError Close(FileHandle file) override {
+    Used(file);
     if (close(file) == 0) return kDosOk;
     // After EINTR the descriptor is gone on Linux; retrying could close another.
     if (errno == EINTR) return kDosOk;
@@ -514,6 +529,11 @@ class PosixHost final : public Host {
           close(fd);
           return kDosAccessDenied;
         }
+        // Its size and stamp answer FileInfo until the handle is used.
+        opened_ = OpenedInfo{fd,
+                             static_cast<int64_t>(info.st_size),
+                             {static_cast<int64_t>(info.st_mtim.tv_sec),
+                              static_cast<int64_t>(info.st_mtim.tv_nsec)}};
       }
       // An existing file keeps its mode through O_TRUNC; a secret must not.
       if (private_file && fchmod(fd, 0600) != 0) {
@@ -564,8 +584,21 @@ class PosixHost final : public Host {
     cache_.Added(dir, name, source.kind);
   }
 
+  // The stat taken when a file was opened for writing, which FileInfo and
+  // FileSize give until the handle is written, cut, locked or closed: no
+  // second fstat a moment after the first.
+  struct OpenedInfo {
+    FileHandle file = kNoHandle;
+    int64_t size = 0;
+    FileStamp stamp;
+  };
+  void Used(FileHandle file) {
+    if (opened_.file == file) opened_ = OpenedInfo{};
+  }
+
   std::string cwd_;
   DirCache cache_;
+  OpenedInfo opened_;
   int64_t memory_at_start_;
 };
 

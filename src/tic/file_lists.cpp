@@ -201,24 +201,54 @@ void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_pa
   lists_[memory_key] = std::move(scanned);
 }
 
-void FileLists::AddEntry(std::string_view file_name, const Description& description,
-                         std::string_view list_path) {
-  std::vector<std::string> lines;
+bool FileLists::EntryLines(std::string_view file_name, const Description& description,
+                           std::vector<std::string>* lines) const {
   if (description.source == Description::Source::kText) {
     const std::string& text = description.text();
     const CutGraph& cutgraph = settings_.cutgraph;
     bool dropped = (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
-    lines.push_back(ListEntryHead(file_name));
-    if (!dropped) lines.back().append(text);
-  } else {
-    if (!description.readable) return;
-    lines.push_back(ListEntryHead(file_name));
-    for (std::size_t i = 0; i < description.lines.size(); ++i) {
-      if (i > 0) lines.push_back(settings_.longdescstr);
-      lines.back().append(description.lines[i]);
-    }
+    lines->push_back(ListEntryHead(file_name));
+    if (!dropped) lines->back().append(text);
+    return true;
   }
-  AppendLines(list_path, lines);
+  if (!description.readable) return false;
+  lines->push_back(ListEntryHead(file_name));
+  for (std::size_t i = 0; i < description.lines.size(); ++i) {
+    if (i > 0) lines->push_back(settings_.longdescstr);
+    lines->back().append(description.lines[i]);
+  }
+  return true;
+}
+
+void FileLists::AddEntry(std::string_view file_name, const Description& description,
+                         std::string_view list_path) {
+  std::vector<std::string> lines;
+  if (EntryLines(file_name, description, &lines)) AppendLines(list_path, lines);
+}
+
+bool FileLists::AddEntryToKnownList(std::string_view file_name, const Description& description,
+                                    std::string_view list_path) {
+  const std::string memory_key = MemoryKey(list_path);
+  auto known = lists_.find(memory_key);
+  if (known == lists_.end() || !known->second.plain) return false;
+  if (NameMatch(file_name).MayBeIn(known->second.keys)) return false;
+  std::vector<std::string> lines;
+  if (!EntryLines(file_name, description, &lines)) lines.clear();
+  // The size and stamp at opening prove the list the remembered one (and
+  // the open refuses a read-only list); its end is this run's last line.
+  TextWriter list(host_);
+  if (!list.AppendKnown(list_path, TextWriter::KnownEnd{known->second.size, known->second.stamp})) {
+    return false;
+  }
+  KnownList record = std::move(known->second);
+  const LineRule rule(settings_.longdescstr);
+  for (const std::string& line : lines) {
+    list.WriteLine(line);
+    NoteLine(rule, line, &record);
+  }
+  RememberAfterAppend(memory_key, list_path, list, std::move(record));
+  list.Close();
+  return true;
 }
 
 void FileLists::ReplaceFiles(std::string_view area_dir, std::string_view new_file_name,

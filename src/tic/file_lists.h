@@ -53,6 +53,13 @@ class FileLists {
   // opened.
   void AddEntry(std::string_view file_name, const Description& description,
                 std::string_view list_path);
+  // RemoveEntry and AddEntry in one opening of the list, where that is
+  // known to be all they would do: the list is the one remembered (it shows
+  // the size and stamp this run saw last), every line ends in CR LF, and
+  // the name is not among its entries. True when done; false with nothing
+  // done otherwise, for RemoveEntry and AddEntry to do it.
+  bool AddEntryToKnownList(std::string_view file_name, const Description& description,
+                           std::string_view list_path);
   // Deletes the files of the area directory that `pattern` matches
   // (ReplacesMatch; ordinary files only; a pattern with a drive or directory
   // part replaces nothing), except the protected names and the new file
@@ -83,6 +90,9 @@ class FileLists {
   void RememberAfterAppend(const std::string& key, std::string_view list_path, TextWriter& list,
                            KnownList record);
   void AppendLines(std::string_view list_path, const std::vector<std::string>& lines);
+  // The entry's lines; false for a description file that could not be read.
+  bool EntryLines(std::string_view file_name, const Description& description,
+                  std::vector<std::string>* lines) const;
 
   Host& host_;
   const Settings& settings_;

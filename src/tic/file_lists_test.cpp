@@ -168,6 +168,44 @@ TEST(RemoveEntryTest, AppendsOfTheRunKeepWhatItKnowsTrue) {
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "DDD.ZIP      " + std::string(250, 'd') + "\r\n");
 }
 
+// The entry of a new name goes into the list the run saw last in one
+// opening, without a look at its tail; a list another program changed since,
+// one that holds the name, a read-only one and one with a Ctrl-Z go the
+// long way, and come out as RemoveEntry and AddEntry leave them.
+TEST(AddEntryToKnownListTest, OneOpeningOnlyForTheListAsTheRunLeftIt) {
+  TestRun t;
+  t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
+  EXPECT_FALSE(t.lists.AddEntryToKnownList("BBB.ZIP", Description::Text("b"), t.ListPath()));
+  t.lists.RemoveEntry("BBB.ZIP", t.ListPath());  // now seen
+  const int opens = t.host.calls(FaultHost::kOpen);
+  const int reads = t.host.calls(FaultHost::kRead);
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("BBB.ZIP", Description::Text("b"), t.ListPath()));
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("CCC.ZIP", Description::Text("c"), t.ListPath()));
+  EXPECT_EQ(t.host.calls(FaultHost::kOpen), opens + 2);
+  EXPECT_EQ(t.host.calls(FaultHost::kRead), reads);
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      a\r\nBBB.ZIP      b\r\nCCC.ZIP      c\r\n");
+  // A name of the list needs its entry removed first.
+  EXPECT_FALSE(t.lists.AddEntryToKnownList("AAA.ZIP", Description::Text("new"), t.ListPath()));
+  // Changed elsewhere, to the same size: the stamp tells.
+  t.dir.Write("AREA/FILES.BBS", "DDD.ZIP      d\r\nEEE.ZIP      e\r\nFFF.ZIP      \x1a\r\n");
+  fs::last_write_time(t.ListPath(), fs::last_write_time(t.ListPath()) - std::chrono::hours(1));
+  EXPECT_FALSE(t.lists.AddEntryToKnownList("GGG.ZIP", Description::Text("g"), t.ListPath()));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
+            "DDD.ZIP      d\r\nEEE.ZIP      e\r\nFFF.ZIP      \x1a\r\n");
+  t.lists.RemoveEntry("GGG.ZIP", t.ListPath());
+  t.lists.AddEntry("GGG.ZIP", Description::Text("g"), t.ListPath());
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"),
+            "DDD.ZIP      d\r\nEEE.ZIP      e\r\nFFF.ZIP      \r\nGGG.ZIP      g\r\n");
+  // Read-only: nothing is written.
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("HHH.ZIP", Description::Text("h"), t.ListPath()));
+  fs::permissions(t.ListPath(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::string before = t.dir.Read("AREA/FILES.BBS");
+  EXPECT_FALSE(t.lists.AddEntryToKnownList("III.ZIP", Description::Text("i"), t.ListPath()));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), before);
+}
+
 TEST(RemoveEntryTest, MissingListChangesNothing) {
   TestRun t;
   t.lists.RemoveEntry("FOO.ZIP", t.ListPath());

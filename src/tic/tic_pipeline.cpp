@@ -189,6 +189,7 @@ void TicPipeline::UpdateFileList(const TicFacts& facts, const Description& descr
                                  const std::string& area_dir) {
   const std::string list_path = area_dir + kFileListName;
   if (FileExists(host_, list_path)) {
+    if (lists_.AddEntryToKnownList(facts.file, description, list_path)) return;
     lists_.RemoveEntry(facts.file, list_path);
   } else {
     CreateEmptyFile(host_, list_path);

@@ -138,6 +138,7 @@ bool TextWriter::Create(std::string_view path) {
   if (file_.Open(path, OpenMode::kCreate) != kDosOk) return false;
   buffer_.clear();
   append_start_ = -1;
+  write_at_ = 0;
   info_known_ = false;
   return true;
 }
@@ -172,14 +173,25 @@ bool TextWriter::Append(std::string_view path) {
       return false;
     }
   }
-  // Reading the whole tail left the file at its end already.
-  const bool at_end = ctrl_z == std::string::npos && tail_start + static_cast<int64_t>(got) == size;
-  if (!at_end && host_.Seek(file, size) != kDosOk) {
+  buffer_.clear();
+  append_start_ = size;
+  write_at_ = size;
+  return true;
+}
+
+bool TextWriter::AppendKnown(std::string_view path, const KnownEnd& end) {
+  if (file_.is_open()) Close();
+  if (end.size < 0 || file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
+  int64_t size = 0;
+  info_known_ = host_.FileInfo(file_.get(), &size, &info_stamp_) == kDosOk;
+  if (!info_known_ || size != end.size || !(info_stamp_ == end.stamp)) {
     file_.Close();
+    info_known_ = false;
     return false;
   }
   buffer_.clear();
   append_start_ = size;
+  write_at_ = size;
   return true;
 }
 
@@ -210,7 +222,9 @@ bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
 void TextWriter::FlushBuffer() {
   if (buffer_.empty()) return;
   info_known_ = false;
-  DosError error = host_.Write(file_.get(), buffer_.data(), buffer_.size());
+  // Written at its place: no seek to the end before an append.
+  DosError error = host_.WriteAt(file_.get(), write_at_, buffer_.data(), buffer_.size());
+  write_at_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
   if (error != kDosOk) {
     // A full disk takes part of a write: what this append wrote goes again.

@@ -93,6 +93,15 @@ class TextWriter {
   // the file back to the size it had here before the runtime error is
   // raised, so that a failed append leaves no half line behind.
   bool Append(std::string_view path);
+  // A file's size and stamp at which its text is known to end without a
+  // Ctrl-Z (the caller wrote or read it last).
+  struct KnownEnd {
+    int64_t size = -1;
+    FileStamp stamp;
+  };
+  // Opens the file at its end, as Append, only when it shows `end` at
+  // opening: nothing of it is read. False, with nothing held, otherwise.
+  bool AppendKnown(std::string_view path, const KnownEnd& end);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
   // Writes what is buffered and gives the file's size and stamp as they are
@@ -108,6 +117,7 @@ class TextWriter {
   ScopedFile file_;
   std::string buffer_;
   int64_t append_start_ = -1;  // size at Append; -1 for a created file
+  int64_t write_at_ = 0;       // where the next write goes
   // Nothing was written since Append took the file's stamp (and size).
   bool info_known_ = false;
   FileStamp info_stamp_;
