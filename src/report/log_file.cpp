@@ -142,11 +142,9 @@ void LogFile::FlushTrying(int tries) {
     error = host_.Truncate(file, size);
     if (error != kDosOk) RaiseRuntimeError(error);
   }
-  error = host_.Seek(file, size);
-  if (error != kDosOk) RaiseRuntimeError(error);
-
   if (!buffer_.empty()) {
-    error = host_.Write(file, buffer_.data(), buffer_.size());
+    // Written at the end as found under the lock, without a seek there.
+    error = host_.WriteAt(file, size, buffer_.data(), buffer_.size());
     if (error != kDosOk) {
       // A full disk takes part of a batch; cutting it off again keeps the
       // log a file of whole lines for the runs that follow.
