@@ -190,8 +190,15 @@ DosError WriteAllAt(int fd, int64_t offset, const void* buffer, std::size_t size
 LocalTime LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  struct tm local {};
-  localtime_r(&now.tv_sec, &local);
+  // A run asks many times a second (a stamp for each log line): the local
+  // time of a second is worked out once.
+  thread_local time_t known_second = -1;
+  thread_local struct tm known_local {};
+  if (now.tv_sec != known_second) {
+    localtime_r(&now.tv_sec, &known_local);
+    known_second = now.tv_sec;
+  }
+  const struct tm& local = known_local;
   LocalTime result;
   result.year = local.tm_year + 1900;
   result.month = local.tm_mon + 1;

@@ -61,6 +61,7 @@ class PosixHost final : public Host {
     std::string actual;
     if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &actual)) return kDosPathNotFound;
     cwd_ = actual;
+    for (MappedDir& known : mapped_dirs_) known = MappedDir{};
     return kDosOk;
   }
 
@@ -547,7 +548,42 @@ class PosixHost final : public Host {
     }
   }
 
-  MappedPath Map(std::string_view path) { return MapPath(path, cwd_, DriveFromEnvironment); }
+  // Most paths are a directory the run names again and again and a plain
+  // name in it: the directory's mapping is kept, and the name added to it.
+  MappedPath Map(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    const bool plain_name = separator != std::string_view::npos && separator + 1 < path.size() &&
+                            path.size() <= kMaxHostPath && path[0] != '/' &&
+                            !(path.size() >= 2 && path[1] == ':');
+    std::string_view name = plain_name ? path.substr(separator + 1) : std::string_view();
+    if (!plain_name || name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
+      return MapPath(path, cwd_, DriveFromEnvironment);
+    }
+    const std::string_view dir = path.substr(0, separator + 1);
+    for (const MappedDir& known : mapped_dirs_) {
+      if (known.given.empty() || known.given != dir) continue;
+      MappedPath mapped;
+      mapped.ok = true;
+      mapped.absolute = JoinPath(known.absolute, name);
+      return mapped;
+    }
+    MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
+    if (mapped.ok && dir.find('\0') == std::string_view::npos) {
+      mapped_dirs_[next_mapped_dir_] =
+          MappedDir{std::string(dir), std::string(ParentOf(mapped.absolute))};
+      next_mapped_dir_ = (next_mapped_dir_ + 1) % kMappedDirs;
+    }
+    return mapped;
+  }
+  // Relative directories as given (with their separator) and what they map
+  // to against the current directory; forgotten when it changes.
+  struct MappedDir {
+    std::string given;
+    std::string absolute;
+  };
+  static constexpr std::size_t kMappedDirs = 4;
+  MappedDir mapped_dirs_[kMappedDirs];
+  std::size_t next_mapped_dir_ = 0;
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
                 MissingNames missing = MissingNames::kProbeDisk) {

@@ -32,6 +32,33 @@ TEST_F(PosixHostNames, LooksUpCaseBlindPreferringTheExactName) {
   EXPECT_EQ(host_->Stat("Nowhere/only.tic", &entry), kDosPathNotFound);
 }
 
+// Relative paths name the same places the second time (when the host
+// keeps their directory's mapping) as the first, and follow a change of
+// the current directory.
+TEST_F(PosixHostNames, RelativePathsMapAlikeEveryTimeAndFollowTheCurrentDirectory) {
+  dir_.Write("a/b/x.txt", "x");
+  const std::string root = dir_.path().string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"a\\b\\x.txt", root + "/a/b/x.txt"},
+      {"a/b/../x.txt", root + "/a/x.txt"},
+      {"a/./b/x.txt", root + "/a/b/x.txt"},
+      {"a/b/.", root + "/a/b"},
+      {"a/b/..", root + "/a"},
+      {"./y", root + "/y"},
+      {"a//b/z", root + "/a/b/z"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [given, expected] : cases) {
+      EXPECT_EQ(host_->AbsolutePath(given), expected) << given << ", round " << round;
+    }
+  }
+  ASSERT_EQ(host_->ChangeDir("a"), kDosOk);
+  EXPECT_EQ(host_->AbsolutePath("a/b/../x.txt"), root + "/a/a/x.txt");
+  EXPECT_EQ(host_->AbsolutePath("b/x.txt"), root + "/a/b/x.txt");
+  DirEntry entry;
+  EXPECT_EQ(host_->Stat("b/x.txt", &entry), kDosOk);
+}
+
 TEST_F(PosixHostNames, ResolvesEveryComponentCaseBlind) {
   dir_.Write("Area/Sub/File.Txt", "x");
   DirEntry entry;
