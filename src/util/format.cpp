@@ -148,7 +148,27 @@ HexBytesResult ParseHexBytes(std::string_view text) {
 }
 
 std::string LogStamp(const LocalTime& t) {
-  return ZeroPadded(t.day, 2) + " " + MonthName(t.month) + " " + TimeText(t);
+  // Written for every log line: built in place rather than from pieces.
+  if (t.day < 0 || t.day > 99 || t.hour < 0 || t.hour > 99 || t.minute < 0 || t.minute > 99 ||
+      t.second < 0 || t.second > 99) {
+    return ZeroPadded(t.day, 2) + " " + MonthName(t.month) + " " + TimeText(t);
+  }
+  auto two = [](std::string& out, int value) {
+    out.push_back(static_cast<char>('0' + value / 10));
+    out.push_back(static_cast<char>('0' + value % 10));
+  };
+  std::string stamp;
+  stamp.reserve(15);
+  two(stamp, t.day);
+  stamp.push_back(' ');
+  stamp.append(MonthName(t.month));
+  stamp.push_back(' ');
+  two(stamp, t.hour);
+  stamp.push_back(':');
+  two(stamp, t.minute);
+  stamp.push_back(':');
+  two(stamp, t.second);
+  return stamp;
 }
 
 std::string DateText(const LocalTime& t) {
