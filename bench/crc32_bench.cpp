@@ -108,6 +108,13 @@ void BM_FileCrc32BuiltIn(benchmark::State& state) {
   RunFileCrc32(state, *host, orvane::CrcCode::kBuiltIn, orvane::BuiltInCrc32Name());
 }
 
+// What the built-in code runs on a processor with PCLMULQDQ but without
+// VPCLMULQDQ, forced here.
+void BM_FileCrc32Pclmul(benchmark::State& state) {
+  std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
+  RunFileCrc32(state, *host, orvane::CrcCode::kPclmul, "PCLMULQDQ");
+}
+
 #ifdef ORVANE_HAVE_LIBDEFLATE
 void BM_FileCrc32Libdeflate(benchmark::State& state) {
   std::unique_ptr<orvane::Host> host = orvane::MakePosixHost();
@@ -144,6 +151,7 @@ void BM_ReadLoopWithSliceBy16(benchmark::State& state) {
 BENCHMARK(BM_BareReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileCrc32BuiltIn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCrc32Pclmul)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef ORVANE_HAVE_LIBDEFLATE
 BENCHMARK(BM_FileCrc32Libdeflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -203,6 +211,7 @@ int main(int argc, char** argv) {
   double floor = reporter.Time("BM_BareReadLoop");
   double crc = reporter.Time("BM_FileCrc32");
   double built_in = reporter.Time("BM_FileCrc32BuiltIn");
+  double pclmul = reporter.Time("BM_FileCrc32Pclmul");
   double libdeflate = reporter.Time("BM_FileCrc32Libdeflate");
   double by_reads = reporter.Time("BM_FileCrc32ByReads");
   double slice = reporter.Time("BM_ReadLoopWithSliceBy16");
@@ -214,6 +223,7 @@ int main(int argc, char** argv) {
     };
     line("FileCrc32 / bare read loop:", crc, " (target <= 1.30x)");
     line("FileCrc32, built-in / bare:", built_in, " (target <= 1.50x)");
+    line("FileCrc32, PCLMULQDQ alone / bare:", pclmul, " (target <= 1.50x)");
     line("FileCrc32, libdeflate / bare:", libdeflate, "");
     line("FileCrc32 without views / bare:", by_reads, "");
     line("read loop + slice-by-16 / bare:", slice, "");

@@ -83,6 +83,8 @@ Crc32Function CodeFor(CrcCode code) {
 #else
       return TheChoice().fastest;
 #endif
+    case CrcCode::kPclmul:
+      return CpuHasPclmul() ? &Crc32Pclmul : &Crc32SliceBy16;
     case CrcCode::kFastest:
       break;
   }

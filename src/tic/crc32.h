@@ -24,6 +24,10 @@ enum class CrcCode {
   kFastest,     // UpdateCrc32
   kBuiltIn,     // BuiltInCrc32
   kLibdeflate,  // libdeflate alone; UpdateCrc32 in a build without it
+  // The built-in PCLMULQDQ folding (the table without it): what the
+  // built-in code runs on a processor without VPCLMULQDQ, for measuring it
+  // on one that has it.
+  kPclmul,
 };
 
 struct CrcResult {

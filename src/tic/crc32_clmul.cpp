@@ -108,8 +108,37 @@ __attribute__((target("pclmul"))) uint32_t Crc32Pclmul(uint32_t crc_register, co
   __m128i x3 = Load128(p + 48);
   p += 64;
   size -= 64;
-  // Four independent chains keep the multiplier busy while each waits.
   const __m128i fold512 = _mm_set_epi64x(kFold512Low, kFold512High);
+  if (size >= 128) {
+    // Eight independent chains, 128 bytes a round: a carry-less multiply
+    // takes several cycles before its result can be folded on, and the
+    // processor starts two a cycle, so four chains leave it waiting.
+    __m128i x4 = Load128(p);
+    __m128i x5 = Load128(p + 16);
+    __m128i x6 = Load128(p + 32);
+    __m128i x7 = Load128(p + 48);
+    p += 64;
+    size -= 64;
+    const __m128i fold1024 = _mm_set_epi64x(kFold1024Low, kFold1024High);
+    while (size >= 128) {
+      x0 = Fold128(x0, fold1024, Load128(p));
+      x1 = Fold128(x1, fold1024, Load128(p + 16));
+      x2 = Fold128(x2, fold1024, Load128(p + 32));
+      x3 = Fold128(x3, fold1024, Load128(p + 48));
+      x4 = Fold128(x4, fold1024, Load128(p + 64));
+      x5 = Fold128(x5, fold1024, Load128(p + 80));
+      x6 = Fold128(x6, fold1024, Load128(p + 96));
+      x7 = Fold128(x7, fold1024, Load128(p + 112));
+      p += 128;
+      size -= 128;
+    }
+    // Each of the first four chains lies 64 bytes before one of the others.
+    x0 = Fold128(x0, fold512, x4);
+    x1 = Fold128(x1, fold512, x5);
+    x2 = Fold128(x2, fold512, x6);
+    x3 = Fold128(x3, fold512, x7);
+  }
+  // Four independent chains keep the multiplier busy while each waits.
   while (size >= 64) {
     x0 = Fold128(x0, fold512, Load128(p));
     x1 = Fold128(x1, fold512, Load128(p + 16));
