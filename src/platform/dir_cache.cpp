@@ -195,8 +195,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
       return result;
     }
     if (probe_exact()) {
-      recent_[next_recent_] = Recent{result.path, result.kind};
-      next_recent_ = (next_recent_ + 1) % kRecentCount;
+      Seen(dir, result.path, result.kind);
       return result;
     }
   }
@@ -314,6 +313,15 @@ int DirCache::Reload(const std::string& dir) {
 void DirCache::Forget(const std::string& dir) {
   listings_.erase(dir);
   ForgetRecent(dir, {});
+}
+
+void DirCache::Seen(const std::string& dir, const std::string& path, EntryKind kind) {
+  if (listings_.count(dir) != 0) return;
+  for (const Recent& recent : recent_) {
+    if (recent.path == path && recent.kind == kind) return;
+  }
+  recent_[next_recent_] = Recent{path, kind};
+  next_recent_ = (next_recent_ + 1) % kRecentCount;
 }
 
 void DirCache::Restart(const std::string& dir) {

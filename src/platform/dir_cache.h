@@ -79,6 +79,9 @@ class DirCache {
   // Starts the listing of `dir` anew and empty, for a caller that reads the
   // directory and reports each entry through Added.
   void Restart(const std::string& dir);
+  // The host found the entry `path` (in `dir`) to be of `kind` on a handle
+  // it opened: a later lookup that takes kUnlessUnlisted knows its kind.
+  void Seen(const std::string& dir, const std::string& path, EntryKind kind);
   // Whether a listing of `dir` is loaded.
   bool HasListing(const std::string& dir) const { return listings_.count(dir) != 0; }
   // Forgets everything (after a directory moved, or another program ran).

@@ -522,6 +522,7 @@ class PosixHost final : public Host {
           close(fd);
           return kDosFileNotFound;
         }
+        cache_.Seen(entry.dir, entry.path, EntryKind::kFile);
       }
       if (entry.exists && !entry.has_info && !reading) {
         // Writing needs the read-only bit, read from the open file.

@@ -21,9 +21,12 @@ bool FindInInbound(Host& host, std::string_view inbound, std::string_view name,
 
 std::string InboundFileName(Host& host, const KeywordList& tic, std::string_view inbound) {
   std::string name = TicFileName(tic);
+  std::string long_name = TicLongName(tic);
+  // An 8.3 name without a long name is the answer whether or not the
+  // inbound holds it: no lookup is needed to tell.
+  if (long_name.empty() && IsDosName(name)) return name;
   std::string stored;
   if (!FindInInbound(host, inbound, name, &stored)) {
-    std::string long_name = TicLongName(tic);
     if (!FindInInbound(host, inbound, long_name, &stored)) return name;
     name = std::move(long_name);
   }
