@@ -93,14 +93,9 @@ class PosixHost final : public Host {
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override {
     out->clear();
-    MappedPath mapped = Map(pattern);
-    if (!mapped.ok) return kDosPathNotFound;
-    std::string dir_given =
-        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
-    std::string mask =
-        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     std::string dir;
-    if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
+    std::string mask;
+    if (!SearchPlace(pattern, &dir, &mask)) return kDosPathNotFound;
     // A search always reads the directory itself, and leaves the listing
     // fresh for the lookups that follow it.
     int err = cache_.Reload(dir);
@@ -131,14 +126,9 @@ class PosixHost final : public Host {
 
   DosError FindFileNames(std::string_view pattern, uint8_t attributes, NameList* out) override {
     out->Clear();
-    MappedPath mapped = Map(pattern);
-    if (!mapped.ok) return kDosPathNotFound;
-    std::string dir_given =
-        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
-    std::string mask =
-        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     std::string dir;
-    if (!cache_.ResolveDir(dir_given, &dir)) return kDosPathNotFound;
+    std::string mask;
+    if (!SearchPlace(pattern, &dir, &mask)) return kDosPathNotFound;
     // A listing already loaded is read afresh, as by FindFiles; otherwise
     // none is made: lookups of exact names need none, and one that misses
     // reads the directory then.
@@ -447,6 +437,18 @@ class PosixHost final : public Host {
   DosError ConsoleFlush() override { return kDosOk; }
 
  private:
+  // The directory a search pattern names (its host path) and the mask of
+  // its last component (empty for a pattern that ends with a separator).
+  bool SearchPlace(std::string_view pattern, std::string* dir, std::string* mask) {
+    MappedPath mapped = Map(pattern);
+    if (!mapped.ok) return false;
+    std::string dir_given =
+        mapped.trailing_separator ? mapped.absolute : std::string(ParentOf(mapped.absolute));
+    *mask =
+        mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
+    return cache_.ResolveDir(dir_given, dir);
+  }
+
   // Open; for kReadRegular `regular_info` (when given) gets the handle's stat.
   DosError OpenFile(std::string_view path, OpenMode mode, FileHandle* out,
                     struct stat* regular_info) {
