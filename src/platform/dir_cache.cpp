@@ -29,8 +29,10 @@ EntryKind KindOfDirent(unsigned char type) {
 // names a sender chose cannot be made to pile up in one place of a table.
 uint32_t FoldedHash(std::string_view name) {
   static const uint32_t start =
-      2166136261u ^ static_cast<uint32_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count() * 2654435761u);
+      2166136261u ^
+      static_cast<uint32_t>(
+          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+          2654435761u);
   uint32_t hash = start;
   for (char c : name) {
     hash ^= static_cast<unsigned char>(DosUpper(c));
