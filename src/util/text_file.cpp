@@ -222,8 +222,11 @@ bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
 void TextWriter::FlushBuffer() {
   if (buffer_.empty()) return;
   info_known_ = false;
-  // Written at its place: no seek to the end before an append.
-  DosError error = host_.WriteAt(file_.get(), write_at_, buffer_.data(), buffer_.size());
+  // An append is written at its place, with no seek to the end first; a
+  // created file in sequence (it may be a pipe or a device).
+  DosError error = append_start_ >= 0
+                       ? host_.WriteAt(file_.get(), write_at_, buffer_.data(), buffer_.size())
+                       : host_.Write(file_.get(), buffer_.data(), buffer_.size());
   write_at_ += static_cast<int64_t>(buffer_.size());
   buffer_.clear();
   if (error != kDosOk) {
