@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/hub_settings.h"
 #include "util/binary_io.h"
 
 namespace orvane {
@@ -88,6 +89,7 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
     w.Text(link.password, kTextField);
   }
   w.WriteTableTail();
+  if (!WriteHubSettings(settings.hub, &w)) return false;
   *image = w.data();
   return true;
 }
@@ -113,7 +115,9 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
     if (!r.Text(&link.address, kTextField) || !r.Text(&link.password, kTextField)) return false;
     read.links.push_back(std::move(link));
   }
-  if (!r.ReadTableTail() || !r.AtEnd()) return false;
+  if (!r.ReadTableTail()) return false;
+  if (!ReadHubSettings(&r, &read.hub)) return false;
+  if (!r.AtEnd()) return false;
   *settings = std::move(read);
   return true;
 }

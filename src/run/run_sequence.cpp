@@ -48,8 +48,8 @@ void PrintBanner(Console& console) {
 }
 
 void MakeWorkingDirectories(RunContext& run) {
-  for (const std::string* dir :
-       {&run.settings.inbound, &run.settings.filebase, &run.settings.badfiles}) {
+  for (const std::string* dir : {&run.settings.inbound, &run.settings.filebase,
+                                 &run.settings.badfiles, &run.settings.hub.hatch}) {
     if (dir->empty()) continue;
     if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
   }

@@ -180,7 +180,7 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
 // A hatches NODELIST.Z23; binkd carries it to B; B files it and forwards it
 // to C (not back to A, its sender and in its Seenby); binkd carries it to C,
 // which files it.
-TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
+TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
   const std::string binkd = RequireBinkd();
   if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
   const Clock::time_point deadline = Clock::now() + 2 * kDeadline;
@@ -209,6 +209,8 @@ TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
   for (Station* station : {&station_a, &station_b, &station_c}) {
     station->WriteDos("AREAS.CFG", "NODELIST  files/nodelist ; weekly\n");
     fs::create_directories(station->Path("in"));
+    // The areas lie where the test reads them; the program finds them case-blind.
+    fs::create_directories(station->Path("files/nodelist"));
   }
   const std::string content = "nodelist of the week\r\n";
   station_a.Write("hatch/NODELIST.Z23", content);
