@@ -20,6 +20,25 @@ std::string Encode(const Settings& s) {
   return image;
 }
 
+// The hub's part of a station that is no hub: empty outbound and hatch, the
+// address 0:0/0.0 without a domain, an empty table of forwards.
+const std::string kNoHub(
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x01\x00\x01\x00\x00",
+    18);
+
+// A hub with a hatch directory and two areas' downlinks.
+Settings HubSample() {
+  Settings s = Sample();
+  s.hub.outbound = "/fido/outb/";
+  s.hub.hatch = "/fido/hatch/";
+  s.hub.address = {2, 5020, 2, 0, "fidonet"};
+  s.hub.forwards["NODELIST"] = {{{2, 5020, 1, 0, ""}, "Pw"}, {{2, 5020, 3, 1, "fidonet"}, ""}};
+  s.hub.forwards["TOOLS"] = {{{1, 100, 5, 0, ""}, ""}};
+  return s;
+}
+
 uint8_t At(const std::string& image, std::size_t offset) {
   return static_cast<uint8_t>(image.at(offset));
 }
@@ -54,13 +73,14 @@ TEST(SettingsBinaryTest, Layout) {
   EXPECT_EQ(image.substr(1693, 18), std::string("\x05-----\x07"
                                                 "Call us\x02zz\x00",
                                                 18));
-  EXPECT_EQ(image.substr(1711), std::string("\x02\x00\x02\x00\x01\x00"
-                                            "\x08"
-                                            "2:5020/1\x02Pw"
-                                            "\x08"
-                                            "2:5020/2\x00"
-                                            "\x00",
-                                            29));
+  EXPECT_EQ(image.substr(1711, 29), std::string("\x02\x00\x02\x00\x01\x00"
+                                                "\x08"
+                                                "2:5020/1\x02Pw"
+                                                "\x08"
+                                                "2:5020/2\x00"
+                                                "\x00",
+                                                29));
+  EXPECT_EQ(image.substr(1740), kNoHub);
 }
 
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
@@ -68,10 +88,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u);
+  EXPECT_EQ(image.size(), 1701u + kNoHub.size());
   EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00"
                                             "\x00\x00\x01\x00\x01\x00\x00",
-                                            14));
+                                            14) +
+                                    kNoHub);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -86,6 +107,35 @@ TEST(SettingsBinaryTest, RoundTrip) {
   Settings plain;
   ASSERT_TRUE(DecodeSettings(Encode(plain), &read));
   EXPECT_EQ(read, plain);
+}
+
+TEST(SettingsBinaryTest, HubRoundTripAndRefusals) {
+  const Settings hub = HubSample();
+  const std::string image = Encode(hub);
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_EQ(read, hub);
+  EXPECT_EQ(read.hub.DownlinksOf("nodelist").size(), 2u);
+  for (std::size_t length = 1740; length < image.size(); ++length) {
+    EXPECT_FALSE(DecodeSettings(std::string_view(image).substr(0, length), &read)) << length;
+  }
+  // What the configuration refuses is not taken from a damaged image either.
+  Settings no_outbound = HubSample();
+  no_outbound.hub.outbound.clear();
+  Settings no_address = HubSample();
+  no_address.hub.address = {};
+  Settings hatch_only = HubSample();
+  hatch_only.hub.forwards.clear();
+  hatch_only.hub.outbound.clear();
+  hatch_only.hub.address = {};
+  for (const Settings* s : {&no_outbound, &no_address, &hatch_only}) {
+    EXPECT_FALSE(DecodeSettings(Encode(*s), &read));
+  }
+  // A domain or a password that does not fit a stored text stores no image.
+  Settings long_password = HubSample();
+  long_password.hub.forwards["TOOLS"][0].password = std::string(256, 'p');
+  std::string unused;
+  EXPECT_FALSE(EncodeSettings(long_password, &unused));
 }
 
 TEST(SettingsBinaryTest, EveryCutImageIsRefused) {
@@ -154,7 +204,7 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "\x00\x01"
                             "a\x00",
                             4) +
-                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7);
+                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7) + kNoHub;
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});

@@ -126,8 +126,7 @@ bool ParsePlan(std::string_view text, ForwardPlan* plan) {
   read.file = std::string(file);
   // "<size> <crc> <path>": the path may hold blanks.
   const std::size_t first = source.find(' ');
-  const std::size_t second =
-      first == std::string_view::npos ? first : source.find(' ', first + 1);
+  const std::size_t second = first == std::string_view::npos ? first : source.find(' ', first + 1);
   if (second == std::string_view::npos || second + 1 >= source.size()) return false;
   const std::string_view crc = source.substr(first + 1, second - first - 1);
   HexResult parsed_crc = ParseHexLong(crc);
