@@ -12,17 +12,10 @@ namespace {
 
 using ::orvane::testing::ScratchDir;
 
-TEST(OutgoingTic, NamesFromTheClockThatAreFree) {
+// Which serials are free is the forward plans' part (forwarder_test.cpp).
+TEST(OutgoingTic, NamesOfSerials) {
   EXPECT_EQ(OutgoingTicName(0x6553f100u), "6553f100.tic");
   EXPECT_EQ(OutgoingTicName(1), "00000001.tic");
-
-  ScratchDir dir;
-  std::unique_ptr<Host> host = MakePosixHost();
-  ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
-  EXPECT_EQ(FreeOutgoingTicPath(*host, "ticout/", 0x6553f100), "ticout/6553f100.tic");
-  dir.Write("ticout/6553F100.TIC", "taken");
-  dir.Write("ticout/6553f101.tic", "taken");
-  EXPECT_EQ(FreeOutgoingTicPath(*host, "ticout/", 0x6553f100), "ticout/6553f102.tic");
 }
 
 TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {

@@ -48,11 +48,11 @@ const char kHatched[] = "the sysop's own file";
 std::string Tic(const std::string& area, const std::string& file, const std::string& content,
                 const std::string& from, const std::string& password,
                 const std::string& extra = "") {
-  return Dos("Area " + area + "\nOrigin 2:5020/1\nFrom " + from + "\nFile " + file +
-             "\nSize " + std::to_string(std::string(content).size()) + "\nCrc " +
-             Crc32Hex(content) + "\nDesc " + file + " of the week\n" +
-             "Path 2:5020/1 1700000000 Tue Nov 14 22:13:20 2023 UTC\n" + extra + "Pw " +
-             password + "\n");
+  return Dos("Area " + area + "\nOrigin 2:5020/1\nFrom " + from + "\nFile " + file + "\nSize " +
+             std::to_string(std::string(content).size()) + "\nCrc " + Crc32Hex(content) +
+             "\nDesc " + file + " of the week\n" +
+             "Path 2:5020/1 1700000000 Tue Nov 14 22:13:20 2023 UTC\n" + extra + "Pw " + password +
+             "\n");
 }
 
 // Two received TICs of an area with four downlinks in two zones, one of
@@ -195,9 +195,9 @@ TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
   std::map<std::string, std::size_t> tics_per_node;
   for (const auto& [flow, node] : expected_queue.nodes) tics_per_node[flow] = node.tics.size();
   EXPECT_EQ(tics_per_node, (std::map<std::string, std::size_t>{{"139c0001.flo", 2},
-                                                                {"139c0003.flo", 3},
-                                                                {"139c0004.pnt/00000001.flo", 2},
-                                                                {"../outb.001/00640005.flo", 1}}))
+                                                               {"139c0003.flo", 3},
+                                                               {"139c0004.pnt/00000001.flo", 2},
+                                                               {"../outb.001/00640005.flo", 1}}))
       << normal.output;
   ASSERT_EQ(expected.count("files/tools/HATCHED.ZIP"), 1u) << normal.output;
   ASSERT_EQ(expected.count("hatch/NEW.TIC"), 0u);
