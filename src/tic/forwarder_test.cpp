@@ -31,9 +31,8 @@ class ForwarderTest : public ::testing::Test {
     t.host.count_sleeps = true;
     hub.address = {2, 5020, 2, 0, ""};
     hub.outbound = t.Path("outb") + "/";
-    hub.forwards["NODES"] = {{{2, 5020, 1, 0, ""}, "PwA"},
-                             {{2, 5020, 3, 0, ""}, "PwC"},
-                             {{2, 5020, 4, 0, ""}, ""}};
+    hub.forwards["NODES"] = {
+        {{2, 5020, 1, 0, ""}, "PwA"}, {{2, 5020, 3, 0, ""}, "PwC"}, {{2, 5020, 4, 0, ""}, ""}};
     received.AddLine("AREA", "nodes");
     received.AddLine("ORIGIN", "2:5020/1");
     received.AddLine("FROM", "2:5020/1");
@@ -85,8 +84,7 @@ TEST_F(ForwarderTest, PlannedThenWrittenThenQueued) {
   forwarder.Carry(plans);
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic"));
   EXPECT_EQ(t.dir.Read("ticout/6553f100.tic"), plan.tic_text);
-  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"),
-            filing.file_path + "\n^" + Dir() + "6553f100.tic\n");
+  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"), filing.file_path + "\n^" + Dir() + "6553f100.tic\n");
   EXPECT_THAT(t.Names("outb"), ElementsAre("139c0003.flo"));
   EXPECT_EQ(t.ConsoleText(), "Fwd ...... FOO.ZIP to 2:5020/3\n");
   EXPECT_THAT(t.log, Contains("& Forward: FOO.ZIP to 2:5020/3"));
@@ -149,8 +147,7 @@ TEST_F(ForwarderTest, ABusyNodeWaitsForALaterRun) {
   Forwarder later(t.host, hub, Dir(), t.reporter);
   later.CarryLeftovers([](const ForwardPlan&) { return false; });
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic"));
-  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"),
-            filing.file_path + "\n^" + Dir() + "6553f100.tic\n");
+  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"), filing.file_path + "\n^" + Dir() + "6553f100.tic\n");
   EXPECT_EQ(t.TakeConsole(), "Fwd ...... FOO.ZIP to 2:5020/3\n");
   // Met again, a queued forward adds nothing.
   later.CarryLeftovers([](const ForwardPlan&) { return false; });
@@ -175,14 +172,13 @@ TEST_F(ForwarderTest, LeftoversOfEarlierRuns) {
   forwarder.CarryLeftovers(
       [&](const ForwardPlan& plan) { return plan.source_tic == t.Path("IN") + "/FOO.TIC"; });
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp", "6553f101.tic"));
-  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"),
-            filing.file_path + "\n^" + Dir() + "6553f101.tic\n");
+  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"), filing.file_path + "\n^" + Dir() + "6553f101.tic\n");
   t.TakeConsole();
   forwarder.CarryLeftovers([](const ForwardPlan&) { return false; });
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic", "6553f101.tic"));
   // The file is queued once for both TICs.
-  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"), filing.file_path + "\n^" + Dir() +
-                                                 "6553f101.tic\n^" + Dir() + "6553f100.tic\n");
+  EXPECT_EQ(t.dir.Read("outb/139c0003.flo"),
+            filing.file_path + "\n^" + Dir() + "6553f101.tic\n^" + Dir() + "6553f100.tic\n");
 }
 
 }  // namespace
