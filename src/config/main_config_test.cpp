@@ -65,6 +65,19 @@ class MainConfigTest : public ::testing::Test {
     return {settings, host_.console(), warned};
   }
 
+  // A configuration of `lines` ends the run at start with `console`.
+  void ExpectStop(const std::string& lines, const std::string& console) {
+    WriteConfig(lines + "\n");
+    try {
+      Load(false);
+      ADD_FAILURE() << "no stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
+      EXPECT_EQ(stop.code(), 1);
+    }
+    EXPECT_EQ(host_.console(), console);
+  }
+
   Settings LoadText(std::string_view lines) {
     WriteConfig(lines);
     return Load(false).settings;
@@ -271,15 +284,7 @@ TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 40));
-    WriteConfig(c.lines + "\n");
-    try {
-      Load(false);
-      ADD_FAILURE() << "no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
-      EXPECT_EQ(stop.code(), 1);
-    }
-    EXPECT_EQ(host_.console(), c.error);
+    ExpectStop(c.lines, c.error);
   }
   // The longest that fits.
   EXPECT_EQ(LoadText("badfiles " + std::string(254, 'b') + "\n").badfiles,
@@ -336,15 +341,7 @@ TEST_F(MainConfigTest, HubStartUpErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 60));
-    WriteConfig(c.lines + "\n");
-    try {
-      Load(false);
-      ADD_FAILURE() << "no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
-      EXPECT_EQ(stop.code(), 1);
-    }
-    EXPECT_EQ(host_.console(), c.error);
+    ExpectStop(c.lines, c.error);
   }
 }
 

@@ -90,17 +90,6 @@ std::map<std::string, std::string> Snapshot(const Station& station) {
   return files;
 }
 
-// Failed assertions of the running test so far.
-int FailedParts() {
-  const ::testing::TestResult* result =
-      ::testing::UnitTest::GetInstance()->current_test_info()->result();
-  int failed = 0;
-  for (int i = 0; i < result->total_part_count(); ++i) {
-    failed += result->GetTestPartResult(i).failed() ? 1 : 0;
-  }
-  return failed;
-}
-
 std::set<std::string> LinesOf(const std::string& text) {
   std::set<std::string> lines;
   for (const std::string& line : Lines(text)) lines.insert(line);

@@ -163,16 +163,6 @@ std::set<std::string> OutgoingEntries(const Station& station) {
   return names;
 }
 
-int FailedParts() {
-  const ::testing::TestResult* result =
-      ::testing::UnitTest::GetInstance()->current_test_info()->result();
-  int failed = 0;
-  for (int i = 0; i < result->total_part_count(); ++i) {
-    failed += result->GetTestPartResult(i).failed() ? 1 : 0;
-  }
-  return failed;
-}
-
 // After a finished run: the queue is what the uninterrupted run queued,
 // and the outgoing directory holds exactly the TICs the queue names.
 void ExpectFinished(const Station& station, const Queue& expected) {
