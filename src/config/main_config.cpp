@@ -5,6 +5,7 @@
 
 #include "config/config_reader.h"
 #include "config/keyword_list.h"
+#include "config/packet_settings.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
@@ -157,6 +158,13 @@ void CheckPathSettings(Console& console, const Settings& s) {
   }
 }
 
+// The announcement packet's settings, which need `announce` and `address`;
+// a refused one ends the run like a path that does not fit.
+void ReadPacketPart(Console& console, const KeywordList& list, Settings* s) {
+  std::string error = ReadPacketSettings(list, s->announce, s->address, &s->packet);
+  if (!error.empty()) FatalError(console, error);
+}
+
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
   std::string image;
   if (!ReadFileBytes(host, path, kMaxSettingsImage, &image)) return false;
@@ -186,6 +194,7 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   }
   Settings settings = SettingsOf(host, list, paths);
   CheckPathSettings(console, settings);
+  ReadPacketPart(console, list, &settings);
   if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
     console.Line("Warning: can not save binary configuration");
     *warned = true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/packet_settings.h"
+
 namespace orvane {
 
 struct CutGraph {
@@ -46,6 +48,7 @@ struct Settings {
   std::string longdescstr;
   std::set<std::string> cutlines;  // byte order, distinct
   std::vector<Link> links;         // empty: senders are not checked
+  PacketSettings packet;           // the announcement packet (pktdir and the rest)
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
