@@ -60,13 +60,15 @@ class CrashmailTossTest : public ::testing::Test {
     return settings;
   }
 
-  // Writes the text and posts it; the packet's path.
+  // Writes the text and posts it, with the station's record of serials in
+  // `serials`; the packet's path.
   std::string Post(const PacketSettings& settings, const std::vector<std::string>& lines,
-                   const LocalTime& when) {
+                   const LocalTime& when, const std::string& serials = "pelmark.SEQ") {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     const std::string path = dir_.Write("announce.txt", text);
-    PostResult result = PostAnnouncement(*host_, settings, {path, when, {"Orvane", 1, 4}});
+    PostResult result =
+        PostAnnouncement(*host_, settings, {path, when, OwnProduct(), dir_.Sub(serials)});
     EXPECT_EQ(result.error, kDosOk);
     return result.packet_path;
   }
@@ -188,13 +190,35 @@ TEST_F(CrashmailTossTest, TwoPacketsInOneToss) {
 TEST_F(CrashmailTossTest, SameMsgidTwiceGoesToBad) {
   // What makes the checks above mean something: the tosser's dupe check
   // sees a MSGID used twice, so distinct MSGIDs are what let both through.
+  // Each post here has a record of serials of its own, as if the station
+  // had forgotten what it used.
   CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
   const PacketSettings settings = Settings(tosser, "2:5020/9999");
-  Post(settings, Announcement(0x384a709d, 1, 1), Sample());
-  Post(settings, Announcement(0x384a709d, 2, 1), Sample(1));
+  Post(settings, Announcement(0x384a709d, 1, 1), Sample(), "first.SEQ");
+  Post(settings, Announcement(0x384a709d, 2, 1), Sample(1), "second.SEQ");
   TossResult toss = tosser.Toss();
   EXPECT_EQ(tosser.Messages().size(), 1u) << toss.output;
   EXPECT_EQ(tosser.Messages("BAD").size(), 1u) << toss.output;
+}
+
+TEST_F(CrashmailTossTest, TextSerialUsedBeforeIsReplacedAndBothAreStored) {
+  // Two texts whose MSGID lines carry one serial (two runs in one second):
+  // the station's record gives the second message a serial of its own.
+  CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
+  const PacketSettings settings = Settings(tosser, "2:5020/9999");
+  const std::vector<std::string> first = Announcement(0x384a709d, 1, 1);
+  const std::vector<std::string> second = Announcement(0x384a709d, 2, 1);
+  Post(settings, first, Sample());
+  Post(settings, second, Sample(1));
+  Toss(tosser);
+
+  std::vector<StoredMessage> messages = tosser.Messages();
+  ASSERT_EQ(messages.size(), 2u) << tosser.Log();
+  EXPECT_EQ(messages[0].msgid, "2:5020/9999 384a709d");
+  EXPECT_EQ(messages[0].lines, Stored(first));
+  // The serial of the post's own second (a minute later), past the one used.
+  EXPECT_EQ(messages[1].msgid, "2:5020/9999 384a70d9");
+  EXPECT_EQ(messages[1].lines, Stored(second));
 }
 
 TEST_F(CrashmailTossTest, WrongPasswordIsRefusedByTheTosser) {
