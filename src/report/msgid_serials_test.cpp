@@ -79,8 +79,8 @@ TEST_F(MsgidSerialsTest, RecordThatIsNoRecordReadsAsNone) {
 TEST_F(MsgidSerialsTest, FailedRecordKeepsTheOldOne) {
   MsgidSerials serials(host_, Path());
   ASSERT_EQ(serials.Record(100), kDosOk);
-  for (FaultHost::Operation op : {FaultHost::kWrite, FaultHost::kSync, FaultHost::kClose,
-                                  FaultHost::kRenameReplacing}) {
+  for (FaultHost::Operation op :
+       {FaultHost::kWrite, FaultHost::kSync, FaultHost::kClose, FaultHost::kRenameReplacing}) {
     SCOPED_TRACE(op);
     host_.FailNth(op, 1, kDosWriteFault);
     EXPECT_EQ(serials.Record(200), kDosWriteFault);
