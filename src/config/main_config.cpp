@@ -6,6 +6,7 @@
 #include "config/config_reader.h"
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
+#include "config/packet_settings.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
@@ -159,6 +160,13 @@ void CheckPathSettings(Console& console, const Settings& s) {
   }
 }
 
+// The announcement packet's settings, which need `announce` and `address`;
+// a refused one ends the run like a path that does not fit.
+void ReadPacketPart(Console& console, const KeywordList& list, Settings* s) {
+  std::string error = ReadPacketSettings(list, s->announce, s->address, &s->packet);
+  if (!error.empty()) FatalError(console, error);
+}
+
 // The hatch directory's TICs are filed without a sender check: it must not
 // be where remote senders put theirs.
 void CheckHatchSetting(Host& host, Console& console, const Settings& s) {
@@ -211,6 +219,7 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(console, settings);
+  ReadPacketPart(console, list, &settings);
   CheckHatchSetting(host, console, settings);
   if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
     console.Line("Warning: can not save binary configuration");

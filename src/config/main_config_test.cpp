@@ -106,6 +106,8 @@ class MainConfigTest : public ::testing::Test {
     s.cutgraph = {};
     s.longdescstr = std::string(13, ' ');
     s.cutlines = {};
+    s.packet.address = "2:2/2.2";
+    s.packet.pktto = "2:2/2.2";
     return s;
   }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "config/hub_settings.h"
+#include "config/packet_settings.h"
 #include "util/binary_io.h"
 
 namespace orvane {
@@ -66,6 +67,11 @@ bool FitsBlock(const Settings& s) {
   for (const Link& link : s.links) {
     if (link.address.size() > kTextField || link.password.size() > kTextField) return false;
   }
+  const PacketSettings& p = s.packet;
+  for (const std::string* text : {&p.pktdir, &p.announcearea, &p.announceto, &p.announcefrom,
+                                  &p.announcesubj, &p.pktto, &p.pktpassword, &p.address}) {
+    if (text->size() > kTextField) return false;
+  }
   return true;
 }
 
@@ -89,6 +95,9 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
     w.Text(link.password, kTextField);
   }
   w.WriteTableTail();
+  // Then the announcement packet's settings; an image from before them ends
+  // early and is not used.
+  WritePacketSettings(settings.packet, &w);
   if (!WriteHubSettings(settings.hub, &w)) return false;
   *image = w.data();
   return true;
@@ -116,8 +125,8 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
     read.links.push_back(std::move(link));
   }
   if (!r.ReadTableTail()) return false;
-  if (!ReadHubSettings(&r, &read.hub)) return false;
-  if (!r.AtEnd()) return false;
+  if (!ReadPacketSettings(&r, &read.packet)) return false;
+  if (!ReadHubSettings(&r, &read.hub) || !r.AtEnd()) return false;
   *settings = std::move(read);
   return true;
 }

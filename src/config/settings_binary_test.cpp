@@ -80,7 +80,45 @@ TEST(SettingsBinaryTest, Layout) {
                                                 "2:5020/2\x00"
                                                 "\x00",
                                                 29));
-  EXPECT_EQ(image.substr(1740), kNoHub);
+  // The packet settings, here without pktdir: eight texts.
+  EXPECT_EQ(image.substr(1740, 26), std::string("\x00\x00\x03"
+                                                "All\x06"
+                                                "Orvane\x09"
+                                                "New files\x00\x00\x00",
+                                                26));
+  EXPECT_EQ(image.substr(1766), kNoHub);
+}
+
+// The announcement packet's settings follow the links, each text with its
+// length byte; an image from before them ends with the links and is not
+// used, so that the text is parsed again.
+TEST(SettingsBinaryTest, PacketSettingsFollowTheLinks) {
+  Settings s = Sample();
+  s.packet.pktdir = "out/";
+  s.packet.announcearea = "NEWFILES";
+  s.packet.pktto = "2:5020/1";
+  s.packet.pktpassword = "SECRET";
+  s.packet.address = "2:5020/9999";
+  s.packet.origin = *ParseFtnAddress(s.packet.address);
+  s.packet.destination = *ParseFtnAddress(s.packet.pktto);
+  std::string image = Encode(s);
+  EXPECT_EQ(image.substr(1740, 63), std::string("\x04out/\x08NEWFILES\x03"
+                                                "All\x06"
+                                                "Orvane\x09"
+                                                "New files\x08"
+                                                "2:5020/1\x06SECRET\x0b"
+                                                "2:5020/9999",
+                                                63));
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_EQ(read, s);
+  EXPECT_FALSE(DecodeSettings(std::string_view(image).substr(0, 1740), &read));
+
+  // A pktto that the text form would refuse is refused here too.
+  std::string damaged = image;
+  damaged.replace(damaged.find("2:5020/1\x06"), 8, "2:5020/x");
+  EXPECT_FALSE(DecodeSettings(damaged, &read));
+  EXPECT_EQ(read, s);
 }
 
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
@@ -88,11 +126,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u + kNoHub.size());
-  EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00"
-                                            "\x00\x00\x01\x00\x01\x00\x00",
-                                            14) +
-                                    kNoHub);
+  EXPECT_EQ(image.size(), 1701u + 26u + kNoHub.size());
+  EXPECT_EQ(image.substr(1687, 14), std::string("\x00\x00\x01\x00\x01\x00\x00"
+                                                "\x00\x00\x01\x00\x01\x00\x00",
+                                                14));
+  EXPECT_EQ(image.substr(1727), kNoHub);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -204,7 +242,8 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "\x00\x01"
                             "a\x00",
                             4) +
-                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7) + kNoHub;
+                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7) +
+                        image.substr(image.size() - 26 - kNoHub.size());
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});
