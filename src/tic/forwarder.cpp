@@ -78,10 +78,11 @@ std::string Forwarder::MakePlanFile(const std::string& text, std::string* path) 
       continue;
     }
     const std::string planned = PlanPath(dir_, serial, PlanStage::kPlanned);
-    DosError made = host_.CreateExclusive(planned, text);
+    DosError made = host_.CreateExclusive(planned, text, FileAccess::kOwnerOnly);
     if (made == kDosPathNotFound && !made_dir) {
       made_dir = true;
-      if (MakeDirTree(host_, dir_)) made = host_.CreateExclusive(planned, text);
+      if (MakeDirTree(host_, dir_))
+        made = host_.CreateExclusive(planned, text, FileAccess::kOwnerOnly);
     }
     if (made == kDosFileExists) continue;
     if (made != kDosOk) return "Can not write forward plan " + planned;

@@ -70,6 +70,10 @@ TEST_F(ForwarderTest, PlannedThenWrittenThenQueued) {
   const std::vector<std::string> plans = Plan(forwarder, EarlierPlans::kNone);
   ASSERT_THAT(plans, ElementsAre(Dir() + "6553f100.fwp"));
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp"));
+  // The plan holds the TIC with the downlink's password: the station's user's alone.
+  EXPECT_EQ(std::filesystem::status(t.dir.path() / "ticout/6553f100.fwp").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ForwardPlan plan;
   ASSERT_TRUE(ParsePlan(t.dir.Read("ticout/6553f100.fwp"), &plan));
   EXPECT_EQ(plan.to, (FtnAddress{2, 5020, 3, 0, ""}));

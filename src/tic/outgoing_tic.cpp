@@ -22,9 +22,9 @@ std::string OutgoingTicName(uint32_t serial) {
 }
 
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {
-  DosError error = host.CreateExclusive(path, text);
+  DosError error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
   if (error == kDosPathNotFound && MakeDirTree(host, DirOf(path))) {
-    error = host.CreateExclusive(path, text);
+    error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
   }
   return error == kDosFileExists ? kDosOk : error;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/posix_host.h"
@@ -25,6 +26,10 @@ TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {
   // The directory is made with the first TIC.
   ASSERT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area A\r\n"), kDosOk);
   EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  // It may carry the downlink's password: nobody but the station's user reads it.
+  EXPECT_EQ(std::filesystem::status(dir.path() / "ticout/00000001.tic").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   // A run after one that ended behind this step keeps the TIC it finds.
   EXPECT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area B\r\n"), kDosOk);
   EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
