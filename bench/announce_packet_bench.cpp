@@ -111,7 +111,8 @@ void BM_PostAnnouncement(benchmark::State& state) {
   const std::string text = scratch.Sub("announce.txt");
   const int64_t text_size = WriteText(*host, text, files);
   const orvane::PacketSettings settings = Settings(scratch.Sub("pkt"));
-  orvane::AnnouncementPost post{text, host->Now(), {"Orvane", 1, 4}};
+  orvane::AnnouncementPost post{text, host->Now(), orvane::OwnProduct(),
+                                scratch.Sub("pelmark.SEQ")};
   Figures figures;
   figures.text = text_size;
   for (auto _ : state) {

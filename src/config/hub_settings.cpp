@@ -1,5 +1,7 @@
 #include "config/hub_settings.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "util/files.h"
@@ -8,9 +10,6 @@
 namespace orvane {
 
 namespace {
-
-// Area tags are compared as the TIC reader takes them: upper case, 50 wide.
-constexpr std::size_t kMaxTagLength = 50;
 
 std::string DirValue(const KeywordList& list, std::string_view keyword) {
   const std::string& value = list.GetValue(keyword);
@@ -32,7 +31,7 @@ const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {
 
 std::string ReadForward(std::string_view value, const std::vector<Link>& links,
                         std::map<std::string, std::vector<Downlink>>* forwards) {
-  std::string tag = CutCopy(ExtractWord(1, value, Blanks()), kMaxTagLength);
+  std::string tag = CutCopy(ExtractWord(1, value, Blanks()), kMaxHubTagLength);
   UpCaseInPlace(tag);
   if (tag.empty()) return "forward without an area tag";
   if (ExtractWord(2, value, Blanks()).empty()) return "forward " + tag + " names no downlink";
@@ -51,15 +50,23 @@ std::string ReadForward(std::string_view value, const std::vector<Link>& links,
   return {};
 }
 
-}  // namespace
+constexpr std::size_t kStoredText = 255;
 
-const std::vector<Downlink>& HubSettings::DownlinksOf(std::string_view tag) const {
-  static const std::vector<Downlink> kNone;
-  std::string key = CutCopy(tag, kMaxTagLength);
-  UpCaseInPlace(key);
-  auto found = forwards.find(key);
-  return found == forwards.end() ? kNone : found->second;
+bool Fits(std::string_view text) { return text.size() <= kStoredText; }
+
+void WriteAddress(const FtnAddress& address, BinaryWriter* out) {
+  for (uint16_t number : {address.zone, address.net, address.node, address.point}) {
+    out->U16(number);
+  }
+  out->Text(address.domain);
 }
+
+bool ReadAddress(BinaryReader* in, FtnAddress* address) {
+  return in->U16(&address->zone) && in->U16(&address->net) && in->U16(&address->node) &&
+         in->U16(&address->point) && in->Text(&address->domain);
+}
+
+}  // namespace
 
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
                             HubSettings* out) {
@@ -87,6 +94,59 @@ std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& li
   }
   *out = std::move(hub);
   return {};
+}
+
+bool WriteHubSettings(const HubSettings& hub, BinaryWriter* out) {
+  if (!Fits(hub.outbound) || !Fits(hub.hatch) || !Fits(hub.address.domain)) return false;
+  if (hub.forwards.size() > std::numeric_limits<uint16_t>::max()) return false;
+  for (const auto& [tag, downlinks] : hub.forwards) {
+    if (!Fits(tag) || downlinks.size() > std::numeric_limits<uint16_t>::max()) return false;
+    for (const Downlink& downlink : downlinks) {
+      if (!Fits(downlink.address.domain) || !Fits(downlink.password)) return false;
+    }
+  }
+  out->Text(hub.outbound);
+  out->Text(hub.hatch);
+  WriteAddress(hub.address, out);
+  out->WriteTableHead(static_cast<uint16_t>(hub.forwards.size()));
+  for (const auto& [tag, downlinks] : hub.forwards) {
+    out->Text(tag);
+    out->U16(static_cast<uint16_t>(downlinks.size()));
+    for (const Downlink& downlink : downlinks) {
+      WriteAddress(downlink.address, out);
+      out->Text(downlink.password);
+    }
+  }
+  out->WriteTableTail();
+  return true;
+}
+
+bool ReadHubSettings(BinaryReader* in, HubSettings* out) {
+  HubSettings hub;
+  TableHead head;
+  if (!in->Text(&hub.outbound) || !in->Text(&hub.hatch) || !ReadAddress(in, &hub.address) ||
+      !in->ReadTableHead(&head) || head.capacity < head.count) {
+    return false;
+  }
+  for (uint16_t i = 0; i < head.count; ++i) {
+    std::string tag;
+    uint16_t count = 0;
+    if (!in->Text(&tag) || tag.empty() || !in->U16(&count) || count == 0) return false;
+    std::vector<Downlink>& downlinks = hub.forwards[tag];
+    if (!downlinks.empty()) return false;
+    for (uint16_t n = 0; n < count; ++n) {
+      Downlink downlink;
+      if (!ReadAddress(in, &downlink.address) || !in->Text(&downlink.password)) return false;
+      downlinks.push_back(std::move(downlink));
+    }
+  }
+  if (!in->ReadTableTail()) return false;
+  // What the text form refuses: forwards without an outbound, a hub without
+  // an address of its own.
+  if (!hub.forwards.empty() && hub.outbound.empty()) return false;
+  if (hub.IsHub() && hub.address.zone == 0) return false;
+  *out = std::move(hub);
+  return true;
 }
 
 std::string OutgoingTicDir(std::string_view program_dir) {

@@ -4,39 +4,16 @@
 // station's `address`, which a hub must have.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/keyword_list.h"
 #include "config/settings.h"
-#include "util/ftn_address.h"
+#include "util/binary_io.h"
+#include "util/hub_settings.h"
 
 namespace orvane {
-
-// A node an area's files are sent to, with its TIC password (empty: none),
-// taken from its `link` line.
-struct Downlink {
-  FtnAddress address;
-  std::string password;
-  friend bool operator==(const Downlink&, const Downlink&) = default;
-};
-
-struct HubSettings {
-  FtnAddress address;    // this station; valid when forwards or hatch are set
-  std::string outbound;  // the mailer's outbound; ends with a separator, or empty
-  std::string hatch;     // the sysop's hatch directory; ends with a separator, or empty
-  // The downlinks of each area, by upper-cased tag, in the order of the
-  // configuration, each node once.
-  std::map<std::string, std::vector<Downlink>> forwards;
-
-  // True when the station forwards or hatches, and so needs `address`.
-  bool IsHub() const { return !forwards.empty() || !hatch.empty(); }
-  // The downlinks of `tag` (case-blind); empty for an area nobody takes.
-  const std::vector<Downlink>& DownlinksOf(std::string_view tag) const;
-  friend bool operator==(const HubSettings&, const HubSettings&) = default;
-};
 
 // Reads the hub settings from `list`, the main configuration as read (before
 // any default is set into it: a missing `address` must be seen as missing),
@@ -45,6 +22,14 @@ struct HubSettings {
 // "Error: " before it ends the run with exit code 1.
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
                             HubSettings* out);
+
+// The settings in the binary form of the main configuration: the outbound
+// and hatch directories, the address, and each area's downlinks. False,
+// with nothing written, when a text is longer than a stored text holds.
+bool WriteHubSettings(const HubSettings& settings, BinaryWriter* out);
+// Reads what WriteHubSettings wrote. False, with `out` unchanged, when the
+// image ends early or holds what the text form would have refused.
+bool ReadHubSettings(BinaryReader* in, HubSettings* out);
 
 // Where the station keeps the TICs it has made for its downlinks until the
 // mailer has sent them: "ticout" beside the configuration. `program_dir`

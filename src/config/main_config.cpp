@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "config/config_reader.h"
+#include "config/hub_settings.h"
 #include "config/keyword_list.h"
+#include "config/packet_settings.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
@@ -148,13 +150,40 @@ void CheckPathSettings(Console& console, const Settings& s) {
   const std::pair<const char*, const std::string*> paths[] = {
       {"inbound", &s.inbound},       {"filebase", &s.filebase},     {"badfiles", &s.badfiles},
       {"logname", &s.logname},       {"msgtxtfile", &s.msgtxtfile}, {"headerfile", &s.headerfile},
-      {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir}};
+      {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir},       {"outbound", &s.hub.outbound},
+      {"hatch", &s.hub.hatch}};
   for (auto [keyword, value] : paths) {
     if (value->size() > kMaxHostPath) {
       FatalError(console, std::string("Setting ") + keyword + " is longer than " +
                               DecimalText(static_cast<int64_t>(kMaxHostPath)) + " characters");
     }
   }
+}
+
+// The announcement packet's settings, which need `announce` and `address`;
+// a refused one ends the run like a path that does not fit.
+void ReadPacketPart(Console& console, const KeywordList& list, Settings* s) {
+  std::string error = ReadPacketSettings(list, s->announce, s->address, &s->packet);
+  if (!error.empty()) FatalError(console, error);
+}
+
+// The hatch directory's TICs are filed without a sender check: it must not
+// be where remote senders put theirs.
+void CheckHatchSetting(Host& host, Console& console, const Settings& s) {
+  if (s.hub.hatch.empty()) return;
+  if (ExpandPath(host, s.hub.hatch) == ExpandPath(host, s.inbound)) {
+    FatalError(console, "Setting hatch names the inbound");
+  }
+}
+
+// The hub's settings, read before any default is set into the list: a hub
+// without an address of its own must be seen without one. Ends the run when
+// they are refused.
+HubSettings HubSettingsOf(Console& console, const KeywordList& list) {
+  HubSettings hub;
+  std::string error = ReadHubSettings(list, LinksOf(list), &hub);
+  if (!error.empty()) FatalError(console, error);
+  return hub;
 }
 
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
@@ -184,8 +213,14 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   if (!ReadConfigFile(host, list, paths.text)) {
     FatalError(console, "Can not open file " + paths.text);
   }
+  HubSettings hub = HubSettingsOf(console, list);
   Settings settings = SettingsOf(host, list, paths);
+  settings.hub = std::move(hub);
+  // A hub names itself by its address, with an announcement or without.
+  if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(console, settings);
+  ReadPacketPart(console, list, &settings);
+  CheckHatchSetting(host, console, settings);
   if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
     console.Line("Warning: can not save binary configuration");
     *warned = true;

@@ -65,6 +65,19 @@ class MainConfigTest : public ::testing::Test {
     return {settings, host_.console(), warned};
   }
 
+  // A configuration of `lines` ends the run at start with `console`.
+  void ExpectStop(const std::string& lines, const std::string& console) {
+    WriteConfig(lines + "\n");
+    try {
+      Load(false);
+      ADD_FAILURE() << "no stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
+      EXPECT_EQ(stop.code(), 1);
+    }
+    EXPECT_EQ(host_.console(), console);
+  }
+
   Settings LoadText(std::string_view lines) {
     WriteConfig(lines);
     return Load(false).settings;
@@ -93,6 +106,8 @@ class MainConfigTest : public ::testing::Test {
     s.cutgraph = {};
     s.longdescstr = std::string(13, ' ');
     s.cutlines = {};
+    s.packet.address = "2:2/2.2";
+    s.packet.pktto = "2:2/2.2";
     return s;
   }
 
@@ -271,19 +286,65 @@ TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 40));
-    WriteConfig(c.lines + "\n");
-    try {
-      Load(false);
-      ADD_FAILURE() << "no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
-      EXPECT_EQ(stop.code(), 1);
-    }
-    EXPECT_EQ(host_.console(), c.error);
+    ExpectStop(c.lines, c.error);
   }
   // The longest that fits.
   EXPECT_EQ(LoadText("badfiles " + std::string(254, 'b') + "\n").badfiles,
             std::string(254, 'b') + "/");
+}
+
+// A hub's settings come with the rest; its address is read with an
+// announcement or without, and the binary form keeps it all.
+TEST_F(MainConfigTest, HubSettingsAndTheirAddress) {
+  WriteConfig(
+      "address 2:5020/2\noutbound /fido/outb\nhatch hatch\nlink 2:5020/1 Secret\n"
+      "link 2:5020/3\nforward nodelist 2:5020/1 2:5020/3\nforward TOOLS 2:5020/3\n");
+  Loaded loaded = Load(true);
+  EXPECT_EQ(loaded.console, "");
+  const Settings& s = loaded.settings;
+  EXPECT_FALSE(s.announce);
+  EXPECT_EQ(s.address, "2:5020/2");
+  EXPECT_EQ(s.hub.address, (FtnAddress{2, 5020, 2, 0, ""}));
+  EXPECT_EQ(s.hub.outbound, "/fido/outb/");
+  EXPECT_EQ(s.hub.hatch, "hatch/");
+  EXPECT_EQ(s.hub.DownlinksOf("NODELIST"),
+            (std::vector<Downlink>{{{2, 5020, 1, 0, ""}, "Secret"}, {{2, 5020, 3, 0, ""}, ""}}));
+  EXPECT_EQ(s.hub.DownlinksOf("tools").size(), 1u);
+  Settings stored;
+  ASSERT_TRUE(DecodeSettings(dir_.Read("PELMARK.BIN"), &stored));
+  EXPECT_EQ(stored, s);
+  EXPECT_EQ(Load(true).settings, s);
+
+  // No hub: the address stays an announcement's setting.
+  EXPECT_EQ(LoadText("address 2:5020/2\noutbound /fido/outb\n").address, "");
+}
+
+TEST_F(MainConfigTest, HubStartUpErrors) {
+  const struct {
+    std::string lines;
+    const char* error;
+  } cases[] = {
+      {"link 2:5020/1\noutbound outb\naddress 2:5020/2\nforward NODELIST 2:5020/9",
+       "Error: forward NODELIST: 2:5020/9 is not a link\n"},
+      {"link 2:5020/1\naddress 2:5020/2\nforward NODELIST 2:5020/1",
+       "Error: forward needs the mailer's outbound (outbound DIR)\n"},
+      // The default address would pass for one; a hub must name its own.
+      {"link 2:5020/1\noutbound outb\nforward NODELIST 2:5020/1",
+       "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
+      {"announce yes\nhatch hatch",
+       "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
+      {"hatch hatch\naddress Fido Station", "Error: address Fido Station is no node address\n"},
+      {"hatch inbound\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
+      {"inbound in\nhatch ./IN/\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
+      {"address 2:5020/2\nhatch " + std::string(256, 'h'),
+       "Error: Setting hatch is longer than 255 characters\n"},
+      {"address 2:5020/2\nlink 2:5020/1\nforward A 2:5020/1\noutbound " + std::string(256, 'o'),
+       "Error: Setting outbound is longer than 255 characters\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.substr(0, 60));
+    ExpectStop(c.lines, c.error);
+  }
 }
 
 TEST_F(MainConfigTest, PathTooLongForTheBinaryFormIsParsedEachTime) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "util/hub_settings.h"
+#include "util/packet_settings.h"
+
 namespace orvane {
 
 struct CutGraph {
@@ -46,6 +49,8 @@ struct Settings {
   std::string longdescstr;
   std::set<std::string> cutlines;  // byte order, distinct
   std::vector<Link> links;         // empty: senders are not checked
+  PacketSettings packet;           // the announcement packet (pktdir and the rest)
+  HubSettings hub;                 // outbound, forward, hatch and the hub's address
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

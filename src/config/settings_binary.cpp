@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/hub_settings.h"
+#include "config/packet_settings.h"
 #include "util/binary_io.h"
 
 namespace orvane {
@@ -65,6 +67,11 @@ bool FitsBlock(const Settings& s) {
   for (const Link& link : s.links) {
     if (link.address.size() > kTextField || link.password.size() > kTextField) return false;
   }
+  const PacketSettings& p = s.packet;
+  for (const std::string* text : {&p.pktdir, &p.announcearea, &p.announceto, &p.announcefrom,
+                                  &p.announcesubj, &p.pktto, &p.pktpassword, &p.address}) {
+    if (text->size() > kTextField) return false;
+  }
   return true;
 }
 
@@ -88,6 +95,10 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
     w.Text(link.password, kTextField);
   }
   w.WriteTableTail();
+  // Then the announcement packet's settings; an image from before them ends
+  // early and is not used.
+  WritePacketSettings(settings.packet, &w);
+  if (!WriteHubSettings(settings.hub, &w)) return false;
   *image = w.data();
   return true;
 }
@@ -113,7 +124,9 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
     if (!r.Text(&link.address, kTextField) || !r.Text(&link.password, kTextField)) return false;
     read.links.push_back(std::move(link));
   }
-  if (!r.ReadTableTail() || !r.AtEnd()) return false;
+  if (!r.ReadTableTail()) return false;
+  if (!ReadPacketSettings(&r, &read.packet)) return false;
+  if (!ReadHubSettings(&r, &read.hub) || !r.AtEnd()) return false;
   *settings = std::move(read);
   return true;
 }

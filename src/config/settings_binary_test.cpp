@@ -20,6 +20,25 @@ std::string Encode(const Settings& s) {
   return image;
 }
 
+// The hub's part of a station that is no hub: empty outbound and hatch, the
+// address 0:0/0.0 without a domain, an empty table of forwards.
+const std::string kNoHub(
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x01\x00\x01\x00\x00",
+    18);
+
+// A hub with a hatch directory and two areas' downlinks.
+Settings HubSample() {
+  Settings s = Sample();
+  s.hub.outbound = "/fido/outb/";
+  s.hub.hatch = "/fido/hatch/";
+  s.hub.address = {2, 5020, 2, 0, "fidonet"};
+  s.hub.forwards["NODELIST"] = {{{2, 5020, 1, 0, ""}, "Pw"}, {{2, 5020, 3, 1, "fidonet"}, ""}};
+  s.hub.forwards["TOOLS"] = {{{1, 100, 5, 0, ""}, ""}};
+  return s;
+}
+
 uint8_t At(const std::string& image, std::size_t offset) {
   return static_cast<uint8_t>(image.at(offset));
 }
@@ -54,13 +73,52 @@ TEST(SettingsBinaryTest, Layout) {
   EXPECT_EQ(image.substr(1693, 18), std::string("\x05-----\x07"
                                                 "Call us\x02zz\x00",
                                                 18));
-  EXPECT_EQ(image.substr(1711), std::string("\x02\x00\x02\x00\x01\x00"
-                                            "\x08"
-                                            "2:5020/1\x02Pw"
-                                            "\x08"
-                                            "2:5020/2\x00"
-                                            "\x00",
-                                            29));
+  EXPECT_EQ(image.substr(1711, 29), std::string("\x02\x00\x02\x00\x01\x00"
+                                                "\x08"
+                                                "2:5020/1\x02Pw"
+                                                "\x08"
+                                                "2:5020/2\x00"
+                                                "\x00",
+                                                29));
+  // The packet settings, here without pktdir: eight texts.
+  EXPECT_EQ(image.substr(1740, 26), std::string("\x00\x00\x03"
+                                                "All\x06"
+                                                "Orvane\x09"
+                                                "New files\x00\x00\x00",
+                                                26));
+  EXPECT_EQ(image.substr(1766), kNoHub);
+}
+
+// The announcement packet's settings follow the links, each text with its
+// length byte; an image from before them ends with the links and is not
+// used, so that the text is parsed again.
+TEST(SettingsBinaryTest, PacketSettingsFollowTheLinks) {
+  Settings s = Sample();
+  s.packet.pktdir = "out/";
+  s.packet.announcearea = "NEWFILES";
+  s.packet.pktto = "2:5020/1";
+  s.packet.pktpassword = "SECRET";
+  s.packet.address = "2:5020/9999";
+  s.packet.origin = *ParseFtnAddress(s.packet.address);
+  s.packet.destination = *ParseFtnAddress(s.packet.pktto);
+  std::string image = Encode(s);
+  EXPECT_EQ(image.substr(1740, 63), std::string("\x04out/\x08NEWFILES\x03"
+                                                "All\x06"
+                                                "Orvane\x09"
+                                                "New files\x08"
+                                                "2:5020/1\x06SECRET\x0b"
+                                                "2:5020/9999",
+                                                63));
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_EQ(read, s);
+  EXPECT_FALSE(DecodeSettings(std::string_view(image).substr(0, 1740), &read));
+
+  // A pktto that the text form would refuse is refused here too.
+  std::string damaged = image;
+  damaged.replace(damaged.find("2:5020/1\x06"), 8, "2:5020/x");
+  EXPECT_FALSE(DecodeSettings(damaged, &read));
+  EXPECT_EQ(read, s);
 }
 
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
@@ -68,10 +126,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u);
-  EXPECT_EQ(image.substr(1687), std::string("\x00\x00\x01\x00\x01\x00\x00"
-                                            "\x00\x00\x01\x00\x01\x00\x00",
-                                            14));
+  EXPECT_EQ(image.size(), 1701u + 26u + kNoHub.size());
+  EXPECT_EQ(image.substr(1687, 14), std::string("\x00\x00\x01\x00\x01\x00\x00"
+                                                "\x00\x00\x01\x00\x01\x00\x00",
+                                                14));
+  EXPECT_EQ(image.substr(1727), kNoHub);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -86,6 +145,35 @@ TEST(SettingsBinaryTest, RoundTrip) {
   Settings plain;
   ASSERT_TRUE(DecodeSettings(Encode(plain), &read));
   EXPECT_EQ(read, plain);
+}
+
+TEST(SettingsBinaryTest, HubRoundTripAndRefusals) {
+  const Settings hub = HubSample();
+  const std::string image = Encode(hub);
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_EQ(read, hub);
+  EXPECT_EQ(read.hub.DownlinksOf("nodelist").size(), 2u);
+  for (std::size_t length = 1740; length < image.size(); ++length) {
+    EXPECT_FALSE(DecodeSettings(std::string_view(image).substr(0, length), &read)) << length;
+  }
+  // What the configuration refuses is not taken from a damaged image either.
+  Settings no_outbound = HubSample();
+  no_outbound.hub.outbound.clear();
+  Settings no_address = HubSample();
+  no_address.hub.address = {};
+  Settings hatch_only = HubSample();
+  hatch_only.hub.forwards.clear();
+  hatch_only.hub.outbound.clear();
+  hatch_only.hub.address = {};
+  for (const Settings* s : {&no_outbound, &no_address, &hatch_only}) {
+    EXPECT_FALSE(DecodeSettings(Encode(*s), &read));
+  }
+  // A domain or a password that does not fit a stored text stores no image.
+  Settings long_password = HubSample();
+  long_password.hub.forwards["TOOLS"][0].password = std::string(256, 'p');
+  std::string unused;
+  EXPECT_FALSE(EncodeSettings(long_password, &unused));
 }
 
 TEST(SettingsBinaryTest, EveryCutImageIsRefused) {
@@ -154,7 +242,8 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "\x00\x01"
                             "a\x00",
                             4) +
-                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7);
+                        std::string("\x00\x00\x01\x00\x01\x00\x00", 7) +
+                        image.substr(image.size() - 26 - kNoHub.size());
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});

@@ -114,6 +114,12 @@ enum class OpenMode {
   kReadRegular,
 };
 
+// Who may read a file the program creates.
+enum class FileAccess {
+  kEveryone,   // as the user's umask allows
+  kOwnerOnly,  // the program's user alone
+};
+
 using FileHandle = int;
 inline constexpr FileHandle kNoHandle = -1;
 
@@ -233,8 +239,10 @@ class Host {
   // on a file system that cannot make an unnamed file the file is created
   // exclusively and then written. 0; 80 when an entry of that name exists
   // (matched case-blind); 3 when its directory is missing; 5 for a path
-  // that ends with a separator.
-  virtual DosError CreateExclusive(std::string_view path, std::string_view content) = 0;
+  // that ends with a separator. kOwnerOnly makes it readable and writable by
+  // the program's user alone, for files that hold a link's password.
+  virtual DosError CreateExclusive(std::string_view path, std::string_view content,
+                                   FileAccess access) = 0;
 
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;

@@ -277,14 +277,15 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
-  DosError CreateExclusive(std::string_view path, std::string_view content) override {
+  DosError CreateExclusive(std::string_view path, std::string_view content,
+                           FileAccess access) override {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
     // A name the listing holds under any case counts as taken, as on DOS.
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (entry.name.empty()) return kDosAccessDenied;
     if (entry.exists) return kDosFileExists;
-    DosError error = CreateWholeFile(entry.dir, entry.path, content);
+    DosError error = CreateWholeFile(entry.dir, entry.path, content, access);
     if (error == kDosFileExists) cache_.Forget(entry.dir);  // made behind the host's back
     if (error != kDosOk) return error;
     cache_.Added(entry.dir, entry.name, EntryKind::kFile);

@@ -30,10 +30,12 @@ int LinkUnnamed(int fd, const std::string& path) {
   return -1;
 }
 
+mode_t ModeFor(FileAccess access) { return access == FileAccess::kOwnerOnly ? 0600 : 0666; }
+
 }  // namespace
 
-DosError CreateThenWriteFile(const std::string& path, std::string_view content) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+DosError CreateThenWriteFile(const std::string& path, std::string_view content, FileAccess access) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ModeFor(access));
   if (fd < 0) return CreateError(errno);
   DosError error = WriteAll(fd, content.data(), content.size());
   if (close(fd) != 0 && error == kDosOk) error = DosErrorFromErrno(errno, HostCall::kWrite);
@@ -42,14 +44,14 @@ DosError CreateThenWriteFile(const std::string& path, std::string_view content) 
   return error;
 }
 
-DosError CreateWholeFile(const std::string& dir, const std::string& path,
-                         std::string_view content) {
-  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+DosError CreateWholeFile(const std::string& dir, const std::string& path, std::string_view content,
+                         FileAccess access) {
+  int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, ModeFor(access));
   if (fd < 0) {
     int err = errno;
     if (err == ENOENT || err == ENOTDIR) return kDosPathNotFound;
     // No unnamed files here (an older kernel, a network file system).
-    return CreateThenWriteFile(path, content);
+    return CreateThenWriteFile(path, content, access);
   }
   DosError error = WriteAll(fd, content.data(), content.size());
   if (error != kDosOk) {
@@ -58,7 +60,7 @@ DosError CreateWholeFile(const std::string& dir, const std::string& path,
   }
   int linked = LinkUnnamed(fd, path);
   close(fd);
-  if (linked == -1) return CreateThenWriteFile(path, content);
+  if (linked == -1) return CreateThenWriteFile(path, content, access);
   return linked == 0 ? kDosOk : CreateError(linked);
 }
 

@@ -15,10 +15,12 @@ namespace orvane {
 // for an existing name; elsewhere it is created exclusively and written, and
 // removed again when the write fails. 0; 80 when the name exists; 3 when the
 // directory is missing; otherwise the mapped error.
-DosError CreateWholeFile(const std::string& dir, const std::string& path, std::string_view content);
+// `access` decides the file's permission bits (0666 or 0600, before the umask).
+DosError CreateWholeFile(const std::string& dir, const std::string& path, std::string_view content,
+                         FileAccess access);
 
 // The plain way of CreateWholeFile: an exclusive create, then the write. The
 // same results.
-DosError CreateThenWriteFile(const std::string& path, std::string_view content);
+DosError CreateThenWriteFile(const std::string& path, std::string_view content, FileAccess access);
 
 }  // namespace orvane

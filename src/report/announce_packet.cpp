@@ -5,6 +5,7 @@
 
 #include "report/announce_layout.h"
 #include "report/echomail_lines.h"
+#include "report/msgid_serials.h"
 #include "report/packet_file.h"
 #include "util/format.h"
 #include "util/text.h"
@@ -17,39 +18,45 @@ namespace {
 // Longer than any line the announcement writes; a longer one would be cut.
 constexpr std::size_t kMaxTextLine = 64 * 1024;
 
-// The MSGID lines of the messages: the text's own for the first when it has
-// one, then serials counting up.
+// The MSGID lines of the messages: the text's own for the first when the
+// plan takes it, then the planned serials counting up.
 class MsgidSeries {
  public:
-  MsgidSeries(const std::optional<std::string>& text_line, const std::string& address,
-              uint32_t fresh_serial)
-      : address_(address), next_serial_(fresh_serial) {
+  MsgidSeries(const std::optional<std::string>& text_line, const std::string& address)
+      : address_(address) {
     if (!text_line) return;
-    first_ = *text_line;
     if (std::optional<MsgidParts> parts = ParseMsgidLine(*text_line)) {
+      text_line_ = *text_line;
       address_ = parts->address;
-      next_serial_ = parts->serial;
+      text_serial_ = parts->serial;
     }
   }
 
+  // The serial of the text's MSGID line, when it has one that can be read.
+  std::optional<uint32_t> text_serial() const { return text_serial_; }
+  void Use(const SerialPlan& plan) {
+    take_text_line_ = plan.takes_text_serial;
+    next_serial_ = plan.first_fresh;
+  }
+
   std::string Next() {
-    if (!first_.empty()) {
-      std::string line = std::move(first_);
-      first_.clear();
-      ++next_serial_;
-      return line;
+    if (take_text_line_) {
+      take_text_line_ = false;
+      return text_line_;
     }
     return MsgidLine(address_, next_serial_++);
   }
   // The longest line Next gives.
   std::size_t LongestLine() const {
-    return std::max(first_.size(), MsgidLine(address_, next_serial_).size());
+    return std::max(text_line_.size(), MsgidLine(address_, 0).size());
   }
 
  private:
-  std::string first_;
+  std::string text_line_;
   std::string address_;
-  uint32_t next_serial_;
+  std::optional<uint32_t> text_serial_;
+  bool take_text_line_ = false;
+  uint32_t next_serial_ = 0;
 };
 
 // Where a message's tearline and origin come from.
@@ -131,7 +138,7 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
   while (reader.ReadLine(&line, kMaxTextLine)) layout.Add(line);
   reader.Close();
 
-  MsgidSeries msgids(layout.msgid_line(), settings.address, NowSeconds(post.when));
+  MsgidSeries msgids(layout.msgid_line(), settings.address);
   const std::size_t overhead =
       BodyLineSize(AreaLine(settings.announcearea)) + msgids.LongestLine() + 1 +
       BodyLineSize(PidLine(post.product.name, post.product.major, post.product.minor)) +
@@ -146,6 +153,15 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
   reader.Close();
   const std::vector<std::size_t> starts = planner.Finish();
   const int parts = static_cast<int>(starts.size()) + 1;
+
+  MsgidSerials serials(host, post.serials_path);
+  const SerialPlan plan =
+      PlanSerials(msgids.text_serial(), serials.Last(), NowSeconds(post.when), parts);
+  // Recorded before the packet can be seen: a run that ends between the two
+  // has used up serials, never given one twice.
+  result.error = serials.Record(plan.last);
+  if (result.error != kDosOk) return result;
+  msgids.Use(plan);
 
   PacketHeader header;
   header.origin = settings.origin;
@@ -181,6 +197,13 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
   result.error = packet.Finish(stamp, &result.packet_path);
   if (result.error == kDosOk) result.messages = parts;
   return result;
+}
+
+void RemovePostLeftovers(Host& host, const PacketSettings& settings,
+                         const std::string& serials_path) {
+  if (!settings.writes_packet()) return;
+  RemovePacketLeftovers(host, settings.pktdir);
+  MsgidSerials(host, serials_path).RemoveLeftover();
 }
 
 }  // namespace orvane

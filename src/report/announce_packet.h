@@ -22,6 +22,9 @@ struct AnnouncementPost {
   std::string text_path;  // the announcement text, complete and closed
   LocalTime when;         // the run's date and time: packet, messages, TZUTC
   ProductId product;      // for the PID kludge and the packet's version
+  // The station's record of the MSGID serials its packets used
+  // (report/msgid_serials.h, MsgidSerialsPath).
+  std::string serials_path;
 };
 
 struct PostResult {
@@ -32,12 +35,21 @@ struct PostResult {
 
 // Writes the packet; nothing without `pktdir` (messages 0). The first
 // message takes the text's MSGID line (its address and serial) when the text
-// begins with one; otherwise, and for every further message, the MSGID is
-// `address` and the serial counts up from the first message's (from
-// NowSeconds of `when` without one). A text that cannot be opened gives
-// error 2; a read error of the text raises the runtime error as every text
+// begins with one whose serial comes after the last serial recorded in
+// `serials_path`; otherwise, and for every further message, the MSGID is the
+// text's address (`address` without a MSGID line) and a serial after the
+// last one recorded, from NowSeconds of `when` on (PlanSerials). The serials
+// are recorded before the packet is put in place. A text that cannot be
+// opened gives error 2, a record that cannot be written the error of its
+// write; a read error of the text raises the runtime error as every text
 // read does, and no packet remains.
 PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
                             const AnnouncementPost& post);
+
+// Removes what a killed run left of its posting: temporary packets in
+// `pktdir` (only the program's own, report/packet_file.h) and a rewrite of
+// the serials' record. Only while the run holds the station lock.
+void RemovePostLeftovers(Host& host, const PacketSettings& settings,
+                         const std::string& serials_path);
 
 }  // namespace orvane

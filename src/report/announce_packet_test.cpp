@@ -55,7 +55,8 @@ class AnnouncePacketTest : public ::testing::Test {
     settings_.destination = ParseFtnAddress(settings_.pktto).value();
     post_.text_path = dir_.Sub("announce.txt");
     post_.when = Sample();
-    post_.product = {"Orvane", 1, 4};
+    post_.product = OwnProduct();
+    post_.serials_path = dir_.Sub("pelmark.SEQ");
   }
 
   // Writes the announcement text with CR LF line ends.
@@ -265,29 +266,122 @@ TEST_F(AnnouncePacketTest, ExistingPacketIsNeverOverwritten) {
 TEST_F(AnnouncePacketTest, FailureLeavesNoPacket) {
   struct Row {
     FaultHost::Operation op;
-    int nth;  // the packet's call among the calls of `op`
+    int nth;  // the call among the calls of `op`
     DosError code;
     const char* name;
+    int opens;  // the opens the post makes: a failed record stops before the packet
   };
-  // The text is opened, read and closed twice before the packet is created,
-  // and once more while it is written.
+  // The text is opened, read and closed twice; then the record of serials
+  // is looked for (it is missing here) and written; then the packet is
+  // created and the text read once more while the packet is written.
   const Row rows[] = {
-      {FaultHost::kOpen, 3, kDosAccessDenied, "create"},
-      {FaultHost::kWrite, 1, kDosWriteFault, "write"},
-      {FaultHost::kSync, 1, kDosWriteFault, "flush"},
-      {FaultHost::kClose, 4, kDosWriteFault, "close"},
-      {FaultHost::kRename, 1, kDosAccessDenied, "rename"},
+      {FaultHost::kOpen, 4, kDosAccessDenied, "record create", 4},
+      {FaultHost::kWrite, 1, kDosWriteFault, "record write", 4},
+      {FaultHost::kSync, 1, kDosWriteFault, "record flush", 4},
+      {FaultHost::kClose, 3, kDosWriteFault, "record close", 4},
+      {FaultHost::kRenameReplacing, 1, kDosAccessDenied, "record rename", 4},
+      {FaultHost::kOpen, 5, kDosAccessDenied, "create", 5},
+      {FaultHost::kWrite, 2, kDosWriteFault, "write", 6},
+      {FaultHost::kSync, 2, kDosWriteFault, "flush", 6},
+      {FaultHost::kClose, 5, kDosWriteFault, "close", 6},
+      {FaultHost::kRename, 1, kDosAccessDenied, "rename", 6},
   };
   WriteText(kSmallText);
   fs::create_directories(dir_.Sub("out"));
   for (const Row& row : rows) {
+    fs::remove(dir_.Sub("pelmark.SEQ"));
     host_.FailNth(row.op, row.nth, row.code);
+    const int opens_before = host_.calls(FaultHost::kOpen);
     PostResult result = PostAnnouncement(host_, settings_, post_);
     EXPECT_EQ(result.error, row.code) << row.name;
+    EXPECT_EQ(host_.calls(FaultHost::kOpen) - opens_before, row.opens) << row.name;
     EXPECT_TRUE(result.packet_path.empty()) << row.name;
     EXPECT_EQ(OutNames(), std::vector<std::string>{}) << row.name;
+    EXPECT_FALSE(dir_.Exists("pelmark.SE$")) << row.name;
     host_.FailNth(row.op, 0, kDosOk);
   }
+}
+
+// Serials are never given twice: a second post whose text carries a serial
+// used already (two runs in one second), and one whose text's serial the
+// parts of the post before took (a run of N parts and one less than N
+// seconds later), get serials after the last one recorded.
+TEST_F(AnnouncePacketTest, SerialsAreNeverGivenTwice) {
+  auto msgids = [&](const PostResult& result) {
+    Packet packet = ReadOut(fs::path(result.packet_path).filename().string());
+    std::vector<std::string> lines;
+    for (const testing::PacketMessage& m : packet.messages) lines.push_back(m.lines.at(1));
+    return lines;
+  };
+  auto msgid = [](uint32_t serial) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", serial);
+    return std::string("\x01MSGID: 2:5020/9999 ") + text;
+  };
+  const uint32_t t = 0x384a709d;  // the sample's seconds
+
+  WriteText(kSmallText);
+  PostResult first = PostAnnouncement(host_, settings_, post_);
+  ASSERT_EQ(first.error, kDosOk);
+  EXPECT_EQ(msgids(first), std::vector<std::string>{msgid(t)});
+  EXPECT_EQ(dir_.Read("pelmark.SEQ"), "384a709d\r\n");
+
+  // The same second again, the same text.
+  PostResult second = PostAnnouncement(host_, settings_, post_);
+  ASSERT_EQ(second.error, kDosOk);
+  EXPECT_EQ(msgids(second), std::vector<std::string>{msgid(t + 1)});
+
+  // Parts of one post count on from the text's own serial, t + 2 here.
+  WriteText(testing::AnnouncementLines(
+      {.msgid = "2:5020/9999 384a709f", .blocks = 400, .desc_lines = 2}));
+  PostResult split = PostAnnouncement(host_, settings_, post_);
+  ASSERT_EQ(split.error, kDosOk);
+  ASSERT_GE(split.messages, 3);
+  std::vector<std::string> parts;
+  for (int k = 0; k < split.messages; ++k) parts.push_back(msgid(t + 2 + k));
+  EXPECT_EQ(msgids(split), parts);
+
+  // The next run a second later: its text's serial was a part's.
+  WriteText(testing::AnnouncementLines({.msgid = "2:5020/9999 384a70a0", .blocks = 1}));
+  PostResult later = PostAnnouncement(host_, settings_, post_);
+  ASSERT_EQ(later.error, kDosOk);
+  EXPECT_EQ(msgids(later), std::vector<std::string>{msgid(t + 2 + split.messages)});
+
+  // A text of a later second keeps its own serial.
+  WriteText(testing::AnnouncementLines({.msgid = "2:5020/9999 384a70b0", .blocks = 1}));
+  PostResult fresh = PostAnnouncement(host_, settings_, post_);
+  ASSERT_EQ(fresh.error, kDosOk);
+  EXPECT_EQ(msgids(fresh), std::vector<std::string>{msgid(0x384a70b0)});
+  EXPECT_EQ(dir_.Read("pelmark.SEQ"), "384a70b0\r\n");
+}
+
+TEST_F(AnnouncePacketTest, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
+  const std::vector<std::string> own = {".orvane-pkt-0000000a.tmp", ".ORVANE-PKT-384A628D.TMP"};
+  const std::vector<std::string> others = {"0000000a.tmp",
+                                           "384a628d.pkt",
+                                           "orvane-pkt-0000000a.tmp",
+                                           ".orvane-pkt-0000000g.tmp",
+                                           ".orvane-pkt-00000a.tmp",
+                                           ".orvane-pkt-0000000a.pkt"};
+  for (const std::string& name : own) dir_.Write("out/" + name, "half a packet");
+  for (const std::string& name : others) dir_.Write("out/" + name, "not ours");
+  fs::create_directories(dir_.Sub("out/.orvane-pkt-0000000b.tmp"));
+  dir_.Write("pelmark.SE$", "half a record");
+  dir_.Write("pelmark.SEQ", "384a709d\r\n");
+
+  RemovePostLeftovers(host_, settings_, post_.serials_path);
+  std::vector<std::string> expected = others;
+  expected.push_back(".orvane-pkt-0000000b.tmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(OutNames(), expected);
+  EXPECT_FALSE(dir_.Exists("pelmark.SE$"));
+  EXPECT_EQ(dir_.Read("pelmark.SEQ"), "384a709d\r\n");
+
+  // Without pktdir nothing is looked at.
+  dir_.Write("out/" + own[0], "half a packet");
+  settings_.pktdir.clear();
+  RemovePostLeftovers(host_, settings_, post_.serials_path);
+  EXPECT_TRUE(dir_.Exists("out/" + own[0]));
 }
 
 TEST_F(AnnouncePacketTest, NoPktdirNoPacket) {
@@ -324,7 +418,7 @@ TEST_F(AnnouncePacketTest, ReadErrorOfTheTextRaisesAndLeavesNoPacket) {
 TEST(PacketNameTest, EightLowerCaseHexDigits) {
   EXPECT_EQ(PacketName(0x384A628D), "384a628d.pkt");
   EXPECT_EQ(PacketName(0xF), "0000000f.pkt");
-  EXPECT_EQ(PacketName(1, ".tmp"), "00000001.tmp");
+  EXPECT_EQ(PacketTempName(1), ".orvane-pkt-00000001.tmp");
 }
 
 }  // namespace

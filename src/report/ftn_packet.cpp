@@ -2,9 +2,12 @@
 
 #include "util/binary_io.h"
 #include "util/format.h"
+#include "util/product.h"
 #include "util/text.h"
 
 namespace orvane {
+
+ProductId OwnProduct() { return {std::string(kProgramName), kVersionMajor, kVersionMinor}; }
 
 namespace {
 

@@ -32,6 +32,8 @@ struct ProductId {
   uint8_t major = 0;
   uint8_t minor = 0;
 };
+// This program, as util/product.h names it.
+ProductId OwnProduct();
 
 struct PacketHeader {
   FtnAddress origin;

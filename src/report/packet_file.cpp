@@ -1,5 +1,7 @@
 #include "report/packet_file.h"
 
+#include <vector>
+
 #include "util/files.h"
 #include "util/format.h"
 #include "util/text.h"
@@ -12,6 +14,15 @@ constexpr std::size_t kBufferSize = 32 * 1024;
 // Names tried before giving up: far more packets than a tosser leaves behind.
 constexpr uint32_t kNameAttempts = 4096;
 
+constexpr std::string_view kTempPrefix = ".orvane-pkt-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::string LowerHex(uint32_t number) {
+  std::string hex = HexLong(number);
+  LowCaseInPlace(hex);
+  return hex;
+}
+
 bool Exists(Host& host, std::string_view path) {
   bool is_directory = false;
   return host.Probe(path, &is_directory) == kDosOk;
@@ -19,10 +30,31 @@ bool Exists(Host& host, std::string_view path) {
 
 }  // namespace
 
-std::string PacketName(uint32_t number, std::string_view extension) {
-  std::string name = HexLong(number);
-  LowCaseInPlace(name);
-  return name + std::string(extension);
+std::string PacketName(uint32_t number) { return LowerHex(number) + ".pkt"; }
+
+std::string PacketTempName(uint32_t number) {
+  return std::string(kTempPrefix) + LowerHex(number) + std::string(kTempSuffix);
+}
+
+bool IsPacketTempName(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + 8 + kTempSuffix.size()) return false;
+  const std::string upper = UpCaseCopy(name);
+  if (upper.substr(0, kTempPrefix.size()) != UpCaseCopy(kTempPrefix) ||
+      upper.substr(kTempPrefix.size() + 8) != UpCaseCopy(kTempSuffix)) {
+    return false;
+  }
+  return !ParseHexLong(name.substr(kTempPrefix.size(), 8)).error;
+}
+
+void RemovePacketLeftovers(Host& host, std::string_view dir_view) {
+  const std::string dir(dir_view);
+  std::vector<DirEntry> found;
+  // Hidden files too, which these are; directories never.
+  const uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+  if (host.FindFiles(dir + "*" + std::string(kTempSuffix), files, &found) != kDosOk) return;
+  for (const DirEntry& entry : found) {
+    if (IsPacketTempName(entry.name)) ForceDelete(host, dir + entry.name);
+  }
 }
 
 PacketFile::~PacketFile() { Discard(); }
@@ -31,7 +63,7 @@ DosError PacketFile::Begin(std::string_view dir, const PacketHeader& header, uin
   dir_ = std::string(dir);
   if (!DirExists(host_, dir_) && !MakeDirTree(host_, dir_)) return error_ = kDosPathNotFound;
   for (uint32_t n = 0; n < kNameAttempts; ++n) {
-    std::string candidate = dir_ + PacketName(seed + n, ".tmp");
+    std::string candidate = dir_ + PacketTempName(seed + n);
     if (Exists(host_, candidate)) continue;
     error_ = file_.Open(candidate, OpenMode::kCreate);
     if (error_ != kDosOk) return error_;

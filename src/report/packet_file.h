@@ -1,5 +1,7 @@
 // One packet file in a directory that a tosser reads. It is written as it
-// goes under a temporary name beside its final place, then flushed to the
+// goes under a temporary name of this program's own beside its final place
+// (".orvane-pkt-<8 hex>.tmp": hidden, and matched by no tosser's search for
+// packets or bundles), then flushed to the
 // disk and renamed to a name that does not exist yet, eight hexadecimal
 // digits and ".pkt": the tosser never sees a packet half written, and an
 // existing packet is never overwritten. A packet that is not finished (an
@@ -28,7 +30,8 @@ class PacketFile {
 
   // Creates the temporary file in `dir` (made when missing; it ends with a
   // separator) and writes the header. `seed` picks the temporary name
-  // "<8 hex>.tmp", drawn again while one of that name exists. 0 or the error.
+  // (PacketTempName), counted on while one of that name exists. 0 or the
+  // error.
   DosError Begin(std::string_view dir, const PacketHeader& header, uint32_t seed);
   // The packed message head; its text follows through Text.
   void BeginMessage(const MessageHead& head);
@@ -55,7 +58,16 @@ class PacketFile {
   DosError error_ = kDosOk;
 };
 
-// "<8 lower-case hex digits><extension>".
-std::string PacketName(uint32_t number, std::string_view extension = ".pkt");
+// "<8 lower-case hex digits>.pkt".
+std::string PacketName(uint32_t number);
+// ".orvane-pkt-<8 lower-case hex digits>.tmp", the name a packet is written
+// under.
+std::string PacketTempName(uint32_t number);
+// True for a name PacketTempName gives (any case).
+bool IsPacketTempName(std::string_view name);
+// Deletes every file of such a name in `dir` (ending with a separator): the
+// packets that killed runs did not finish. Only while the run holds the
+// station lock, when no run of the station is writing one.
+void RemovePacketLeftovers(Host& host, std::string_view dir);
 
 }  // namespace orvane

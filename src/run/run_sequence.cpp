@@ -9,7 +9,10 @@
 #include "platform/posix_host.h"
 #include "platform/process_info.h"
 #include "report/announce_file.h"
+#include "report/announce_packet.h"
+#include "report/ftn_packet.h"
 #include "report/log_file.h"
+#include "report/msgid_serials.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
 #include "run/os_detection.h"
@@ -48,8 +51,8 @@ void PrintBanner(Console& console) {
 }
 
 void MakeWorkingDirectories(RunContext& run) {
-  for (const std::string* dir :
-       {&run.settings.inbound, &run.settings.filebase, &run.settings.badfiles}) {
+  for (const std::string* dir : {&run.settings.inbound, &run.settings.filebase,
+                                 &run.settings.badfiles, &run.settings.hub.hatch}) {
     if (dir->empty()) continue;
     if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
   }
@@ -92,11 +95,28 @@ void ProcessInbound(RunContext& run) {
   pipeline.ScanInbound(run.settings.inbound);
 }
 
-// The end of the announcement: finished, then released.
+std::string MsgidSerialsPathOf(const RunContext& run) {
+  return MsgidSerialsPath(run.program_dir, run.program_name);
+}
+
+// The finished announcement text as a packet for the tosser, when pktdir is
+// set. A packet that cannot be written ends the run as the text's own write
+// errors do.
+void PostAnnouncementPacket(RunContext& run, const std::string& text_path) {
+  if (!run.settings.packet.writes_packet()) return;
+  const AnnouncementPost post{text_path, run.host.Now(), OwnProduct(), MsgidSerialsPathOf(run)};
+  PostResult posted = PostAnnouncement(run.host, run.settings.packet, post);
+  if (posted.error != kDosOk) RaiseRuntimeError(posted.error);
+}
+
+// The end of the announcement: finished, released, then posted when it was
+// kept (a file was filed).
 void FinishAnnouncement(RunContext& run) {
   if (!run.announce) return;
-  run.announce->Finish();
+  const bool kept = run.announce->Finish();
+  const std::string text_path = run.announce->path();
   run.announce.reset();
+  if (kept) PostAnnouncementPacket(run, text_path);
 }
 
 int Run(RunContext& run, const std::string& command_tail) {
@@ -163,6 +183,7 @@ int Run(RunContext& run, const std::string& command_tail) {
   run.areas = LoadAreas(run.host, run.reporter, run.program_dir,
                         StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
   RemoveTempLeftovers(run.host, run.settings.tempdir);
+  RemovePostLeftovers(run.host, run.settings.packet, MsgidSerialsPathOf(run));
   ProcessInbound(run);
   SaveAreas(run);
   ReportStatistics(run.host, run.reporter, run.stats);

@@ -59,7 +59,7 @@ BusyTake BusyFlag::Acquire(int wait_ms, int poll_ms, std::string* error) {
   int stale_removed = 0;
   int waited_ms = 0;
   for (;;) {
-    DosError made = host_.CreateExclusive(path_, text);
+    DosError made = host_.CreateExclusive(path_, text, FileAccess::kEveryone);
     if (made == kDosOk) {
       held_ = true;
       return BusyTake::kTaken;

@@ -32,6 +32,13 @@ HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string
   if (!ReadTic(host, sysop, dir + std::string(tic_name))) {
     return Refused(HatchOutcome::kUnreadable, "Can not read " + dir + std::string(tic_name));
   }
+  return CompleteHatch(host, sysop, dir, address, {});
+}
+
+HatchResult CompleteHatch(Host& host, const KeywordList& sysop, std::string_view hatch_dir,
+                          const FtnAddress& address, std::string_view moved_file) {
+  std::string dir(hatch_dir);
+  AddBackslash(dir);
   if (TicAreaTag(sysop).empty()) return Refused(HatchOutcome::kNoArea, "No area...");
 
   const std::string file_name = TicFileName(sysop);
@@ -39,7 +46,7 @@ HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string
   if (NamesNoInboundFile(file_name)) {
     return Refused(HatchOutcome::kBadFileName, "File name can not be filed: " + file_name);
   }
-  const std::string file_path = dir + file_name;
+  const std::string file_path = moved_file.empty() ? dir + file_name : std::string(moved_file);
   if (!FileExists(host, file_path)) return Refused(HatchOutcome::kFileMissing, "File not found...");
   CrcResult crc = FileCrc32(host, file_path);
   if (!crc.ok) return Refused(HatchOutcome::kFileMissing, "File not found...");
@@ -59,6 +66,10 @@ HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string
   result.tic.AddLine("SIZE", DecimalText(crc.size));
   result.tic.AddLine("CRC", HexLong(crc.value));
   return result;
+}
+
+std::string HatchJournalPath(std::string_view program_dir, std::string_view program_name) {
+  return std::string(program_dir) + std::string(program_name) + ".HJN";
 }
 
 }  // namespace orvane

@@ -40,5 +40,15 @@ struct HatchResult {
 // or none.
 HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string_view tic_name,
                              const FtnAddress& address);
+// The same for the sysop's TIC read into `sysop`. `moved_file`, when not
+// empty, is where a filing that an earlier run left unfinished has moved
+// the file out of the hatch directory: size and CRC are taken there.
+HatchResult CompleteHatch(Host& host, const KeywordList& sysop, std::string_view hatch_dir,
+                          const FtnAddress& address, std::string_view moved_file);
+
+// The journal of the filings from the hatch directory, beside the
+// configuration: as the inbound's (tic/filing_journal.h), kept apart so that
+// the names of the two directories' TICs never meet.
+std::string HatchJournalPath(std::string_view program_dir, std::string_view program_name);
 
 }  // namespace orvane

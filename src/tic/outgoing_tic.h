@@ -12,14 +12,10 @@
 
 namespace orvane {
 
-// "xxxxxxxx.tic": the serial in eight lower-case hex digits.
+// "xxxxxxxx.tic": the serial in eight lower-case hex digits. Serials come
+// from the clock and are handed out by the forward plans
+// (tic/forwarder.h), so that names do not come back for many years.
 std::string OutgoingTicName(uint32_t serial);
-
-// A path in `dir` (ending with a separator) under which no file exists now,
-// named from the clock so that names do not come back for many years: the
-// first free one from the serial `unix_seconds` on. Empty when none of the
-// next 4096 is free.
-std::string FreeOutgoingTicPath(Host& host, std::string_view dir, int64_t unix_seconds);
 
 // Writes the TIC under `path` in one step (making `dir` when missing): 0,
 // also when a file of that name is there already (a run that ended after

@@ -8,6 +8,7 @@
 #include "areas/area_tag_check.h"
 #include "tic/crc32.h"
 #include "tic/descriptions.h"
+#include "tic/hatch_tic.h"
 #include "tic/inbound_file.h"
 #include "tic/inbound_name.h"
 #include "tic/tic_fields.h"
@@ -223,6 +224,8 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   if (!facts.replaces.empty()) {
     lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
   }
+  std::vector<std::string> forwards;
+  if (!PlanForwards(inbound, filed, &forwards)) return;
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
   // announced and in the announcement's total); the TIC is reported.
@@ -235,8 +238,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
                              ProofOf(host_, tic_path), area_file, filed.file});
   }
   AnnounceFiled(filed);
-  // A step for every filed file (forwarding it to downlinks) comes here:
-  // `filed` holds the TIC as received and the file as it lies in its area.
+  CarryForwards(forwards);
 
   if (filed.description.source == Description::Source::kFile) {
     desc_file_may_lie_ = !ForceDelete(host_, DescFilePath(settings_));
@@ -249,7 +251,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
 }
 
 void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_dir,
-                             std::string_view tic_name) {
+                             std::string_view tic_name, TicOrigin origin) {
   const std::string inbound(inbound_dir);
   const std::string tic_path = inbound + std::string(tic_name);
 
@@ -279,7 +281,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     const TicFacts facts = TakeFacts(tic, inbound, "");
     ShowFacts(tic_name, facts);
     reporter_.Error("TIC too large...");
-    RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
+                                : RejectTicAndAnyFile(inbound, tic_name, facts.file);
     return;
   }
   // A filing that a run left unfinished goes on only with the file it
@@ -294,7 +297,13 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       moved_proof = record->file;
     }
   }
-  const TicFacts facts = TakeFacts(tic, inbound, moved_file);
+  if (origin == TicOrigin::kHatch && !CompleteHatched(tic, inbound, tic_name, moved_file)) {
+    if (record != nullptr) journal.Remove(tic_name);
+    return;
+  }
+  TicFacts facts = TakeFacts(tic, inbound, moved_file);
+  // The hatch directory is the sysop's own.
+  if (origin == TicOrigin::kHatch) facts.sender_verdict = SenderVerdict::kAccepted;
   ShowFacts(tic_name, facts);
   // An untrusted sender gets nothing done for it: no archiver runs on its
   // file and no area is created for it.
@@ -324,18 +333,25 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   if (!areas_.FindArea(facts.area) &&
       !NewAreaTagIsSafe(host_, settings_, station_.program_dir, facts.area)) {
     reporter_.Error("Bad area tag (" + facts.area + ")...");
-    RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
+                                : RejectTicAndAnyFile(inbound, tic_name, facts.file);
     return;
   }
 
   std::string area_dir;
-  if (!PrepareAreaDir(facts.area, &area_dir)) return;
+  if (!PrepareAreaDir(facts.area, &area_dir)) {
+    // The sysop's TIC names an area that cannot be made: it is not met
+    // again and again.
+    if (origin == TicOrigin::kHatch) RejectHatchTic(inbound, tic_name);
+    return;
+  }
 
   const std::string area_file = area_dir + facts.file;
   const bool already_moved = !in_inbound && !moved_file.empty() && moved_file == area_file;
   if (!in_inbound && !already_moved) {
     reporter_.Error("File not found...");
-    RejectTicAlone(inbound, tic_name);
+    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
+                                : RejectTicAlone(inbound, tic_name);
     if (record != nullptr) journal.Remove(tic_name);
     return;
   }
@@ -345,7 +361,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     const int64_t file_size = inbound_file.size();
     if (file_size != facts.expected_size) {
       reporter_.Error("Incorrect size (" + DecimalText(file_size) + " bytes)...");
-      RejectTicAndFile(inbound, tic_name, facts.file);
+      origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
+                                  : RejectTicAndFile(inbound, tic_name, facts.file);
       return;
     }
   }
@@ -354,7 +371,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     CrcResult crc = inbound_file.Crc();
     if (!crc.ok || crc.value != facts.expected_crc) {
       reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) + ")...");
-      RejectTicAndFile(inbound, tic_name, facts.file);
+      origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
+                                  : RejectTicAndFile(inbound, tic_name, facts.file);
       return;
     }
     file_proof = FileProof{crc.size, crc.value};
@@ -384,14 +402,16 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       return;
     }
   }
-  FileTic(
-      journal, inbound,
-      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof});
+  FileTic(journal, inbound,
+          FiledTic{tic_name, tic, facts, description, area_dir,
+                   in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   std::string inbound(inbound_dir);
   AddBackslash(inbound);
+  FilingJournal hatch_journal(host_, HatchJournalPath(station_.program_dir, station_.program_name));
+  ScanHatch(hatch_journal);
   FilingJournal journal(host_, FilingJournalPath(station_.program_dir, station_.program_name));
   journal.Load(inbound);
   NameList tics;
@@ -400,7 +420,82 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
     ProcessTic(journal, inbound, tics[i]);
     reporter_.console().Flush();
   }
+  CarryLeftoverForwards({{inbound, &journal}, {settings_.hub.hatch, &hatch_journal}});
   journal.Finish();
+  hatch_journal.Finish();
+}
+
+void TicPipeline::ScanHatch(FilingJournal& journal) {
+  const std::string& hatch = settings_.hub.hatch;
+  if (hatch.empty()) return;
+  journal.Load(hatch);
+  std::vector<DirEntry> tics;
+  host_.FindFiles(hatch + "*.tic", kAttrArchive, &tics);
+  for (const DirEntry& entry : tics) {
+    ProcessTic(journal, hatch, entry.name, TicOrigin::kHatch);
+    reporter_.console().Flush();
+  }
+}
+
+bool TicPipeline::CompleteHatched(KeywordList& tic, const std::string& hatch,
+                                  std::string_view tic_name, const std::string& moved_file) {
+  HatchResult hatched = CompleteHatch(host_, tic, hatch, settings_.hub.address, moved_file);
+  if (hatched.outcome == HatchOutcome::kReady) {
+    tic = std::move(hatched.tic);
+    return true;
+  }
+  // The lines every TIC shows, as the sysop wrote them.
+  ShowFacts(tic_name, TakeFacts(tic, hatch, moved_file));
+  reporter_.Error(hatched.error);
+  RejectHatchTic(hatch, tic_name);
+  return false;
+}
+
+void TicPipeline::RejectHatchTic(const std::string& hatch, std::string_view tic_name) {
+  const std::string& bad = settings_.badfiles;
+  if (bad.empty()) return;
+  EraseFile(host_, bad + std::string(tic_name));
+  MoveFile(host_, hatch + std::string(tic_name), bad + std::string(tic_name),
+           MoveTarget::kMustBeNew);
+}
+
+bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,
+                               std::vector<std::string>* plans) {
+  if (!forwarder_.forwards()) return true;
+  const TicFacts& facts = filed.facts;
+  FiledForward filing;
+  filing.received = &filed.tic;
+  filing.area = facts.area;
+  filing.file_path = filed.area_dir + facts.file;
+  filing.file = FiledFile{facts.file, filed.file.size, filed.file.crc};
+  filing.source_tic = inbound + std::string(filed.tic_name);
+  filing.source_proof = filed.tic_proof;
+  const std::string error =
+      forwarder_.Plan(filing, filed.resumed ? EarlierPlans::kPossible : EarlierPlans::kNone, plans);
+  if (error.empty()) return true;
+  // The filing stays unfinished in the journal, and the next run goes on
+  // with it and plans again.
+  reporter_.Error(error);
+  return false;
+}
+
+void TicPipeline::CarryForwards(const std::vector<std::string>& plans) { forwarder_.Carry(plans); }
+
+void TicPipeline::CarryLeftoverForwards(
+    const std::vector<std::pair<std::string, const FilingJournal*>>& journals) {
+  if (!forwarder_.forwards()) return;
+  forwarder_.CarryLeftovers([&](const ForwardPlan& plan) {
+    const std::string_view dir = DirectoryPart(plan.source_tic);
+    for (const auto& [journal_dir, journal] : journals) {
+      if (journal_dir.empty() || dir != journal_dir) continue;
+      const FilingRecord* record = journal->Find(plan.source_tic.substr(dir.size()));
+      if (record != nullptr && record->stage == FilingRecord::Stage::kMoving &&
+          record->tic == plan.source_proof) {
+        return true;
+      }
+    }
+    return false;
+  });
 }
 
 }  // namespace orvane

@@ -5,17 +5,22 @@
 // sender, gather its description, check its file, file it, and act on the
 // filed file (its list entry, replaced files, the announcement).
 //
-// A step that acts on every filed file (forwarding to downlinks) belongs
-// after AnnounceFiled in FileTic, where FiledTic holds the TIC as received;
-// one that puts files into the inbound before it is scanned (hatching)
-// belongs before the loop of ScanInbound.
+// A hub forwards every filed file to the downlinks of its area: its
+// forwards are planned before the filing is marked finished (PlanForwards)
+// and carried out after the announcement (CarryForwards); a station with a
+// hatch directory files the sysop's TICs from there before the inbound
+// (ScanHatch), and whatever forwards earlier runs left are carried out after
+// it (CarryLeftoverForwards).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "areas/area_table.h"
+#include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/settings.h"
 #include "packers/packer_table.h"
@@ -26,6 +31,7 @@
 #include "tic/description.h"
 #include "tic/file_lists.h"
 #include "tic/filing_journal.h"
+#include "tic/forwarder.h"
 #include "tic/sender_check.h"
 #include "util/temp_file.h"
 
@@ -59,7 +65,15 @@ struct FiledTic {
   const Description& description;
   const std::string& area_dir;  // with its separator
   FileProof file;               // the filed file's size and CRC
+  FileProof tic_proof;          // the TIC's size and CRC, as the journal holds them
+  bool resumed = false;         // an earlier run left this filing unfinished
 };
+
+// Where a TIC is taken from: the inbound, where remote senders put theirs,
+// or the sysop's hatch directory, whose TICs are completed first
+// (tic/hatch_tic.h) and filed without a sender check, and whose files never
+// go to badfiles.
+enum class TicOrigin { kInbound, kHatch };
 
 class TicPipeline {
  public:
@@ -85,8 +99,10 @@ class TicPipeline {
   void ScanInbound(std::string_view inbound);
   // Processes one TIC of the inbound directory (ending with a separator);
   // `journal` holds what earlier runs left unfinished and records this TIC's
-  // filing while it is under way.
-  void ProcessTic(FilingJournal& journal, std::string_view inbound, std::string_view tic_name);
+  // filing while it is under way. With kHatch the directory is the hatch
+  // directory and `journal` its own.
+  void ProcessTic(FilingJournal& journal, std::string_view inbound, std::string_view tic_name,
+                  TicOrigin origin = TicOrigin::kInbound);
 
  private:
   // Step 1: the facts of a TIC; `moved_file` is the area's file of a resumed
@@ -119,6 +135,27 @@ class TicPipeline {
   // is left behind.
   bool ClearDescFile();
 
+  // Every TIC of the hatch directory, with the journal of its filings.
+  void ScanHatch(FilingJournal& journal);
+  // Completes a hatch TIC read into `tic` for this station: true with `tic`
+  // the completed TIC; false when it cannot be filed, after its lines and
+  // the error were shown and it went to badfiles.
+  bool CompleteHatched(KeywordList& tic, const std::string& hatch, std::string_view tic_name,
+                       const std::string& moved_file);
+  // A hatch TIC that cannot be filed goes alone to badfiles; without
+  // badfiles it stays. The sysop's file stays where it is.
+  void RejectHatchTic(const std::string& hatch, std::string_view tic_name);
+
+  // The forwards of a filed file, planned before its filing is marked
+  // finished; false (a TIC error, shown) when they could not be recorded.
+  bool PlanForwards(const std::string& inbound, const FiledTic& filed,
+                    std::vector<std::string>* plans);
+  void CarryForwards(const std::vector<std::string>& plans);
+  // Forwards earlier runs left, except those of filings that `journals`
+  // (each with its directory) still hold unfinished.
+  void CarryLeftoverForwards(
+      const std::vector<std::pair<std::string, const FilingJournal*>>& journals);
+
   void RejectTicAlone(const std::string& inbound, std::string_view tic_name);
   void RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
                         const std::string& file_name);
@@ -135,6 +172,7 @@ class TicPipeline {
   AnnounceFile* announce_;
   RunStats& stats_;
   TempNames& temp_names_;
+  Forwarder forwarder_{host_, settings_.hub, OutgoingTicDir(station_.program_dir), reporter_};
   // A description file may lie in tempdir: at the start of the run, and
   // after a step that writes one until it is deleted.
   bool desc_file_may_lie_ = true;

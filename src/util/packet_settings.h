@@ -9,6 +9,7 @@
 #include <string>
 
 #include "util/ftn_address.h"
+#include "util/product.h"
 
 namespace orvane {
 
@@ -19,7 +20,7 @@ struct PacketSettings {
   std::string pktdir;        // empty: no packet; else ends with a separator
   std::string announcearea;  // the echo tag
   std::string announceto = "All";
-  std::string announcefrom = "Orvane";
+  std::string announcefrom = std::string(kProgramName);
   std::string announcesubj = "New files";
   std::string pktto;        // as written; `address` when the keyword is missing
   std::string pktpassword;  // at most kMaxPacketPassword characters

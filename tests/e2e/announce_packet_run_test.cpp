@@ -1,21 +1,19 @@
 // The real pelmark posting its announcement as a packet that the real
-// crashmail tosses: two runs in a row, without the tosser in between, leave
-// two packets, and one toss stores both messages.
-//
-// Disabled until the run writes the packet (the run sequence calls
-// PostAnnouncement once the announcement text is closed); drop the prefix
-// then.
+// crashmail tosses: two runs in a row, without the tosser in between and
+// without a pause, leave two packets, and one toss stores both messages.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/crashmail_tosser.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tmpfs.h"
 
 namespace orvane::testing {
 namespace {
@@ -64,7 +62,13 @@ std::vector<std::string> StoredLines(const std::vector<std::string>& text) {
   return lines;
 }
 
-TEST(AnnouncePacketRunTest, DISABLED_TwoRunsLeaveTwoPacketsTossedIntoTwoMessages) {
+// The serial of a MSGID ("2:5020/9999 384a709d").
+uint32_t SerialOf(const std::string& msgid) {
+  return static_cast<uint32_t>(
+      std::strtoul(msgid.substr(msgid.rfind(' ') + 1).c_str(), nullptr, 16));
+}
+
+TEST(AnnouncePacketRunTest, TwoRunsLeaveTwoPacketsTossedIntoTwoMessages) {
   if (FindCrashmail().empty()) GTEST_SKIP() << "crashmail is not installed (Debian: crashmail)";
   CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
   Station station;
@@ -73,10 +77,6 @@ TEST(AnnouncePacketRunTest, DISABLED_TwoRunsLeaveTwoPacketsTossedIntoTwoMessages
 
   std::vector<std::vector<std::string>> texts;
   for (const char* name : {"NODELIST.Z01", "NODELIST.Z02"}) {
-    if (!texts.empty()) {
-      // The MSGID's serial counts seconds: the second run starts in another.
-      std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    }
     DropTic(station, name, std::string("content of ") + name + "\r\n");
     RunResult run = station.Run();
     ASSERT_EQ(run.exit_code, 0) << run.output;
@@ -99,9 +99,128 @@ TEST(AnnouncePacketRunTest, DISABLED_TwoRunsLeaveTwoPacketsTossedIntoTwoMessages
     EXPECT_EQ(m.from, "Orvane");
     EXPECT_EQ(m.to, "All");
     EXPECT_EQ(m.subject, "New files");
-    EXPECT_EQ(m.msgid, texts[i][0].substr(8));
     EXPECT_EQ(m.lines, StoredLines(texts[i]));
   }
+  // The first message has its text's MSGID. So has the second, unless both
+  // runs began within one second and their texts carry one serial: the
+  // second message then has one of its own after it.
+  const std::string first = texts[0][0].substr(8);
+  const std::string second = texts[1][0].substr(8);
+  EXPECT_EQ(messages[0].msgid, first);
+  if (SerialOf(second) > SerialOf(first)) {
+    EXPECT_EQ(messages[1].msgid, second);
+  } else {
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(messages[1].msgid.rfind("2:5020/9999 ", 0), 0u) << messages[1].msgid;
+    EXPECT_GT(SerialOf(messages[1].msgid), SerialOf(first)) << messages[1].msgid;
+  }
+}
+
+// A packet setting the run cannot work with stops it at start, with
+// "Error: " and the reason naming the setting, before anything is made; with
+// /BC no binary configuration is written either. Announce off, the packet
+// settings are not read at all.
+TEST(AnnouncePacketRunTest, RefusedPacketSettingsStopTheRunAtStart) {
+  const std::string base =
+      "inbound in\nfilebase files\nlink 2:5020/1 secret\nannounce yes\naddress 2:5020/9999\n";
+  const struct {
+    std::string config;
+    std::string error;
+  } cases[] = {
+      {base + "pktdir out\n", "pktdir needs the echo tag to post in (announcearea TAG)"},
+      {base + "pktdir out\nannouncearea NEWFILES\npktpassword NINECHARS\n",
+       "pktpassword is longer than 8 characters"},
+      {base + "pktdir out\nannouncearea NEWFILES\npktto 5020/1\n",
+       "pktto 5020/1 is no node address"},
+      {base + "pktdir out\nannouncearea NEWFILES\npktto\n", "pktto names no node address"},
+      {"inbound in\nfilebase files\nannounce yes\naddress 2:5020\npktdir out\nannouncearea N\n",
+       "address 2:5020 is no node address"},
+      {base + "pktdir /" + std::string(260, 'p') + "\nannouncearea NEWFILES\n",
+       "Setting pktdir is longer than 255 characters"},
+  };
+  for (const auto& c : cases) {
+    for (const char* args : {"", "/BC"}) {
+      SCOPED_TRACE(c.error + " " + args);
+      Station station;
+      station.WriteDos("pelmark.cfg", c.config);
+      station.Write("in/A.TIC", "Area X\r\nFile A.ZIP\r\n");
+      RunResult run = station.Run(args);
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.output, "\n<<< Orvane v1.4 >>>\n\nError: " + c.error + "\n");
+      EXPECT_EQ(station.Tree(),
+                (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
+    }
+  }
+
+  // Without announce the same lines mean nothing: the run goes on.
+  Station station;
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\nlink 2:5020/1 secret\n"
+                   "pktdir out\npktto nowhere\npktpassword NINECHARS\n");
+  RunResult run = station.Run();
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_FALSE(station.Exists("out"));
+}
+
+// With /BC the packet settings come from pelmark.BIN while it is current:
+// a text changed behind an unchanged stamp is not read, and the packet goes
+// where the binary form says.
+TEST(AnnouncePacketRunTest, BinaryConfigurationKeepsThePacketSettings) {
+  Station station;
+  const std::string config =
+      "inbound in\nfilebase files\nlink 2:5020/1 secret\nannounce yes\n"
+      "address 2:5020/9999\nannouncearea NEWFILES\npktto 2:5020/1\n";
+  station.WriteDos("pelmark.cfg", config + "pktdir first\n");
+  station.WriteDos("AREAS.CFG", "NODELIST  files/nodelist\n");
+  DropTic(station, "NODELIST.Z01", "content of NODELIST.Z01\r\n");
+  RunResult run = station.Run("/BC");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(station.Exists("pelmark.BIN"));
+  const auto stamp = std::filesystem::last_write_time(station.Path("pelmark.cfg"));
+  station.WriteDos("pelmark.cfg", config + "pktdir second\n");
+  std::filesystem::last_write_time(station.Path("pelmark.cfg"), stamp);
+
+  DropTic(station, "NODELIST.Z02", "content of NODELIST.Z02\r\n");
+  run = station.Run("/BC");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::vector<std::string> packets;
+  for (const auto& entry : std::filesystem::directory_iterator(station.Path("first"))) {
+    packets.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(packets, SizeIs(2));
+  EXPECT_FALSE(station.Exists("second"));
+}
+
+// A packet that cannot be written ends the run as a text that cannot be
+// written does: a runtime error, after the file was filed and its
+// announcement text finished; pktdir keeps no part of the packet.
+TEST(AnnouncePacketRunTest, PacketThatCannotBeWrittenIsARuntimeError) {
+  MountedStation mounted;
+  Tmpfs* out = mounted.Mount("out");
+  if (out == nullptr) GTEST_SKIP() << kNoMount;
+  Station& station = mounted.station;
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\nlink 2:5020/1 secret\nannounce yes\n"
+                   "origin Test station\naddress 2:5020/9999\npktdir out\n"
+                   "announcearea NEWFILES\npktto 2:5020/1\n");
+  station.WriteDos("AREAS.CFG", "NODELIST  files/nodelist\n");
+  DropTic(station, "NODELIST.Z01", "content of NODELIST.Z01\r\n");
+  out->Fill(0);
+
+  RunResult run = station.Run();
+  EXPECT_EQ(run.exit_code, 1);
+  std::vector<std::string> console = Lines(run.output);
+  ASSERT_GE(console.size(), 3u) << run.output;
+  EXPECT_EQ(console[console.size() - 3], "Runtime error 101 (Disk write error)") << run.output;
+  EXPECT_EQ(station.Read("FILES/NODELIST/NODELIST.Z01"), "content of NODELIST.Z01\r\n");
+  std::vector<std::string> text = Lines(station.Read("announce.txt"));
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), " * Origin: Test station (2:5020/9999)");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(station.Path("out"))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{kFillerName});
 }
 
 }  // namespace

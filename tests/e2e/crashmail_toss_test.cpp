@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,13 +61,15 @@ class CrashmailTossTest : public ::testing::Test {
     return settings;
   }
 
-  // Writes the text and posts it; the packet's path.
+  // Writes the text and posts it, with the station's record of serials in
+  // `serials`; the packet's path.
   std::string Post(const PacketSettings& settings, const std::vector<std::string>& lines,
-                   const LocalTime& when) {
+                   const LocalTime& when, const std::string& serials = "pelmark.SEQ") {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     const std::string path = dir_.Write("announce.txt", text);
-    PostResult result = PostAnnouncement(*host_, settings, {path, when, {"Orvane", 1, 4}});
+    PostResult result =
+        PostAnnouncement(*host_, settings, {path, when, OwnProduct(), dir_.Sub(serials)});
     EXPECT_EQ(result.error, kDosOk);
     return result.packet_path;
   }
@@ -164,34 +167,44 @@ TEST_F(CrashmailTossTest, SplitMessageStoredAsItsParts) {
   EXPECT_EQ(joined, std::vector<std::string>(text.begin() + 1, text.end()));
 }
 
+// Two posts of one station a minute apart, whose second text has a serial
+// of its own or repeats the first's (two runs in one second): the second
+// message has the serial of its own second either way, by its text or by
+// the station's record, and the tosser stores both.
 TEST_F(CrashmailTossTest, TwoPacketsInOneToss) {
-  CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
-  const PacketSettings settings = Settings(tosser, "2:5020/9999");
-  const std::vector<std::string> first = Announcement(0x384a709d, 2, 1);
-  const std::vector<std::string> second = Announcement(0x384a70d9, 1, 3);
-  const std::string first_packet = Post(settings, first, Sample());
-  // The next run, a minute later: its own packet beside the untossed one.
-  const std::string second_packet = Post(settings, second, Sample(1));
-  EXPECT_NE(first_packet, second_packet);
-  EXPECT_EQ(tosser.InboundLeft().size(), 2u);
-  Toss(tosser);
+  for (uint32_t second_serial : {0x384a70d9u, 0x384a709du}) {
+    SCOPED_TRACE(Serial(second_serial));
+    std::filesystem::remove(dir_.Sub("pelmark.SEQ"));
+    CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
+    const PacketSettings settings = Settings(tosser, "2:5020/9999");
+    const std::vector<std::string> first = Announcement(0x384a709d, 2, 1);
+    const std::vector<std::string> second = Announcement(second_serial, 1, 3);
+    const std::string first_packet = Post(settings, first, Sample());
+    // The next run, a minute later: its own packet beside the untossed one.
+    const std::string second_packet = Post(settings, second, Sample(1));
+    EXPECT_NE(first_packet, second_packet);
+    EXPECT_EQ(tosser.InboundLeft().size(), 2u);
+    Toss(tosser);
 
-  std::vector<StoredMessage> messages = tosser.Messages();
-  ASSERT_EQ(messages.size(), 2u) << tosser.Log();
-  EXPECT_EQ(messages[0].msgid, "2:5020/9999 384a709d");
-  EXPECT_EQ(messages[0].lines, Stored(first));
-  EXPECT_EQ(messages[1].msgid, "2:5020/9999 384a70d9");
-  EXPECT_EQ(messages[1].date, "05 Dec 99  14:04:09");
-  EXPECT_EQ(messages[1].lines, Stored(second));
+    std::vector<StoredMessage> messages = tosser.Messages();
+    ASSERT_EQ(messages.size(), 2u) << tosser.Log();
+    EXPECT_EQ(messages[0].msgid, "2:5020/9999 384a709d");
+    EXPECT_EQ(messages[0].lines, Stored(first));
+    EXPECT_EQ(messages[1].msgid, "2:5020/9999 384a70d9");
+    EXPECT_EQ(messages[1].date, "05 Dec 99  14:04:09");
+    EXPECT_EQ(messages[1].lines, Stored(second));
+  }
 }
 
 TEST_F(CrashmailTossTest, SameMsgidTwiceGoesToBad) {
   // What makes the checks above mean something: the tosser's dupe check
   // sees a MSGID used twice, so distinct MSGIDs are what let both through.
+  // Each post here has a record of serials of its own, as if the station
+  // had forgotten what it used.
   CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
   const PacketSettings settings = Settings(tosser, "2:5020/9999");
-  Post(settings, Announcement(0x384a709d, 1, 1), Sample());
-  Post(settings, Announcement(0x384a709d, 2, 1), Sample(1));
+  Post(settings, Announcement(0x384a709d, 1, 1), Sample(), "first.SEQ");
+  Post(settings, Announcement(0x384a709d, 2, 1), Sample(1), "second.SEQ");
   TossResult toss = tosser.Toss();
   EXPECT_EQ(tosser.Messages().size(), 1u) << toss.output;
   EXPECT_EQ(tosser.Messages("BAD").size(), 1u) << toss.output;

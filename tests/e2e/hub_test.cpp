@@ -1,12 +1,9 @@
 // A hub's forwarding carried by real mailers: what the program queues in a
 // binkley-style outbound is what binkd sends.
 //
-// BinkdHubTest.QueuedFileAndTicAreSentByBinkd runs now: it queues with the
-// program's own queue and lets binkd carry the lines.
-// BinkdHubTest.DISABLED_HatchedFileTravelsFromAThroughHubBToC is the whole
-// road through three stations running pelmark; it waits for the hatch and
-// forward calls in the TIC pipeline and the run sequence (see the comment
-// above it) and is enabled by removing its DISABLED_ prefix then.
+// BinkdHubTest.QueuedFileAndTicAreSentByBinkd queues with the program's own
+// queue and lets binkd carry the lines; HatchedFileTravelsFromAThroughHubBToC
+// is the whole road through three stations running pelmark.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -167,20 +164,10 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
   EXPECT_FALSE(fs::exists(a.FlowFilePath()));
 }
 
-// The whole road, for when the pipeline and the run call the hub modules:
-//  - LoadMainConfig calls ReadHubSettings on the configuration's list (before
-//    its defaults) and stops with "Error: " + its text;
-//  - the run takes the `hatch` directory before the inbound: for each *.tic
-//    CompleteHatchTic, then the pipeline files the completed TIC from the
-//    hatch directory like a received one, without the sender check;
-//  - after a file is filed, ForwardTargets picks the downlinks, and for each
-//    one the pipeline writes ForwardTicText into OutgoingTicDir with
-//    CreateExclusive and queues it with QueueForward, journalled as the
-//    report to the lead describes.
 // A hatches NODELIST.Z23; binkd carries it to B; B files it and forwards it
 // to C (not back to A, its sender and in its Seenby); binkd carries it to C,
 // which files it.
-TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
+TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
   const std::string binkd = RequireBinkd();
   if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
   const Clock::time_point deadline = Clock::now() + 2 * kDeadline;
@@ -209,6 +196,8 @@ TEST_F(BinkdHubTest, DISABLED_HatchedFileTravelsFromAThroughHubBToC) {
   for (Station* station : {&station_a, &station_b, &station_c}) {
     station->WriteDos("AREAS.CFG", "NODELIST  files/nodelist ; weekly\n");
     fs::create_directories(station->Path("in"));
+    // The areas lie where the test reads them; the program finds them case-blind.
+    fs::create_directories(station->Path("files/nodelist"));
   }
   const std::string content = "nodelist of the week\r\n";
   station_a.Write("hatch/NODELIST.Z23", content);

@@ -1,5 +1,6 @@
 #include "support/crash_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -37,6 +38,16 @@ int CountChangingCalls(const Station& station) {
     return -1;
   }
   return calls;
+}
+
+int FailedParts() {
+  const ::testing::TestResult* result =
+      ::testing::UnitTest::GetInstance()->current_test_info()->result();
+  int failed = 0;
+  for (int i = 0; i < result->total_part_count(); ++i) {
+    failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+  }
+  return failed;
 }
 
 }  // namespace orvane::testing

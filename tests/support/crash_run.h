@@ -19,4 +19,8 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
 // run changes the station as a normal run does.
 int CountChangingCalls(const Station& station);
 
+// Failed assertions of the running test so far: a crash point survived when
+// its checks added none.
+int FailedParts();
+
 }  // namespace orvane::testing

@@ -101,11 +101,12 @@ DosError FaultHost::RemoveTree(std::string_view path) {
   return inner_.RemoveTree(path);
 }
 
-DosError FaultHost::CreateExclusive(std::string_view path, std::string_view content) {
+DosError FaultHost::CreateExclusive(std::string_view path, std::string_view content,
+                                    FileAccess access) {
   Changing();
   DosError code;
   if (Injected(kCreateExclusive, &code)) return code;
-  return inner_.CreateExclusive(path, content);
+  return inner_.CreateExclusive(path, content, access);
 }
 
 DosError FaultHost::Open(std::string_view path, OpenMode mode, FileHandle* out) {

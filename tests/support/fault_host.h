@@ -84,7 +84,8 @@ class FaultHost : public Host {
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
   DosError RemoveTree(std::string_view path) override;
-  DosError CreateExclusive(std::string_view path, std::string_view content) override;
+  DosError CreateExclusive(std::string_view path, std::string_view content,
+                           FileAccess access) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
