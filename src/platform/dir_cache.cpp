@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 #include "platform/dos_case.h"
 #include "platform/path_mapping.h"
@@ -25,114 +24,7 @@ EntryKind KindOfDirent(unsigned char type) {
   return EntryKind::kUnknown;
 }
 
-// FNV-1a over the folded name, from a start that differs from run to run:
-// names a sender chose cannot be made to pile up in one place of a table.
-uint32_t FoldedHash(std::string_view name) {
-  static const uint32_t start =
-      2166136261u ^
-      static_cast<uint32_t>(
-          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
-          2654435761u);
-  uint32_t hash = start;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(DosUpper(c));
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
 }  // namespace
-
-DirCache::Listing::Pick DirCache::Listing::Find(std::string_view name) {
-  Pick pick;
-  if (slots_.empty()) return pick;
-  const uint32_t hash = FoldedHash(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.state == kEmpty) break;
-    if (slot.state != kUsed || slot.hash != hash) continue;
-    const std::string_view stored = NameOf(slot);
-    if (!DosNamesEqual(stored, name)) continue;
-    if (stored == name) return Pick{stored, &slot.kind};
-    if (!pick || stored < pick.name) pick = Pick{stored, &slot.kind};
-  }
-  return pick;
-}
-
-void DirCache::Listing::Reserve(std::size_t entries) {
-  std::size_t capacity = 16;
-  while (capacity * 3 < (entries + 1) * 4) capacity *= 2;
-  if (capacity > slots_.size()) Rehash(capacity);
-}
-
-void DirCache::Listing::Rehash(std::size_t capacity) {
-  std::vector<Slot> old;
-  old.swap(slots_);
-  std::string old_names;
-  old_names.swap(names_);
-  slots_.assign(capacity, Slot{});
-  // Names of removed entries are dropped with their places.
-  std::size_t bytes = 0;
-  for (const Slot& slot : old) {
-    if (slot.state == kUsed) bytes += slot.name_length;
-  }
-  names_.reserve(bytes);
-  used_ = 0;
-  removed_ = 0;
-  const std::size_t mask = capacity - 1;
-  for (const Slot& slot : old) {
-    if (slot.state != kUsed) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].state != kEmpty) i = (i + 1) & mask;
-    Slot& moved = slots_[i];
-    moved = slot;
-    moved.name_at = static_cast<uint32_t>(names_.size());
-    names_.append(old_names, slot.name_at, slot.name_length);
-    ++used_;
-  }
-}
-
-void DirCache::Listing::Add(std::string_view name, EntryKind kind) {
-  if (Pick same = Find(name); same && same.name == name) {
-    *same.kind = kind;
-    return;
-  }
-  // At most three quarters of the places taken, removed ones counted.
-  if ((used_ + removed_ + 1) * 4 > slots_.size() * 3) {
-    Rehash(std::max<std::size_t>(
-        16, used_ + 1 > slots_.size() / 2 ? slots_.size() * 2 : slots_.size()));
-  }
-  const uint32_t hash = FoldedHash(name);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
-  while (slots_[i].state == kUsed) i = (i + 1) & mask;
-  Slot& slot = slots_[i];
-  if (slot.state == kRemoved) --removed_;
-  slot.hash = hash;
-  slot.name_at = static_cast<uint32_t>(names_.size());
-  slot.name_length = static_cast<uint16_t>(name.size());
-  slot.kind = kind;
-  slot.state = kUsed;
-  names_.append(name);
-  ++used_;
-}
-
-void DirCache::Listing::Remove(std::string_view name) {
-  if (slots_.empty()) return;
-  const uint32_t hash = FoldedHash(name);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.state == kEmpty) return;
-    if (slot.state == kUsed && slot.hash == hash && NameOf(slot) == name) {
-      slot.state = kRemoved;
-      --used_;
-      ++removed_;
-      return;
-    }
-  }
-}
 
 int ReadDirectory(const std::string& dir,
                   const std::function<void(std::string_view, EntryKind)>& visit) {
@@ -154,7 +46,7 @@ DirCache::Listing& DirCache::Load(const std::string& dir) {
   ++loads_;
   // An unreadable directory gives an empty listing: exact names still work.
   listing.error = ReadDirectory(
-      dir, [&listing](std::string_view name, EntryKind kind) { listing.Add(name, kind); });
+      dir, [&listing](std::string_view name, EntryKind kind) { listing.names.Add(name, kind); });
   return listing;
 }
 
@@ -212,12 +104,12 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     Listing& listing = attempt == 0 && loaded != listings_.end() ? loaded->second : Load(dir);
-    Listing::Pick pick = listing.Find(name);
+    FoldedNameTable::Pick pick = listing.names.Find(name);
     if (!pick) {
       // Made by someone else under its exact name: it joins the listing.
       // Under another case it waits for a search or the next run.
       if (!probed && probe_exact()) {
-        listing.Add(result.name, result.kind);
+        listing.names.Add(result.name, result.kind);
         return result;
       }
       return result;
@@ -297,14 +189,14 @@ void DirCache::Added(const std::string& dir, std::string_view name, EntryKind ki
   ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  found->second.Add(name, kind);
+  found->second.names.Add(name, kind);
 }
 
 void DirCache::Removed(const std::string& dir, std::string_view name) {
   ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
-  found->second.Remove(name);
+  found->second.names.Remove(name);
 }
 
 int DirCache::Reload(const std::string& dir) {
@@ -334,7 +226,7 @@ void DirCache::Restart(const std::string& dir) {
 void DirCache::ForEachName(const std::string& dir,
                            const std::function<void(std::string_view)>& visit) const {
   auto found = listings_.find(dir);
-  if (found != listings_.end()) found->second.ForEachName(visit);
+  if (found != listings_.end()) found->second.names.ForEachName(visit);
 }
 
 void DirCache::Clear() {

@@ -21,12 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/folded_name_table.h"
 #include "platform/host.h"
 
 namespace orvane {
-
-// What a listing knows of an entry without asking the system.
-enum class EntryKind : uint8_t { kUnknown, kFile, kDirectory };
 
 struct Resolved {
   // 0, or 3 when a directory of the path is missing.
@@ -91,49 +89,9 @@ class DirCache {
   int loads() const { return loads_; }
 
  private:
-  // A directory's listing in little memory: each name once in one buffer,
-  // found through an open-addressing table keyed by a hash of the folded
-  // name. Names that share a hash are told apart by comparing them, so a
-  // collision costs a comparison, never a wrong answer.
-  class Listing {
-   public:
-    struct Pick {
-      std::string_view name;
-      EntryKind* kind = nullptr;
-      explicit operator bool() const { return kind != nullptr; }
-    };
-    // Among the entries whose name equals `name` ignoring case: the one of
-    // exactly that name, else the first in byte order. Empty when none.
-    Pick Find(std::string_view name);
-    // Adds the entry, or gives an entry of that exact name the kind.
-    void Add(std::string_view name, EntryKind kind);
-    void Remove(std::string_view name);
-    void Reserve(std::size_t entries);
-    template <typename Visit>
-    void ForEachName(Visit visit) const {
-      for (const Slot& slot : slots_) {
-        if (slot.state == kUsed) visit(NameOf(slot));
-      }
-    }
+  struct Listing {
+    FoldedNameTable names;
     int error = 0;  // errno of reading it, 0 when it was read
-
-   private:
-    static constexpr uint8_t kEmpty = 0, kUsed = 1, kRemoved = 2;
-    struct Slot {
-      uint32_t hash = 0;
-      uint32_t name_at = 0;
-      uint16_t name_length = 0;
-      EntryKind kind = EntryKind::kUnknown;
-      uint8_t state = kEmpty;
-    };
-    std::string_view NameOf(const Slot& slot) const {
-      return std::string_view(names_).substr(slot.name_at, slot.name_length);
-    }
-    void Rehash(std::size_t capacity);
-    std::string names_;
-    std::vector<Slot> slots_;  // a power of two, or empty
-    std::size_t used_ = 0;
-    std::size_t removed_ = 0;
   };
 
   // Paths are looked up as views, without a copy per lookup.
