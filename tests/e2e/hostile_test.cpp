@@ -68,12 +68,6 @@ const std::set<std::string> kWorkDirs = {"station/in", "station/files", "station
 const char* const kRecords[] = {"station/pelmark.log", "station/announce.txt",
                                 "station/pelmark.LCK", "station/AREAS.CFG"};
 
-std::string ShellWord(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // Path -> kind, permission bits and content (or link target) of every entry
 // below `root`, links not followed; the directories in `skipped` are left out
 // with everything in them.
@@ -155,8 +149,8 @@ std::string MakeZip(const std::string& diz, const std::string& link_to = {},
   } else {
     fs::create_symlink(link_to, work.path() / entry);
   }
-  std::string command = "cd " + ShellWord(work.path().string()) + " && zip -q -y out.zip " +
-                        ShellWord(entry) + " > /dev/null 2>&1";
+  std::string command = "cd " + ShellQuote(work.path().string()) + " && zip -q -y out.zip " +
+                        ShellQuote(entry) + " > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "zip failed";
   return work.Read("out.zip");
 }
@@ -197,7 +191,7 @@ class HostileTest : public ::testing::Test {
   // minutes is stopped and shows as exit code 124.
   RunResult Run() {
     std::string command =
-        "cd " + ShellWord(StationPath().string()) + " && timeout 600 ./pelmark 2>&1 < /dev/null";
+        "cd " + ShellQuote(StationPath().string()) + " && timeout 600 ./pelmark 2>&1 < /dev/null";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -239,9 +233,7 @@ class HostileTest : public ::testing::Test {
       tags.push_back(line.substr(0, blank));
       std::size_t dir = std::min(line.find_first_not_of(' ', blank), line.size());
       // Named as the directory is on disk, whichever case that has.
-      std::string directory = line.substr(dir);
-      for (char& c : directory) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-      EXPECT_THAT(directory, StartsWith("FILES/")) << line;
+      EXPECT_THAT(UpperAscii(line.substr(dir)), StartsWith("FILES/")) << line;
     }
     EXPECT_THAT(tags, UnorderedElementsAreArray(new_tags));
     for (const char* record : kRecords) {
