@@ -14,6 +14,7 @@
 #include "support/station.h"
 #include "support/tic_builder.h"
 #include "support/tmpfs.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 namespace {
@@ -69,7 +70,7 @@ uint32_t SerialOf(const std::string& msgid) {
 }
 
 TEST(AnnouncePacketRunTest, TwoRunsLeaveTwoPacketsTossedIntoTwoMessages) {
-  if (FindCrashmail().empty()) GTEST_SKIP() << "crashmail is not installed (Debian: crashmail)";
+  ORVANE_REQUIRE_TOOL("crashmail");
   CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
   Station station;
   station.WriteDos("pelmark.cfg", Config(tosser));

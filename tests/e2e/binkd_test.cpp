@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -17,6 +16,7 @@
 #include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 namespace {
@@ -90,11 +90,8 @@ class BinkdTest : public ::testing::TestWithParam<NameCase> {
 };
 
 TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
-  const std::string binkd = FindBinkd();
-  if (binkd.empty()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "binkd is not installed (Debian package binkd)";
-    GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
-  }
+  ORVANE_REQUIRE_TOOL("binkd");
+  const std::string binkd = FindTool("binkd");
   const Clock::time_point deadline = Clock::now() + kDeadline;
 
   station_.WriteDos("pelmark.cfg", kConfig);

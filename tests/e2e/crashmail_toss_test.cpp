@@ -18,6 +18,7 @@
 #include "support/crashmail_tosser.h"
 #include "support/scratch_dir.h"
 #include "support/test_run.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 namespace {
@@ -42,9 +43,7 @@ std::string Serial(uint32_t value) {
 
 class CrashmailTossTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (FindCrashmail().empty()) GTEST_SKIP() << "crashmail is not installed (Debian: crashmail)";
-  }
+  void SetUp() override { ORVANE_REQUIRE_TOOL("crashmail"); }
 
   // The settings of a station 2:5020/9999 whose packets go to the tosser.
   PacketSettings Settings(const CrashmailTosser& tosser, const std::string& address) {

@@ -20,6 +20,7 @@
 #include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 namespace {
@@ -42,8 +43,6 @@ const char kConfig[] =
     "extractdiz  yes\n"
     "announce    yes\n"
     "msgtxtfile  announce.txt\n";
-
-bool HaveZip() { return std::system("command -v zip unzip > /dev/null 2>&1") == 0; }
 
 // A zip archive of the named entries, built with Debian's zip.
 std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -174,7 +173,8 @@ TEST_F(HostileInboundTest, LinksPipesAndDevicesInTheInboundAreNotTaken) {
 // 1 MiB, 64 KiB are taken, the list, the announcement and the console stay
 // small, and the TIC after the bomb is filed as usual.
 TEST_F(HostileInboundTest, AnArchiveBombIsCutAndTheNextTicIsFiled) {
-  if (!HaveZip()) GTEST_SKIP() << "zip and unzip are not installed (Debian: zip unzip)";
+  ORVANE_REQUIRE_TOOL("zip");
+  ORVANE_REQUIRE_TOOL("unzip");
   std::string line = "this line repeats until the disk is full\r\n";
   std::string bomb_text;
   while (bomb_text.size() < (8u << 20)) bomb_text += line;
@@ -204,7 +204,8 @@ TEST_F(HostileInboundTest, AnArchiveBombIsCutAndTheNextTicIsFiled) {
 // an archive without a description: the second gets its own DESC, not the
 // planted text.
 TEST_F(HostileInboundTest, AnArchiveCannotDescribeTheNextFile) {
-  if (!HaveZip()) GTEST_SKIP() << "zip and unzip are not installed (Debian: zip unzip)";
+  ORVANE_REQUIRE_TOOL("zip");
+  ORVANE_REQUIRE_TOOL("unzip");
   Send("A.TIC", "PLANT.ZIP",
        ZipOf({{"FILE_ID.DIZ", "upper\r\n"},
               {"File_Id.Diz", "planted text\r\n"},

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tool_check.h"
 #include "tic/flow_queue.h"
 #include "tic/forward_tic.h"
 
@@ -44,14 +44,6 @@ std::vector<std::string> Entries(const std::string& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string RequireBinkd() {
-  std::string binkd = FindBinkd();
-  if (binkd.empty() && std::getenv("CI") != nullptr) {
-    ADD_FAILURE() << "binkd is not installed (Debian package binkd)";
-  }
-  return binkd;
 }
 
 // A binkd node of the loopback net with its directories under `root`.
@@ -98,8 +90,8 @@ class BinkdHubTest : public ::testing::Test {
 };
 
 TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
-  const std::string binkd = RequireBinkd();
-  if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
+  ORVANE_REQUIRE_TOOL("binkd");
+  const std::string binkd = FindTool("binkd");
   const Clock::time_point deadline = Clock::now() + kDeadline;
 
   BinkdNode a = NodeAt(root_.Sub("a"), "2:5020/1", "Node A", root_.Sub("a/in"));
@@ -168,8 +160,8 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
 // to C (not back to A, its sender and in its Seenby); binkd carries it to C,
 // which files it.
 TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
-  const std::string binkd = RequireBinkd();
-  if (binkd.empty()) GTEST_SKIP() << "binkd is not installed (Debian package binkd)";
+  ORVANE_REQUIRE_TOOL("binkd");
+  const std::string binkd = FindTool("binkd");
   const Clock::time_point deadline = Clock::now() + 2 * kDeadline;
 
   Station station_a;

@@ -16,6 +16,7 @@
 #include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 namespace {
@@ -249,9 +250,7 @@ TEST(InterruptedFilingTest, AReadOnlyTicIsFiledAndReportedOnce) {
 // run that finishes the filing, from its file_id.diz as the uninterrupted
 // run described it, whatever changing call the run ended at.
 TEST(InterruptedFilingTest, AResumedArchiveKeepsItsFileIdDescription) {
-  if (std::system("command -v zip > /dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "zip is not installed (Debian: zip)";
-  }
+  ORVANE_REQUIRE_TOOL("zip");
   ScratchDir work;
   work.Write("FILE_ID.DIZ", "Described by the archive\r\nin two lines\r\n");
   ASSERT_EQ(std::system(("cd '" + work.path().string() +

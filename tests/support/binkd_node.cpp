@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -26,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsExecutable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
 // "2:5020/2" -> net 5020, node 2; the zone is the domain's default one, so
 // the flow file lies in the main outbound.
 void NetAndNode(const std::string& address, unsigned& net, unsigned& node) {
@@ -37,19 +34,6 @@ void NetAndNode(const std::string& address, unsigned& net, unsigned& node) {
 }
 
 }  // namespace
-
-std::string FindBinkd() {
-  for (const char* candidate : {"/usr/sbin/binkd", "/usr/bin/binkd", "/usr/local/sbin/binkd"}) {
-    if (IsExecutable(candidate)) return candidate;
-  }
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && IsExecutable(dir + "/binkd")) return dir + "/binkd";
-  }
-  return {};
-}
 
 int FreeLoopbackPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -16,9 +16,6 @@ namespace orvane::testing {
 
 using Clock = std::chrono::steady_clock;
 
-// The binkd binary (from Debian's package binkd), or "" when none is found.
-std::string FindBinkd();
-
 // A TCP port on 127.0.0.1 that was free a moment ago, or 0 when none could be
 // had. Another process may take it before binkd binds it: callers retry.
 int FreeLoopbackPort();

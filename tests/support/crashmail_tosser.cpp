@@ -1,7 +1,6 @@
 #include "support/crashmail_tosser.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "support/station.h"
+#include "support/tool_check.h"
 
 namespace orvane::testing {
 
@@ -35,20 +35,6 @@ std::string FieldAt(const std::string& data, std::size_t at, std::size_t size) {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
-
-std::string FindCrashmail() {
-  for (const char* candidate : {"/usr/bin/crashmail", "/usr/local/bin/crashmail"}) {
-    if (access(candidate, X_OK) == 0) return candidate;
-  }
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = dir + "/crashmail";
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 bool ReadStoredMessage(const std::string& path, StoredMessage* out) {
   const std::string data = ReadWholeFile(path);
@@ -117,7 +103,7 @@ CrashmailTosser::CrashmailTosser(const TosserSetup& setup) : setup_(setup) {
 
 TossResult CrashmailTosser::Toss() const {
   const std::string out = dir_.Sub("toss.out");
-  std::string command = "cd '" + dir_.path().string() + "' && '" + FindCrashmail() +
+  std::string command = "cd '" + dir_.path().string() + "' && '" + FindTool("crashmail") +
                         "' SETTINGS '" + ConfigPath() + "' TOSS > '" + out + "' 2>&1 < /dev/null";
   int status = std::system(command.c_str());
   TossResult result;

@@ -14,9 +14,6 @@
 
 namespace orvane::testing {
 
-// The crashmail binary, or "" when none is found.
-std::string FindCrashmail();
-
 struct TosserSetup {
   std::string aka = "2:5020/1";      // the tosser's own address
   std::string link = "2:5020/9999";  // the node whose packets it takes

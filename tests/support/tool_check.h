@@ -3,19 +3,34 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace orvane::testing {
 
-inline bool ToolMissing(const char* tool) {
-  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
-    if (std::filesystem::exists(std::string(dir) + tool)) return false;
+// Where an installed program lies: Debian's directories (daemons such as
+// binkd sit in sbin, which a user's PATH may lack), then PATH; "" when it
+// is nowhere.
+inline std::string FindTool(const char* tool) {
+  for (const char* dir :
+       {"/usr/bin/", "/bin/", "/usr/sbin/", "/usr/local/bin/", "/usr/local/sbin/"}) {
+    const std::string candidate = std::string(dir) + tool;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
-  return true;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    const std::string candidate = dir + "/" + tool;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
+
+inline bool ToolMissing(const char* tool) { return FindTool(tool).empty(); }
 
 #define ORVANE_REQUIRE_TOOL(tool)                                              \
   do {                                                                         \
