@@ -98,25 +98,12 @@ bool MakeStationAt(MountedStation& mounted, Areas areas) {
 // own records (log, announcement, lock, MSGID serials), the scratch
 // directory and pktdir, whose packets are compared by themselves.
 std::map<std::string, std::string> Snapshot(const Station& station) {
-  std::map<std::string, std::string> files;
-  const fs::path root = station.Path();
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string relative = entry.path().lexically_relative(root).string();
-    if (relative == "pelmark" || relative == "pelmark.log" || relative == "announce.txt" ||
-        relative == "pelmark.LCK" || relative == "pelmark.SEQ" || relative == "out" ||
-        relative.rfind("out/", 0) == 0 || relative.rfind("temp", 0) == 0 ||
-        relative.rfind("files/temp", 0) == 0) {
-      continue;
-    }
-    files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
-  }
-  return files;
-}
-
-std::set<std::string> LinesOf(const std::string& text) {
-  std::set<std::string> lines;
-  for (const std::string& line : Lines(text)) lines.insert(line);
-  return lines;
+  return station.Snapshot([](const std::string& relative) {
+    return relative == "pelmark" || relative == "pelmark.log" || relative == "announce.txt" ||
+           relative == "pelmark.LCK" || relative == "pelmark.SEQ" || relative == "out" ||
+           relative.rfind("out/", 0) == 0 || relative.rfind("temp", 0) == 0 ||
+           relative.rfind("files/temp", 0) == 0;
+  });
 }
 
 // pktdir's files by name; a packet's bytes or a temporary file's.
@@ -253,18 +240,15 @@ void CrashAtEveryChangingCall(Areas areas) {
   MountedStation counted_station;
   ASSERT_TRUE(MakeStationAt(counted_station, areas));
   Station& counted = counted_station.station;
-  RunResult count = RunCrashBuild(counted, {"ORVANE_COUNT_CALLS=1"});
-  ASSERT_EQ(count.exit_code, 0) << count.output;
-  int calls = 0;
-  ASSERT_EQ(std::sscanf(count.output.c_str(), "changing calls: %d", &calls), 1) << count.output;
+  const int calls = CountChangingCalls(counted);
   ASSERT_GT(calls, 20);
   EXPECT_EQ(Snapshot(counted), expected);
 
   const std::string tools_before = Dos(kToolsList);
   const std::string tools_after = expected.at("files/tools/FILES.BBS");
   const std::string news_after = expected.at("files/news/FILES.BBS");
-  std::set<std::string> tools_lines = LinesOf(tools_before);
-  for (const std::string& line : LinesOf(tools_after)) tools_lines.insert(line);
+  std::set<std::string> tools_lines = DistinctLines(tools_before);
+  for (const std::string& line : DistinctLines(tools_after)) tools_lines.insert(line);
 
   int survived = 0;
   int posted_before = 0;      // kills after the packet was renamed into place
@@ -303,13 +287,13 @@ void CrashAtEveryChangingCall(Areas areas) {
       EXPECT_TRUE(text.empty() || (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n"))
           << list << ": " << text;
     }
-    for (const std::string& line : LinesOf(after.at("files/tools/FILES.BBS"))) {
+    for (const std::string& line : DistinctLines(after.at("files/tools/FILES.BBS"))) {
       EXPECT_EQ(tools_lines.count(line), 1u) << "tools list line: " << line;
     }
     const std::string& news = after.at("files/news/FILES.BBS");
-    std::set<std::string> news_lines = LinesOf(Dos("NEWS.TXT     Yesterday's news\n"));
-    for (const std::string& line : LinesOf(news_after)) news_lines.insert(line);
-    for (const std::string& line : LinesOf(news)) {
+    std::set<std::string> news_lines = DistinctLines(Dos("NEWS.TXT     Yesterday's news\n"));
+    for (const std::string& line : DistinctLines(news_after)) news_lines.insert(line);
+    for (const std::string& line : DistinctLines(news)) {
       EXPECT_EQ(news_lines.count(line), 1u) << "news list line: " << line;
     }
 

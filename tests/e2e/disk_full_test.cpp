@@ -151,20 +151,13 @@ void MakeStation(Station& station, const Layout& layout) {
 // configuration, its records (log, announcement, lock, error report),
 // tempdir's content and the fillers.
 std::map<std::string, std::string> Snapshot(const Station& station, const Layout& layout) {
-  std::map<std::string, std::string> files;
-  const fs::path root = station.Path();
   const std::string temp_prefix = layout.tempdir + "/";
   const std::string log_prefix = layout.logdir + "/";
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string relative = entry.path().lexically_relative(root).string();
-    if (relative == "pelmark" || relative == "pelmark.cfg" || relative == "pelmark.err" ||
-        relative == "pelmark.LCK" || relative.rfind(temp_prefix, 0) == 0 ||
-        relative.rfind(log_prefix, 0) == 0 || entry.path().filename() == kFillerName) {
-      continue;
-    }
-    files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
-  }
-  return files;
+  return station.Snapshot([&](const std::string& relative) {
+    return relative == "pelmark" || relative == "pelmark.cfg" || relative == "pelmark.err" ||
+           relative == "pelmark.LCK" || relative.rfind(temp_prefix, 0) == 0 ||
+           relative.rfind(log_prefix, 0) == 0 || fs::path(relative).filename() == kFillerName;
+  });
 }
 
 // The paths whose content differs between two snapshots, or that only one
@@ -191,12 +184,6 @@ std::vector<std::string> Differences(const std::map<std::string, std::string>& g
   return out;
 }
 
-std::set<std::string> LinesOf(const std::string& text) {
-  std::set<std::string> lines;
-  for (const std::string& line : Lines(text)) lines.insert(line);
-  return lines;
-}
-
 const char* const kLists[] = {"vol/files/tools/FILES.BBS", "vol/files/news/FILES.BBS"};
 
 // What an undisturbed run of a layout ends in, and the lines each list may
@@ -210,14 +197,14 @@ Reference MakeReference(const Layout& layout) {
   Station station;
   MakeStation(station, layout);
   std::map<std::string, std::set<std::string>> old_lines;
-  for (const char* list : kLists) old_lines[list] = LinesOf(station.Read(list));
+  for (const char* list : kLists) old_lines[list] = DistinctLines(station.Read(list));
   RunResult run = station.Run();
   EXPECT_EQ(run.exit_code, 0) << run.output;
   Reference reference;
   reference.files = Snapshot(station, layout);
   for (const char* list : kLists) {
     reference.list_lines[list] = old_lines[list];
-    for (const std::string& line : LinesOf(reference.files[list])) {
+    for (const std::string& line : DistinctLines(reference.files[list])) {
       reference.list_lines[list].insert(line);
     }
   }
@@ -260,7 +247,7 @@ void ExpectNothingLostOrCut(const Station& station, const Layout& layout,
     ASSERT_EQ(after.count(list), 1u) << list;
     const std::string& text = after.at(list);
     EXPECT_TRUE(text.empty() || text.substr(text.size() - 2) == "\r\n") << list << ": cut";
-    for (const std::string& line : LinesOf(text)) {
+    for (const std::string& line : DistinctLines(text)) {
       EXPECT_EQ(reference.list_lines.at(list).count(line), 1u) << list << " line: " << line;
     }
   }

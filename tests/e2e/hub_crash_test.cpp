@@ -85,14 +85,7 @@ bool Excluded(const std::string& relative) {
 
 // The station's files but the program's records and the mailer's queue.
 std::map<std::string, std::string> Snapshot(const Station& station) {
-  std::map<std::string, std::string> files;
-  const fs::path root = station.Path();
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string relative = entry.path().lexically_relative(root).string();
-    if (Excluded(relative)) continue;
-    files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
-  }
-  return files;
+  return station.Snapshot(Excluded);
 }
 
 // A TIC without the moment this station's Path line gives.

@@ -49,6 +49,11 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+std::set<std::string> DistinctLines(std::string_view text) {
+  const std::vector<std::string> lines = Lines(text);
+  return std::set<std::string>(lines.begin(), lines.end());
+}
+
 Station::Station() { fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / "pelmark"); }
 
 Station::Station(std::size_t path_length) {
@@ -111,6 +116,18 @@ std::vector<std::string> Station::Tree() const {
   }
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+std::map<std::string, std::string> Station::Snapshot(
+    const std::function<bool(const std::string& relative)>& skip) const {
+  std::map<std::string, std::string> files;
+  const fs::path root = Path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string relative = entry.path().lexically_relative(root).string();
+    if (skip(relative)) continue;
+    files[relative] = entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
+  }
+  return files;
 }
 
 }  // namespace orvane::testing

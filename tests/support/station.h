@@ -3,6 +3,9 @@
 // program there and collects its console output and exit code.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +48,10 @@ class Station {
 
   // Every path under the station (files and directories), sorted, relative.
   std::vector<std::string> Tree() const;
+  // Every path under the station but those `skip` takes (given the relative
+  // path), with the file's content, or "<dir>" for a directory.
+  std::map<std::string, std::string> Snapshot(
+      const std::function<bool(const std::string& relative)>& skip) const;
 
  private:
   ScratchDir dir_;
@@ -63,5 +70,7 @@ std::string Dos(std::string_view lines);
 
 // The lines of a text with CR LF or LF line ends.
 std::vector<std::string> Lines(std::string_view text);
+// The same lines as a set: each distinct line once.
+std::set<std::string> DistinctLines(std::string_view text);
 
 }  // namespace orvane::testing
