@@ -8,36 +8,27 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
+#include "bench_scratch.h"
 #include "platform/posix_host.h"
 #include "ratio_reporter.h"
 #include "tic/tic_reader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
+// A TIC of the given content in the inbound of a scratch directory.
 class ScratchTic {
  public:
-  explicit ScratchTic(const std::string& content) {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("orvane-bench-tic-" + std::to_string(rd()) + ".tic");
-    std::ofstream out(path_, std::ios::binary);
-    out << content;
+  explicit ScratchTic(const std::string& content) : scratch_("tic", {"in"}) {
+    std::ofstream(path(), std::ios::binary) << content;
   }
-  ~ScratchTic() {
-    std::error_code ec;
-    fs::remove(path_, ec);
-  }
-  std::string path() const { return path_.string(); }
+  std::string path() const { return scratch_.Sub("in/BENCH.TIC"); }
 
  private:
-  fs::path path_;
+  orvane::bench::Scratch scratch_;
 };
 
 std::string TicOfLines(int n) {
