@@ -284,6 +284,7 @@ TEST(InterruptedFilingTest, AResumedArchiveKeepsItsFileIdDescription) {
   const int calls = CountChangingCalls(counting);
   ASSERT_GT(calls, 5);
   int resumed_after_move = 0;
+  int announced = 0;  // next runs whose announcement has the archive's block
   for (int k = 1; k <= calls; ++k) {
     SCOPED_TRACE("crash at changing call " + std::to_string(k));
     Station station;
@@ -300,11 +301,14 @@ TEST(InterruptedFilingTest, AResumedArchiveKeepsItsFileIdDescription) {
     EXPECT_THAT(announcement, Not(HasSubstr("From the TIC")));
     if (announcement.find("File ..... NEW.ZIP") != std::string::npos) {
       EXPECT_THAT(announcement, HasSubstr("Described by the archive"));
+      ++announced;
     }
     if (moved) ++resumed_after_move;
   }
-  // The sweep met runs that ended with the archive in its area.
+  // The sweep met runs that ended with the archive in its area, and next
+  // runs that announced it, so that the description above was looked at.
   EXPECT_GT(resumed_after_move, 0);
+  EXPECT_GT(announced, 0);
 }
 
 }  // namespace
