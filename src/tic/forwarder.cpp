@@ -125,7 +125,7 @@ std::string Forwarder::Plan(const FiledForward& filing, EarlierPlans earlier,
     ForwardPlan plan{target.address, filing.file_path, filing.source_tic, filing.source_proof,
                      ForwardTicText(ForwardTicLines(source, target, targets))};
     std::string text;
-    if (!PlanText(plan, &text)) return "Path not fit for a flow file: " + filing.file_path;
+    if (!PlanText(plan, &text)) return UnfitForFlowError(filing.file_path);
     std::string path;
     std::string error = MakePlanFile(text, &path);
     if (!error.empty()) return error;
