@@ -134,6 +134,18 @@ TEST_F(FlowQueueTest, AMissingFileIsNotQueued) {
   EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
 }
 
+// A name with a line end would give the mailer two lines, neither of them
+// the file: nothing is queued and the error names the path.
+TEST_F(FlowQueueTest, APathWithALineEndIsNotQueued) {
+  dir_.Write("files/nodelist/NODE\nLIST.Z23", "nodelist");
+  QueueResult result =
+      QueueForward(host_, settings_, b_, "files/nodelist/NODE\nLIST.Z23", "ticout/pm000001.tic");
+  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
+  EXPECT_EQ(result.error, "Path not fit for a flow file: files/nodelist/NODE\nLIST.Z23");
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+}
+
 TEST_F(FlowQueueTest, MakesTheDirectoriesOfOtherZonesAndOfPoints) {
   ASSERT_EQ(Queue({1, 0x100, 0x20, 0, ""}, tic_).outcome, QueueOutcome::kQueued);
   EXPECT_EQ(Flow("outb.001/01000020.flo"), FileLine() + TicLine(tic_));

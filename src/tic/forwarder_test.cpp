@@ -94,6 +94,18 @@ TEST_F(ForwarderTest, PlannedThenWrittenThenQueued) {
   EXPECT_THAT(t.log, Contains("& Forward: FOO.ZIP to 2:5020/3"));
 }
 
+// A file whose path holds a line end could never be named in a flow file:
+// the filing gets no plan and says why.
+TEST_F(ForwarderTest, APathNoFlowFileCanHoldGetsNoPlan) {
+  filing.file_path = t.Path("FILES/NODES") + "/FOO\nZIP";
+  Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+  std::vector<std::string> plans;
+  EXPECT_EQ(forwarder.Plan(filing, EarlierPlans::kNone, &plans),
+            "Path not fit for a flow file: " + filing.file_path);
+  EXPECT_TRUE(plans.empty());
+  EXPECT_FALSE(fs::exists(Dir()));
+}
+
 // Serials follow the clock, above every serial the directory holds, and
 // a serial whose TIC or plan is there is not taken again.
 TEST_F(ForwarderTest, SerialsAreNeverTakenTwice) {
