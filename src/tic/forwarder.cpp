@@ -23,6 +23,10 @@ std::string NameOf(std::string_view path) {
   return std::string(path.substr(DirectoryPart(path).size()));
 }
 
+void ReportUnreadablePlan(Reporter& reporter, const std::string& path) {
+  reporter.LineAndLog('!', "Can not read forward plan " + path);
+}
+
 bool Exists(Host& host, const std::string& path) {
   DirEntry entry;
   return host.Stat(path, &entry) == kDosOk;
@@ -185,7 +189,7 @@ void Forwarder::Carry(const std::vector<std::string>& plans) {
     if (!ParseOutgoingName(NameOf(path), &name)) continue;
     ForwardPlan plan;
     if (Load(path, &plan) != Loaded::kOk) {
-      reporter_.LineAndLog('!', "Can not read forward plan " + path);
+      ReportUnreadablePlan(reporter_, path);
       continue;
     }
     CarryLoaded(path, name, plan);
@@ -201,7 +205,7 @@ void Forwarder::CarryLeftovers(const std::function<bool(const ForwardPlan&)>& un
       case Loaded::kOk:
         break;
       case Loaded::kUnreadable:
-        reporter_.LineAndLog('!', "Can not read forward plan " + path);
+        ReportUnreadablePlan(reporter_, path);
         continue;
       case Loaded::kDamaged:
         // Cut short while it was made: its filing was not finished and is
