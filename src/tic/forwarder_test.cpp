@@ -170,6 +170,32 @@ TEST_F(ForwarderTest, ABusyNodeWaitsForALaterRun) {
   EXPECT_EQ(t.TakeConsole(), "");
 }
 
+// A plan that cannot be read is said on the console and in the log and is
+// left as it is: a later try carries it.
+TEST_F(ForwarderTest, APlanThatCannotBeReadIsReportedAndKept) {
+  Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+  const std::vector<std::string> plans = Plan(forwarder, EarlierPlans::kNone);
+  ASSERT_THAT(plans, ElementsAre(Dir() + "6553f100.fwp"));
+  const std::string report = "Can not read forward plan " + plans[0];
+  t.host.FailNth(FaultHost::kOpen, 1, kDosAccessDenied);
+  forwarder.Carry(plans);
+  EXPECT_EQ(t.TakeConsole(), report + "\n");
+  EXPECT_THAT(t.log, Contains("! " + report));
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp"));
+  EXPECT_FALSE(fs::exists(Flow()));
+
+  t.log.clear();
+  t.host.FailNth(FaultHost::kOpen, 1, kDosAccessDenied);
+  forwarder.CarryLeftovers([](const ForwardPlan&) { return false; });
+  EXPECT_EQ(t.TakeConsole(), report + "\n");
+  EXPECT_THAT(t.log, Contains("! " + report));
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp"));
+
+  forwarder.CarryLeftovers([](const ForwardPlan&) { return false; });
+  EXPECT_EQ(t.TakeConsole(), "Fwd ...... FOO.ZIP to 2:5020/3\n");
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic"));
+}
+
 // What earlier runs left: a plan whose filing is still under way waits for
 // that filing; a plan cut short while it was made is removed; the rest is
 // carried, each once in a run.
