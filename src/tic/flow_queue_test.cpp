@@ -250,6 +250,17 @@ TEST_F(FlowQueueTest, FlagThatCannotBeMadeIsAFailure) {
   EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
 }
 
+TEST_F(FlowQueueTest, AStaleFlagThatCannotBeRemovedIsAFailure) {
+  dir_.Write("outb/139c0002.bsy", "999 pelmark\n");
+  host_.FailNth(FaultHost::kDelete, 1, kDosAccessDenied);
+  QueueResult result = Queue();
+  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
+  EXPECT_EQ(result.error, "Can not remove stale busy flag outb/139c0002.bsy");
+  EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), "999 pelmark\n");
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+  EXPECT_EQ(host_.slept_ms, 0);
+}
+
 // A process killed at the k-th changing call of a queue, for every k, and a
 // queue run after it: the flow file holds each line once and no flag stays.
 TEST_F(FlowQueueTest, KilledAtAnyChangingCallAndQueuedAgainGivesEachLineOnce) {
