@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -242,23 +243,35 @@ TEST_F(FlowQueueTest, AFailedWriteLeavesNoPartOfALine) {
   EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
 }
 
-TEST_F(FlowQueueTest, FlagThatCannotBeMadeIsAFailure) {
-  host_.FailNth(FaultHost::kCreateExclusive, 1, kDosAccessDenied);
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "Can not create busy flag outb/139c0002.bsy");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-}
-
-TEST_F(FlowQueueTest, AStaleFlagThatCannotBeRemovedIsAFailure) {
-  dir_.Write("outb/139c0002.bsy", "999 pelmark\n");
-  host_.FailNth(FaultHost::kDelete, 1, kDosAccessDenied);
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "Can not remove stale busy flag outb/139c0002.bsy");
-  EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), "999 pelmark\n");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-  EXPECT_EQ(host_.slept_ms, 0);
+TEST_F(FlowQueueTest, AFlagThatCannotBeMadeOrRemovedIsAFailure) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> flag;  // the flag there before, if any
+    FaultHost::Operation fails;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"cannot be made", std::nullopt, FaultHost::kCreateExclusive,
+       "Can not create busy flag outb/139c0002.bsy"},
+      {"stale, cannot be removed", "999 pelmark\n", FaultHost::kDelete,
+       "Can not remove stale busy flag outb/139c0002.bsy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.Sub("outb/139c0002.bsy"));
+    if (c.flag) dir_.Write("outb/139c0002.bsy", *c.flag);
+    host_.FailNth(c.fails, 1, kDosAccessDenied);
+    QueueResult result = Queue();
+    EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+    if (c.flag) {
+      EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), *c.flag);
+    } else {
+      EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+    }
+    EXPECT_EQ(host_.slept_ms, 0);
+  }
 }
 
 // A process killed at the k-th changing call of a queue, for every k, and a
