@@ -16,11 +16,6 @@ constexpr std::size_t kMaxFlagSize = 64;
 // followed by a new flag of someone else only when two runs race for it.
 constexpr int kMaxStaleRemovals = 3;
 
-std::string ParentDir(const std::string& path) {
-  std::size_t at = path.find_last_of("/\\");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 }  // namespace
 
 std::string BusyFlagText(int pid) { return DecimalText(pid) + " " + std::string(kFlagWord) + "\n"; }
@@ -67,7 +62,7 @@ BusyTake BusyFlag::Acquire(int wait_ms, int poll_ms, std::string* error) {
     if (made == kDosPathNotFound && !made_dir) {
       // A zone's or a point's directory that no mail has needed yet.
       made_dir = true;
-      if (MakeDirTree(host_, ParentDir(path_))) continue;
+      if (MakeDirTree(host_, DirectoryPart(path_))) continue;
     }
     if (made != kDosFileExists) {
       *error = "Can not create busy flag " + path_;

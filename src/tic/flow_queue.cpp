@@ -75,7 +75,7 @@ QueueResult AddLines(Host& host, const std::string& flow, std::string_view file_
   const std::string file_line = FileFlowLine(host.HostPath(file_path));
   const std::string tic_line = TicFlowLine(host.HostPath(tic_path));
   if (!FitsOnALine(file_line) || !FitsOnALine(tic_line)) {
-    return Failed("Path not fit for a flow file: " + std::string(file_path));
+    return Failed(UnfitForFlowError(file_path));
   }
 
   const bool exists = FileExists(host, flow);
@@ -98,6 +98,10 @@ QueueResult AddLines(Host& host, const std::string& flow, std::string_view file_
 }
 
 }  // namespace
+
+std::string UnfitForFlowError(std::string_view file_path) {
+  return "Path not fit for a flow file: " + std::string(file_path);
+}
 
 std::string FileFlowLine(std::string_view file_host_path) { return std::string(file_host_path); }
 

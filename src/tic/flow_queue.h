@@ -46,6 +46,10 @@ struct QueueResult {
 QueueResult QueueForward(Host& host, const FlowQueueSettings& settings, const FtnAddress& node,
                          std::string_view file_path, std::string_view tic_path);
 
+// The error of a forward of `file_path`, a path that no flow file's line can
+// hold (it holds a line end).
+std::string UnfitForFlowError(std::string_view file_path);
+
 // The two lines QueueForward adds (without line ends), from host paths.
 std::string FileFlowLine(std::string_view file_host_path);
 std::string TicFlowLine(std::string_view tic_host_path);

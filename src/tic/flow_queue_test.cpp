@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -134,6 +135,18 @@ TEST_F(FlowQueueTest, AMissingFileIsNotQueued) {
   EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
 }
 
+// A name with a line end would give the mailer two lines, neither of them
+// the file: nothing is queued and the error names the path.
+TEST_F(FlowQueueTest, APathWithALineEndIsNotQueued) {
+  dir_.Write("files/nodelist/NODE\nLIST.Z23", "nodelist");
+  QueueResult result =
+      QueueForward(host_, settings_, b_, "files/nodelist/NODE\nLIST.Z23", "ticout/pm000001.tic");
+  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
+  EXPECT_EQ(result.error, "Path not fit for a flow file: files/nodelist/NODE\nLIST.Z23");
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+}
+
 TEST_F(FlowQueueTest, MakesTheDirectoriesOfOtherZonesAndOfPoints) {
   ASSERT_EQ(Queue({1, 0x100, 0x20, 0, ""}, tic_).outcome, QueueOutcome::kQueued);
   EXPECT_EQ(Flow("outb.001/01000020.flo"), FileLine() + TicLine(tic_));
@@ -230,12 +243,35 @@ TEST_F(FlowQueueTest, AFailedWriteLeavesNoPartOfALine) {
   EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
 }
 
-TEST_F(FlowQueueTest, FlagThatCannotBeMadeIsAFailure) {
-  host_.FailNth(FaultHost::kCreateExclusive, 1, kDosAccessDenied);
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "Can not create busy flag outb/139c0002.bsy");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+TEST_F(FlowQueueTest, AFlagThatCannotBeMadeOrRemovedIsAFailure) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> flag;  // the flag there before, if any
+    FaultHost::Operation fails;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"cannot be made", std::nullopt, FaultHost::kCreateExclusive,
+       "Can not create busy flag outb/139c0002.bsy"},
+      {"stale, cannot be removed", "999 pelmark\n", FaultHost::kDelete,
+       "Can not remove stale busy flag outb/139c0002.bsy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_.Sub("outb/139c0002.bsy"));
+    if (c.flag) dir_.Write("outb/139c0002.bsy", *c.flag);
+    host_.FailNth(c.fails, 1, kDosAccessDenied);
+    QueueResult result = Queue();
+    EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
+    if (c.flag) {
+      EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), *c.flag);
+    } else {
+      EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+    }
+    EXPECT_EQ(host_.slept_ms, 0);
+  }
 }
 
 // A process killed at the k-th changing call of a queue, for every k, and a

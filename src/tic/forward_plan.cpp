@@ -5,6 +5,7 @@
 
 #include "tic/outgoing_tic.h"
 #include "util/format.h"
+#include "util/text.h"
 
 namespace orvane {
 
@@ -48,8 +49,6 @@ bool ParseNumber(std::string_view text, int64_t* number) {
 
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string PlanPath(std::string_view dir, uint32_t serial, PlanStage stage) {
@@ -65,12 +64,12 @@ bool ParseOutgoingName(std::string_view name, OutgoingName* out) {
   uint32_t serial = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     // The host finds names case-blind; the program writes them in lower case.
-    const char c = Lower(name[i]);
+    const char c = LowCaseChar(name[i]);
     if (!IsLowerHex(c)) return false;
     serial = serial * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
   }
-  std::string extension;
-  for (char c : name.substr(9)) extension.push_back(Lower(c));
+  std::string extension(name.substr(9));
+  LowCaseInPlace(extension);
   OutgoingName parsed;
   parsed.serial = serial;
   if (extension == "tic") {

@@ -23,6 +23,10 @@ std::string NameOf(std::string_view path) {
   return std::string(path.substr(DirectoryPart(path).size()));
 }
 
+void ReportUnreadablePlan(Reporter& reporter, const std::string& path) {
+  reporter.LineAndLog('!', "Can not read forward plan " + path);
+}
+
 bool Exists(Host& host, const std::string& path) {
   DirEntry entry;
   return host.Stat(path, &entry) == kDosOk;
@@ -125,7 +129,7 @@ std::string Forwarder::Plan(const FiledForward& filing, EarlierPlans earlier,
     ForwardPlan plan{target.address, filing.file_path, filing.source_tic, filing.source_proof,
                      ForwardTicText(ForwardTicLines(source, target, targets))};
     std::string text;
-    if (!PlanText(plan, &text)) return "Path not fit for a flow file: " + filing.file_path;
+    if (!PlanText(plan, &text)) return UnfitForFlowError(filing.file_path);
     std::string path;
     std::string error = MakePlanFile(text, &path);
     if (!error.empty()) return error;
@@ -185,7 +189,7 @@ void Forwarder::Carry(const std::vector<std::string>& plans) {
     if (!ParseOutgoingName(NameOf(path), &name)) continue;
     ForwardPlan plan;
     if (Load(path, &plan) != Loaded::kOk) {
-      reporter_.LineAndLog('!', "Can not read forward plan " + path);
+      ReportUnreadablePlan(reporter_, path);
       continue;
     }
     CarryLoaded(path, name, plan);
@@ -201,7 +205,7 @@ void Forwarder::CarryLeftovers(const std::function<bool(const ForwardPlan&)>& un
       case Loaded::kOk:
         break;
       case Loaded::kUnreadable:
-        reporter_.LineAndLog('!', "Can not read forward plan " + path);
+        ReportUnreadablePlan(reporter_, path);
         continue;
       case Loaded::kDamaged:
         // Cut short while it was made: its filing was not finished and is

@@ -94,6 +94,18 @@ TEST_F(ForwarderTest, PlannedThenWrittenThenQueued) {
   EXPECT_THAT(t.log, Contains("& Forward: FOO.ZIP to 2:5020/3"));
 }
 
+// A file whose path holds a line end could never be named in a flow file:
+// the filing gets no plan and says why.
+TEST_F(ForwarderTest, APathNoFlowFileCanHoldGetsNoPlan) {
+  filing.file_path = t.Path("FILES/NODES") + "/FOO\nZIP";
+  Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+  std::vector<std::string> plans;
+  EXPECT_EQ(forwarder.Plan(filing, EarlierPlans::kNone, &plans),
+            "Path not fit for a flow file: " + filing.file_path);
+  EXPECT_TRUE(plans.empty());
+  EXPECT_FALSE(fs::exists(Dir()));
+}
+
 // Serials follow the clock, above every serial the directory holds, and
 // a serial whose TIC or plan is there is not taken again.
 TEST_F(ForwarderTest, SerialsAreNeverTakenTwice) {
@@ -156,6 +168,79 @@ TEST_F(ForwarderTest, ABusyNodeWaitsForALaterRun) {
   // Met again, a queued forward adds nothing.
   later.CarryLeftovers([](const ForwardPlan&) { return false; });
   EXPECT_EQ(t.TakeConsole(), "");
+}
+
+// A plan that cannot be made stops the planning with the reason, so that
+// the filing is planned again in the next run.
+TEST_F(ForwarderTest, APlanThatCannotBeWrittenIsTheReason) {
+  Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+  t.host.FailNth(FaultHost::kCreateExclusive, 1, kDosAccessDenied);
+  std::vector<std::string> plans;
+  EXPECT_EQ(forwarder.Plan(filing, EarlierPlans::kNone, &plans),
+            "Can not write forward plan " + Dir() + "6553f100.fwp");
+  EXPECT_TRUE(plans.empty());
+}
+
+// A TIC that cannot be written, or a plan that cannot be moved on, leaves
+// the forward waiting where it stood, and a later try queues it once.
+TEST_F(ForwarderTest, AStepOfCarryingThatFailsWaitsForALaterTry) {
+  struct Case {
+    FaultHost::Operation fails;
+    std::vector<std::string> left;
+    std::string why;
+  };
+  const Case cases[] = {
+      {FaultHost::kCreateExclusive, {"6553f100.fwp"}, "can not write " + Dir() + "6553f100.tic"},
+      {FaultHost::kRename,
+       {"6553f100.fwp", "6553f100.tic"},
+       "can not rename " + Dir() + "6553f100.fwp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(Dir());
+    fs::remove_all(t.Path("outb"));
+    t.log.clear();
+    Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+    const std::vector<std::string> plans = Plan(forwarder, EarlierPlans::kNone);
+    t.host.FailNth(c.fails, 1, kDosAccessDenied);
+    forwarder.Carry(plans);
+    EXPECT_EQ(t.TakeConsole(), "Fwd ...... FOO.ZIP to 2:5020/3 waits: " + c.why + "\n");
+    EXPECT_THAT(t.log, Contains("! Forward: FOO.ZIP to 2:5020/3 waits: " + c.why));
+    EXPECT_EQ(Outgoing(), c.left);
+    EXPECT_FALSE(fs::exists(Flow()));
+
+    Forwarder later(t.host, hub, Dir(), t.reporter);
+    later.CarryLeftovers([](const ForwardPlan&) { return false; });
+    EXPECT_EQ(t.TakeConsole(), "Fwd ...... FOO.ZIP to 2:5020/3\n");
+    EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic"));
+    EXPECT_EQ(t.dir.Read("outb/139c0003.flo"), filing.file_path + "\n^" + Dir() + "6553f100.tic\n");
+  }
+}
+
+// A plan that cannot be read is said on the console and in the log and is
+// left as it is: a later try carries it.
+TEST_F(ForwarderTest, APlanThatCannotBeReadIsReportedAndKept) {
+  Forwarder forwarder(t.host, hub, Dir(), t.reporter);
+  const std::vector<std::string> plans = Plan(forwarder, EarlierPlans::kNone);
+  ASSERT_THAT(plans, ElementsAre(Dir() + "6553f100.fwp"));
+  const std::string report = "Can not read forward plan " + plans[0];
+  t.host.FailNth(FaultHost::kOpen, 1, kDosAccessDenied);
+  forwarder.Carry(plans);
+  EXPECT_EQ(t.TakeConsole(), report + "\n");
+  EXPECT_THAT(t.log, Contains("! " + report));
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp"));
+  EXPECT_FALSE(fs::exists(Flow()));
+
+  t.log.clear();
+  t.host.FailNth(FaultHost::kOpen, 1, kDosAccessDenied);
+  forwarder.CarryLeftovers([](const ForwardPlan&) { return false; });
+  EXPECT_EQ(t.TakeConsole(), report + "\n");
+  EXPECT_THAT(t.log, Contains("! " + report));
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.fwp"));
+
+  forwarder.CarryLeftovers([](const ForwardPlan&) { return false; });
+  EXPECT_EQ(t.TakeConsole(), "Fwd ...... FOO.ZIP to 2:5020/3\n");
+  EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic"));
 }
 
 // What earlier runs left: a plan whose filing is still under way waits for

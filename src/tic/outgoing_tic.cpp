@@ -6,15 +6,6 @@
 
 namespace orvane {
 
-namespace {
-
-std::string DirOf(std::string_view path) {
-  std::size_t at = path.find_last_of("/\\");
-  return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
-}
-
-}  // namespace
-
 std::string OutgoingTicName(uint32_t serial) {
   char name[16];
   std::snprintf(name, sizeof(name), "%08x.tic", static_cast<unsigned>(serial));
@@ -23,7 +14,7 @@ std::string OutgoingTicName(uint32_t serial) {
 
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {
   DosError error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
-  if (error == kDosPathNotFound && MakeDirTree(host, DirOf(path))) {
+  if (error == kDosPathNotFound && MakeDirTree(host, DirectoryPart(path))) {
     error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
   }
   return error == kDosFileExists ? kDosOk : error;
