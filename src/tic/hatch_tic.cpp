@@ -2,7 +2,6 @@
 
 #include "tic/crc32.h"
 #include "tic/tic_fields.h"
-#include "tic/tic_reader.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/text.h"
@@ -23,17 +22,6 @@ HatchResult Refused(HatchOutcome outcome, std::string error) {
 }
 
 }  // namespace
-
-HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string_view tic_name,
-                             const FtnAddress& address) {
-  std::string dir(hatch_dir);
-  AddBackslash(dir);
-  KeywordList sysop;
-  if (!ReadTic(host, sysop, dir + std::string(tic_name))) {
-    return Refused(HatchOutcome::kUnreadable, "Can not read " + dir + std::string(tic_name));
-  }
-  return CompleteHatch(host, sysop, dir, address, {});
-}
 
 HatchResult CompleteHatch(Host& host, const KeywordList& sysop, std::string_view hatch_dir,
                           const FtnAddress& address, std::string_view moved_file) {

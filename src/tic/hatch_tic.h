@@ -17,14 +17,13 @@ namespace orvane {
 
 enum class HatchOutcome {
   kReady,        // `tic` is complete; the file is there
-  kUnreadable,   // the TIC cannot be read
   kNoArea,       // no Area line, or an empty one
   kBadFileName,  // no File line, or a name that cannot be filed as it stands
   kFileMissing,  // the file is not in the hatch directory (or cannot be read)
 };
 
 struct HatchResult {
-  HatchOutcome outcome = HatchOutcome::kUnreadable;
+  HatchOutcome outcome = HatchOutcome::kNoArea;
   std::string error;      // the error line for the log and badfiles; empty when ready
   KeywordList tic;        // the completed TIC, when ready
   std::string file_name;  // the name as the pipeline files it (8.3 names upper case)
@@ -33,16 +32,13 @@ struct HatchResult {
   uint32_t crc = 0;
 };
 
-// Reads `hatch_dir` + `tic_name` and completes it for `address`. Origin,
-// From, Size and Crc lines of the sysop's TIC are replaced; every other line
-// is kept. A name longer than a file system takes, with a directory part,
-// or of a list or a TIC is refused: it could name another file of the sysop's
-// or none.
-HatchResult CompleteHatchTic(Host& host, std::string_view hatch_dir, std::string_view tic_name,
-                             const FtnAddress& address);
-// The same for the sysop's TIC read into `sysop`. `moved_file`, when not
-// empty, is where a filing that an earlier run left unfinished has moved
-// the file out of the hatch directory: size and CRC are taken there.
+// Completes the sysop's TIC, read into `sysop`, for `address`. Origin,
+// From, Size and Crc lines are replaced; every other line is kept. A name
+// longer than a file system takes, with a directory part, or of a list or a
+// TIC is refused: it could name another file of the sysop's or none.
+// `moved_file`, when not empty, is where a filing that an earlier run left
+// unfinished has moved the file out of the hatch directory: size and CRC are
+// taken there.
 HatchResult CompleteHatch(Host& host, const KeywordList& sysop, std::string_view hatch_dir,
                           const FtnAddress& address, std::string_view moved_file);
 

@@ -9,6 +9,7 @@
 #include "platform/posix_host.h"
 #include "support/fault_host.h"
 #include "support/scratch_dir.h"
+#include "tic/tic_reader.h"
 
 namespace orvane {
 namespace {
@@ -21,8 +22,11 @@ class HatchTicTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(host_.ChangeDir(dir_.path().string()), kDosOk); }
 
-  HatchResult Complete(const std::string& tic_name = "NEW.TIC") {
-    return CompleteHatchTic(host_, "hatch", tic_name, kOwn);
+  // The sysop's TIC as the run reads it, completed.
+  HatchResult Complete() {
+    KeywordList sysop;
+    EXPECT_TRUE(ReadTic(host_, sysop, "hatch/NEW.TIC").opened);
+    return CompleteHatch(host_, sysop, "hatch", kOwn, {});
   }
 
   ScratchDir dir_;
@@ -89,7 +93,6 @@ TEST_F(HatchTicTest, WhatCannotBeHatchedChangesNothing) {
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.tic.entries().size(), 0u);
   }
-  EXPECT_EQ(Complete("GONE.TIC").outcome, HatchOutcome::kUnreadable);
   EXPECT_EQ(host_.changing_calls(), 0);
   EXPECT_EQ(dir_.Read("hatch/OTHER.ZIP"), "another file of the sysop");
 }
