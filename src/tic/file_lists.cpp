@@ -205,10 +205,8 @@ bool FileLists::EntryLines(std::string_view file_name, const Description& descri
                            std::vector<std::string>* lines) const {
   if (description.source == Description::Source::kText) {
     const std::string& text = description.text();
-    const CutGraph& cutgraph = settings_.cutgraph;
-    bool dropped = (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
     lines->push_back(ListEntryHead(file_name));
-    if (!dropped) lines->back().append(text);
+    if (!CutgraphDropsText(settings_.cutgraph, text)) lines->back().append(text);
     return true;
   }
   if (!description.readable) return false;
