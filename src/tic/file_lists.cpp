@@ -150,6 +150,17 @@ void FileLists::RememberAfterAppend(const std::string& key, std::string_view lis
   lists_[key] = std::move(record);
 }
 
+void FileLists::WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
+                           const std::vector<std::string>& lines, KnownList* record) {
+  const LineRule rule(settings_.longdescstr);
+  for (const std::string& line : lines) {
+    list.WriteLine(line);
+    if (record != nullptr) NoteLine(rule, line, record);
+  }
+  if (record != nullptr) RememberAfterAppend(key, list_path, list, std::move(*record));
+  list.Close();
+}
+
 void FileLists::AppendLines(std::string_view list_path, const std::vector<std::string>& lines) {
   const std::string memory_key = MemoryKey(list_path);
   TextWriter list(host_);
@@ -158,13 +169,7 @@ void FileLists::AppendLines(std::string_view list_path, const std::vector<std::s
     return;
   }
   KnownList* record = RecordAtAppend(memory_key, list_path, list);
-  const LineRule rule(settings_.longdescstr);
-  for (const std::string& line : lines) {
-    list.WriteLine(line);
-    if (record != nullptr) NoteLine(rule, line, record);
-  }
-  if (record != nullptr) RememberAfterAppend(memory_key, list_path, list, std::move(*record));
-  list.Close();
+  WriteEntry(list, memory_key, list_path, lines, record);
 }
 
 void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_path) {
@@ -239,13 +244,7 @@ bool FileLists::AddEntryToKnownList(std::string_view file_name, const Descriptio
     return false;
   }
   KnownList record = std::move(known->second);
-  const LineRule rule(settings_.longdescstr);
-  for (const std::string& line : lines) {
-    list.WriteLine(line);
-    NoteLine(rule, line, &record);
-  }
-  RememberAfterAppend(memory_key, list_path, list, std::move(record));
-  list.Close();
+  WriteEntry(list, memory_key, list_path, lines, &record);
   return true;
 }
 

@@ -89,6 +89,10 @@ class FileLists {
   KnownList* RecordAtAppend(const std::string& key, std::string_view list_path, TextWriter& list);
   void RememberAfterAppend(const std::string& key, std::string_view list_path, TextWriter& list,
                            KnownList record);
+  // Writes the entry's lines to the open list and closes it; a record (or
+  // null) notes the lines and takes the list's new size and stamp.
+  void WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
+                  const std::vector<std::string>& lines, KnownList* record);
   void AppendLines(std::string_view list_path, const std::vector<std::string>& lines);
   // The entry's lines; false for a description file that could not be read.
   bool EntryLines(std::string_view file_name, const Description& description,
