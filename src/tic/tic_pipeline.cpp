@@ -45,36 +45,34 @@ std::string NameOf(std::string_view path) {
 
 }  // namespace
 
+void TicPipeline::MoveToBadfiles(const std::string& dir, std::string_view name) {
+  const std::string bad_path = settings_.badfiles + std::string(name);
+  EraseFile(host_, bad_path);
+  MoveFile(host_, dir + std::string(name), bad_path, MoveTarget::kMustBeNew);
+}
+
 // A TIC whose file is missing goes alone to badfiles, or is deleted.
 void TicPipeline::RejectTicAlone(const std::string& inbound, std::string_view tic_name) {
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string& bad = settings_.badfiles;
-  if (bad.empty()) {
-    EraseFile(host_, tic_path);
+  if (settings_.badfiles.empty()) {
+    EraseFile(host_, inbound + std::string(tic_name));
     return;
   }
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+  MoveToBadfiles(inbound, tic_name);
 }
 
 // A TIC whose file is damaged goes with its file to badfiles, or both are
 // deleted.
 void TicPipeline::RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
                                    const std::string& file_name) {
-  const std::string& bad = settings_.badfiles;
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string file_path = inbound + file_name;
-  if (bad.empty()) {
-    EraseFile(host_, file_path);
-    EraseFile(host_, tic_path);
+  if (settings_.badfiles.empty()) {
+    EraseFile(host_, inbound + file_name);
+    EraseFile(host_, inbound + std::string(tic_name));
     return;
   }
   // The file goes first: a run that stops between the two moves leaves the
   // TIC behind, and the next run sends it after its file.
-  EraseFile(host_, bad + file_name);
-  MoveFile(host_, file_path, bad + file_name, MoveTarget::kMustBeNew);
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+  MoveToBadfiles(inbound, file_name);
+  MoveToBadfiles(inbound, tic_name);
 }
 
 // A TIC that cannot be filed goes to badfiles with its file when the file is
@@ -452,11 +450,7 @@ bool TicPipeline::CompleteHatched(KeywordList& tic, const std::string& hatch,
 }
 
 void TicPipeline::RejectHatchTic(const std::string& hatch, std::string_view tic_name) {
-  const std::string& bad = settings_.badfiles;
-  if (bad.empty()) return;
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, hatch + std::string(tic_name), bad + std::string(tic_name),
-           MoveTarget::kMustBeNew);
+  if (!settings_.badfiles.empty()) MoveToBadfiles(hatch, tic_name);
 }
 
 bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,

@@ -156,6 +156,8 @@ class TicPipeline {
   void CarryLeftoverForwards(
       const std::vector<std::pair<std::string, const FilingJournal*>>& journals);
 
+  // Moves `dir` + `name` into badfiles, over a file of that name there.
+  void MoveToBadfiles(const std::string& dir, std::string_view name);
   void RejectTicAlone(const std::string& inbound, std::string_view tic_name);
   void RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
                         const std::string& file_name);
