@@ -39,8 +39,7 @@ bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
 
 // The name part of a path.
 std::string NameOf(std::string_view path) {
-  std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+  return std::string(path.substr(DirectoryPart(path).size()));
 }
 
 }  // namespace
