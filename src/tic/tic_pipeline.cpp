@@ -389,12 +389,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       tic_proof = read.proof.readable() ? read.proof : ProofOf(host_, tic_path);
     FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof, area_file,
                         file_proof};
-    if (!file_proof.readable() || !tic_proof.readable() || !journal.Put(moving)) {
-      reporter_.Error("Error moving file...");
-      return;
-    }
-    if (!MoveIntoArea(host_, file_path, area_file)) {
-      journal.Remove(tic_name);
+    const bool recorded = file_proof.readable() && tic_proof.readable() && journal.Put(moving);
+    if (!recorded || !MoveIntoArea(host_, file_path, area_file)) {
+      if (recorded) journal.Remove(tic_name);
       reporter_.Error("Error moving file...");
       return;
     }
