@@ -31,15 +31,19 @@ FileLists::KnownList* FileLists::ValidRecord(const std::string& key, const DirEn
   return &it->second;
 }
 
+void FileLists::Keep(const std::string& key, const DirEntry& entry, KnownList record) {
+  record.size = entry.size;
+  record.stamp = entry.stamp;
+  lists_[key] = std::move(record);
+}
+
 void FileLists::Remember(const std::string& key, std::string_view list_path, KnownList record) {
   DirEntry entry;
   if (host_.Stat(list_path, &entry) != kDosOk) {
     lists_.erase(key);
     return;
   }
-  record.size = entry.size;
-  record.stamp = entry.stamp;
-  lists_[key] = std::move(record);
+  Keep(key, entry, std::move(record));
 }
 
 // Notes one line as it will be read back in a record.
@@ -145,9 +149,7 @@ void FileLists::RememberAfterAppend(const std::string& key, std::string_view lis
     Remember(key, list_path, std::move(record));
     return;
   }
-  record.size = entry.size;
-  record.stamp = entry.stamp;
-  lists_[key] = std::move(record);
+  Keep(key, entry, std::move(record));
 }
 
 void FileLists::WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
@@ -201,9 +203,7 @@ void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_pa
     case Scanned::kAsItIs:
       break;
   }
-  scanned.size = entry.size;
-  scanned.stamp = entry.stamp;
-  lists_[memory_key] = std::move(scanned);
+  Keep(memory_key, entry, std::move(scanned));
 }
 
 bool FileLists::EntryLines(std::string_view file_name, const Description& description,

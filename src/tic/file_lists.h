@@ -79,6 +79,9 @@ class FileLists {
 
   std::string MemoryKey(std::string_view list_path);
   KnownList* ValidRecord(const std::string& key, const DirEntry& entry);
+  // Keeps the record as that of the list with `entry`'s size and stamp;
+  // Remember takes them from the list on disk (forgetting a list gone).
+  void Keep(const std::string& key, const DirEntry& entry, KnownList record);
   void Remember(const std::string& key, std::string_view list_path, KnownList record);
   void NoteLine(const LineRule& rule, std::string_view line, KnownList* record);
   enum class Scanned { kUnreadable, kNeedsRewrite, kAsItIs };
