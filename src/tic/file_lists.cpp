@@ -5,7 +5,6 @@
 #include "tic/desc_clean.h"
 #include "tic/long_names.h"
 #include "util/files.h"
-#include "util/runtime_error.h"
 #include "util/text.h"
 #include "util/text_file.h"
 

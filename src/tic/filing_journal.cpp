@@ -7,7 +7,6 @@
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
-#include "util/text.h"
 #include "util/text_file.h"
 
 namespace orvane {

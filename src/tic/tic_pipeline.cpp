@@ -16,7 +16,6 @@
 #include "util/file_move.h"
 #include "util/files.h"
 #include "util/format.h"
-#include "util/text.h"
 
 namespace orvane {
 
