@@ -407,12 +407,7 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   ScanHatch(hatch_journal);
   FilingJournal journal(host_, FilingJournalPath(station_.program_dir, station_.program_name));
   journal.Load(inbound);
-  NameList tics;
-  host_.FindFileNames(inbound + "*.tic", kAttrArchive, &tics);
-  for (std::size_t i = 0; i < tics.size(); ++i) {
-    ProcessTic(journal, inbound, tics[i]);
-    reporter_.console().Flush();
-  }
+  ProcessTics(journal, inbound, TicOrigin::kInbound);
   CarryLeftoverForwards({{inbound, &journal}, {settings_.hub.hatch, &hatch_journal}});
   journal.Finish();
   hatch_journal.Finish();
@@ -422,10 +417,14 @@ void TicPipeline::ScanHatch(FilingJournal& journal) {
   const std::string& hatch = settings_.hub.hatch;
   if (hatch.empty()) return;
   journal.Load(hatch);
-  std::vector<DirEntry> tics;
-  host_.FindFiles(hatch + "*.tic", kAttrArchive, &tics);
-  for (const DirEntry& entry : tics) {
-    ProcessTic(journal, hatch, entry.name, TicOrigin::kHatch);
+  ProcessTics(journal, hatch, TicOrigin::kHatch);
+}
+
+void TicPipeline::ProcessTics(FilingJournal& journal, const std::string& dir, TicOrigin origin) {
+  NameList tics;
+  host_.FindFileNames(dir + "*.tic", kAttrArchive, &tics);
+  for (std::size_t i = 0; i < tics.size(); ++i) {
+    ProcessTic(journal, dir, tics[i], origin);
     reporter_.console().Flush();
   }
 }

@@ -137,6 +137,9 @@ class TicPipeline {
 
   // Every TIC of the hatch directory, with the journal of its filings.
   void ScanHatch(FilingJournal& journal);
+  // Every "*.tic" among the ordinary files of `dir` (ending with a
+  // separator), in the order the host lists them, taken by name alone.
+  void ProcessTics(FilingJournal& journal, const std::string& dir, TicOrigin origin);
   // Completes a hatch TIC read into `tic` for this station: true with `tic`
   // the completed TIC; false when it cannot be filed, after its lines and
   // the error were shown and it went to badfiles.
