@@ -170,6 +170,23 @@ TEST_F(PipelineResumeTest, AFailedMoveTakesItsRecordBack) {
   EXPECT_EQ(Recorded(), nullptr);
 }
 
+// A read-only file of the same name in the area is not replaced, as DOS
+// would not delete it: the new file and its TIC stay in the inbound, and no
+// filing is left recorded.
+TEST_F(PipelineResumeTest, AReadOnlyAreaFileOfTheSameNameIsNotReplaced) {
+  t.dir.Write("IN/FOO.TIC", kTic);
+  t.dir.Write("IN/FOO.ZIP", kFile);
+  t.dir.Write("FILES/NODES/FOO.ZIP", "the old file");
+  ASSERT_EQ(t.host.SetReadOnly(AreaFile(), true), kDosOk);
+  Process();
+  EXPECT_NE(t.TakeConsole().find("Error moving file...\n\n"), std::string::npos);
+  EXPECT_EQ(t.dir.Read("FILES/NODES/FOO.ZIP"), "the old file");
+  EXPECT_EQ(t.dir.Read("IN/FOO.ZIP"), kFile);
+  EXPECT_TRUE(t.dir.Exists("IN/FOO.TIC"));
+  EXPECT_EQ(t.stats.files_done, 0);
+  EXPECT_EQ(Recorded(), nullptr);
+}
+
 // A TIC that cannot be filed goes to badfiles with its file when it came
 // from a sender; the sysop's hatched TIC goes alone, and the file stays.
 TEST_F(PipelineResumeTest, ARejectedTicTakesItsFileAlongUnlessHatched) {
