@@ -278,11 +278,7 @@ __attribute__((target("pclmul,avx512f,vpclmulqdq"))) uint32_t Crc32Vpclmul512(ui
 #else  // no carry-less multiply in this build: the table code stands in
 
 bool CpuHasPclmul() { return false; }
-bool CpuHasVpclmul256() {
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("avx2") &&
-         __builtin_cpu_supports("vpclmulqdq");
-}
-
+bool CpuHasVpclmul256() { return false; }
 bool CpuHasVpclmul512() { return false; }
 
 uint32_t Crc32Pclmul(uint32_t crc_register, const void* bytes, std::size_t size) {

@@ -86,6 +86,10 @@ bool HasLetter(std::string_view text) {
   return false;
 }
 
+bool CutgraphDropsText(const CutGraph& cutgraph, std::string_view text) {
+  return (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
+}
+
 bool MatchesCutLine(const Settings& settings, std::string_view text) {
   for (const std::string& cut : settings.cutlines) {
     if (!cut.empty() && text.find(cut) != std::string_view::npos) return true;

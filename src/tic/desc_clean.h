@@ -28,6 +28,9 @@ std::string CutRuns(std::string_view text);
 std::string SqueezeSpaces(std::string_view text);
 // True when a character of the text is a letter.
 bool HasLetter(std::string_view text);
+// True when cutgraph's SPC (a blank text) or NOTXT (no letter) drops a
+// description text, or a piece of one.
+bool CutgraphDropsText(const CutGraph& cutgraph, std::string_view text);
 // True when the text contains one of the cutlines texts, case exact.
 bool MatchesCutLine(const Settings& settings, std::string_view text);
 

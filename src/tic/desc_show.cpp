@@ -8,16 +8,12 @@ namespace orvane {
 
 namespace {
 
-bool SkippedPiece(const CutGraph& cutgraph, std::string_view piece) {
-  return (cutgraph.spc && TrimCopy(piece).empty()) || (cutgraph.notxt && !HasLetter(piece));
-}
-
 // Calls `write` with each piece of the text that the cutgraph rules keep.
 template <typename Write>
 void ForKeptPieces(const CutGraph& cutgraph, std::string_view text, std::size_t width,
                    Write write) {
   for (const std::string& piece : DescPieces(text, width)) {
-    if (!SkippedPiece(cutgraph, piece)) write(piece);
+    if (!CutgraphDropsText(cutgraph, piece)) write(piece);
   }
 }
 

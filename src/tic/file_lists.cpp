@@ -5,7 +5,6 @@
 #include "tic/desc_clean.h"
 #include "tic/long_names.h"
 #include "util/files.h"
-#include "util/runtime_error.h"
 #include "util/text.h"
 #include "util/text_file.h"
 
@@ -31,15 +30,19 @@ FileLists::KnownList* FileLists::ValidRecord(const std::string& key, const DirEn
   return &it->second;
 }
 
+void FileLists::Keep(const std::string& key, const DirEntry& entry, KnownList record) {
+  record.size = entry.size;
+  record.stamp = entry.stamp;
+  lists_[key] = std::move(record);
+}
+
 void FileLists::Remember(const std::string& key, std::string_view list_path, KnownList record) {
   DirEntry entry;
   if (host_.Stat(list_path, &entry) != kDosOk) {
     lists_.erase(key);
     return;
   }
-  record.size = entry.size;
-  record.stamp = entry.stamp;
-  lists_[key] = std::move(record);
+  Keep(key, entry, std::move(record));
 }
 
 // Notes one line as it will be read back in a record.
@@ -145,9 +148,18 @@ void FileLists::RememberAfterAppend(const std::string& key, std::string_view lis
     Remember(key, list_path, std::move(record));
     return;
   }
-  record.size = entry.size;
-  record.stamp = entry.stamp;
-  lists_[key] = std::move(record);
+  Keep(key, entry, std::move(record));
+}
+
+void FileLists::WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
+                           const std::vector<std::string>& lines, KnownList* record) {
+  const LineRule rule(settings_.longdescstr);
+  for (const std::string& line : lines) {
+    list.WriteLine(line);
+    if (record != nullptr) NoteLine(rule, line, record);
+  }
+  if (record != nullptr) RememberAfterAppend(key, list_path, list, std::move(*record));
+  list.Close();
 }
 
 void FileLists::AppendLines(std::string_view list_path, const std::vector<std::string>& lines) {
@@ -158,13 +170,7 @@ void FileLists::AppendLines(std::string_view list_path, const std::vector<std::s
     return;
   }
   KnownList* record = RecordAtAppend(memory_key, list_path, list);
-  const LineRule rule(settings_.longdescstr);
-  for (const std::string& line : lines) {
-    list.WriteLine(line);
-    if (record != nullptr) NoteLine(rule, line, record);
-  }
-  if (record != nullptr) RememberAfterAppend(memory_key, list_path, list, std::move(*record));
-  list.Close();
+  WriteEntry(list, memory_key, list_path, lines, record);
 }
 
 void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_path) {
@@ -196,19 +202,15 @@ void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_pa
     case Scanned::kAsItIs:
       break;
   }
-  scanned.size = entry.size;
-  scanned.stamp = entry.stamp;
-  lists_[memory_key] = std::move(scanned);
+  Keep(memory_key, entry, std::move(scanned));
 }
 
 bool FileLists::EntryLines(std::string_view file_name, const Description& description,
                            std::vector<std::string>* lines) const {
   if (description.source == Description::Source::kText) {
     const std::string& text = description.text();
-    const CutGraph& cutgraph = settings_.cutgraph;
-    bool dropped = (cutgraph.spc && TrimCopy(text).empty()) || (cutgraph.notxt && !HasLetter(text));
     lines->push_back(ListEntryHead(file_name));
-    if (!dropped) lines->back().append(text);
+    if (!CutgraphDropsText(settings_.cutgraph, text)) lines->back().append(text);
     return true;
   }
   if (!description.readable) return false;
@@ -241,13 +243,7 @@ bool FileLists::AddEntryToKnownList(std::string_view file_name, const Descriptio
     return false;
   }
   KnownList record = std::move(known->second);
-  const LineRule rule(settings_.longdescstr);
-  for (const std::string& line : lines) {
-    list.WriteLine(line);
-    NoteLine(rule, line, &record);
-  }
-  RememberAfterAppend(memory_key, list_path, list, std::move(record));
-  list.Close();
+  WriteEntry(list, memory_key, list_path, lines, &record);
   return true;
 }
 

@@ -79,6 +79,9 @@ class FileLists {
 
   std::string MemoryKey(std::string_view list_path);
   KnownList* ValidRecord(const std::string& key, const DirEntry& entry);
+  // Keeps the record as that of the list with `entry`'s size and stamp;
+  // Remember takes them from the list on disk (forgetting a list gone).
+  void Keep(const std::string& key, const DirEntry& entry, KnownList record);
   void Remember(const std::string& key, std::string_view list_path, KnownList record);
   void NoteLine(const LineRule& rule, std::string_view line, KnownList* record);
   enum class Scanned { kUnreadable, kNeedsRewrite, kAsItIs };
@@ -89,6 +92,10 @@ class FileLists {
   KnownList* RecordAtAppend(const std::string& key, std::string_view list_path, TextWriter& list);
   void RememberAfterAppend(const std::string& key, std::string_view list_path, TextWriter& list,
                            KnownList record);
+  // Writes the entry's lines to the open list and closes it; a record (or
+  // null) notes the lines and takes the list's new size and stamp.
+  void WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
+                  const std::vector<std::string>& lines, KnownList* record);
   void AppendLines(std::string_view list_path, const std::vector<std::string>& lines);
   // The entry's lines; false for a description file that could not be read.
   bool EntryLines(std::string_view file_name, const Description& description,

@@ -7,7 +7,6 @@
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
-#include "util/text.h"
 #include "util/text_file.h"
 
 namespace orvane {
@@ -17,14 +16,12 @@ namespace {
 // Names may hold any byte; blanks, line ends, high bytes and '%' are
 // written as %XX, so that a line is words of printable characters.
 std::string Escaped(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte >= 127 || c == '%') {
       out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      out += HexByte(byte);
     } else {
       out += c;
     }

@@ -16,7 +16,6 @@
 #include "util/file_move.h"
 #include "util/files.h"
 #include "util/format.h"
-#include "util/text.h"
 
 namespace orvane {
 
@@ -39,42 +38,39 @@ bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
 
 // The name part of a path.
 std::string NameOf(std::string_view path) {
-  std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+  return std::string(path.substr(DirectoryPart(path).size()));
 }
 
 }  // namespace
 
+void TicPipeline::MoveToBadfiles(const std::string& dir, std::string_view name) {
+  const std::string bad_path = settings_.badfiles + std::string(name);
+  EraseFile(host_, bad_path);
+  MoveFile(host_, dir + std::string(name), bad_path, MoveTarget::kMustBeNew);
+}
+
 // A TIC whose file is missing goes alone to badfiles, or is deleted.
 void TicPipeline::RejectTicAlone(const std::string& inbound, std::string_view tic_name) {
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string& bad = settings_.badfiles;
-  if (bad.empty()) {
-    EraseFile(host_, tic_path);
+  if (settings_.badfiles.empty()) {
+    EraseFile(host_, inbound + std::string(tic_name));
     return;
   }
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+  MoveToBadfiles(inbound, tic_name);
 }
 
 // A TIC whose file is damaged goes with its file to badfiles, or both are
 // deleted.
 void TicPipeline::RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
                                    const std::string& file_name) {
-  const std::string& bad = settings_.badfiles;
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string file_path = inbound + file_name;
-  if (bad.empty()) {
-    EraseFile(host_, file_path);
-    EraseFile(host_, tic_path);
+  if (settings_.badfiles.empty()) {
+    EraseFile(host_, inbound + file_name);
+    EraseFile(host_, inbound + std::string(tic_name));
     return;
   }
   // The file goes first: a run that stops between the two moves leaves the
   // TIC behind, and the next run sends it after its file.
-  EraseFile(host_, bad + file_name);
-  MoveFile(host_, file_path, bad + file_name, MoveTarget::kMustBeNew);
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, tic_path, bad + std::string(tic_name), MoveTarget::kMustBeNew);
+  MoveToBadfiles(inbound, file_name);
+  MoveToBadfiles(inbound, tic_name);
 }
 
 // A TIC that cannot be filed goes to badfiles with its file when the file is
@@ -392,12 +388,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       tic_proof = read.proof.readable() ? read.proof : ProofOf(host_, tic_path);
     FilingRecord moving{FilingRecord::Stage::kMoving, std::string(tic_name), tic_proof, area_file,
                         file_proof};
-    if (!file_proof.readable() || !tic_proof.readable() || !journal.Put(moving)) {
-      reporter_.Error("Error moving file...");
-      return;
-    }
-    if (!MoveIntoArea(host_, file_path, area_file)) {
-      journal.Remove(tic_name);
+    const bool recorded = file_proof.readable() && tic_proof.readable() && journal.Put(moving);
+    if (!recorded || !MoveIntoArea(host_, file_path, area_file)) {
+      if (recorded) journal.Remove(tic_name);
       reporter_.Error("Error moving file...");
       return;
     }
@@ -414,12 +407,7 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   ScanHatch(hatch_journal);
   FilingJournal journal(host_, FilingJournalPath(station_.program_dir, station_.program_name));
   journal.Load(inbound);
-  NameList tics;
-  host_.FindFileNames(inbound + "*.tic", kAttrArchive, &tics);
-  for (std::size_t i = 0; i < tics.size(); ++i) {
-    ProcessTic(journal, inbound, tics[i]);
-    reporter_.console().Flush();
-  }
+  ProcessTics(journal, inbound, TicOrigin::kInbound);
   CarryLeftoverForwards({{inbound, &journal}, {settings_.hub.hatch, &hatch_journal}});
   journal.Finish();
   hatch_journal.Finish();
@@ -429,10 +417,14 @@ void TicPipeline::ScanHatch(FilingJournal& journal) {
   const std::string& hatch = settings_.hub.hatch;
   if (hatch.empty()) return;
   journal.Load(hatch);
-  std::vector<DirEntry> tics;
-  host_.FindFiles(hatch + "*.tic", kAttrArchive, &tics);
-  for (const DirEntry& entry : tics) {
-    ProcessTic(journal, hatch, entry.name, TicOrigin::kHatch);
+  ProcessTics(journal, hatch, TicOrigin::kHatch);
+}
+
+void TicPipeline::ProcessTics(FilingJournal& journal, const std::string& dir, TicOrigin origin) {
+  NameList tics;
+  host_.FindFileNames(dir + "*.tic", kAttrArchive, &tics);
+  for (std::size_t i = 0; i < tics.size(); ++i) {
+    ProcessTic(journal, dir, tics[i], origin);
     reporter_.console().Flush();
   }
 }
@@ -452,11 +444,7 @@ bool TicPipeline::CompleteHatched(KeywordList& tic, const std::string& hatch,
 }
 
 void TicPipeline::RejectHatchTic(const std::string& hatch, std::string_view tic_name) {
-  const std::string& bad = settings_.badfiles;
-  if (bad.empty()) return;
-  EraseFile(host_, bad + std::string(tic_name));
-  MoveFile(host_, hatch + std::string(tic_name), bad + std::string(tic_name),
-           MoveTarget::kMustBeNew);
+  if (!settings_.badfiles.empty()) MoveToBadfiles(hatch, tic_name);
 }
 
 bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,

@@ -137,6 +137,9 @@ class TicPipeline {
 
   // Every TIC of the hatch directory, with the journal of its filings.
   void ScanHatch(FilingJournal& journal);
+  // Every "*.tic" among the ordinary files of `dir` (ending with a
+  // separator), in the order the host lists them, taken by name alone.
+  void ProcessTics(FilingJournal& journal, const std::string& dir, TicOrigin origin);
   // Completes a hatch TIC read into `tic` for this station: true with `tic`
   // the completed TIC; false when it cannot be filed, after its lines and
   // the error were shown and it went to badfiles.
@@ -156,6 +159,8 @@ class TicPipeline {
   void CarryLeftoverForwards(
       const std::vector<std::pair<std::string, const FilingJournal*>>& journals);
 
+  // Moves `dir` + `name` into badfiles, over a file of that name there.
+  void MoveToBadfiles(const std::string& dir, std::string_view name);
   void RejectTicAlone(const std::string& inbound, std::string_view tic_name);
   void RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
                         const std::string& file_name);

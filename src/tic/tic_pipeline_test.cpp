@@ -9,6 +9,7 @@
 
 #include "support/test_run.h"
 #include "tic/filing_journal.h"
+#include "tic/tic_reader.h"
 
 namespace orvane {
 namespace {
@@ -49,12 +50,12 @@ class PipelineResumeTest : public ::testing::Test {
     ASSERT_TRUE(earlier.Put(record));
   }
   // One run's processing of the TIC with the journal on disk.
-  void Process() {
+  void Process(TicOrigin origin = TicOrigin::kInbound) {
     FilingJournal journal(t.host, JournalPath());
     journal.Load(t.settings.inbound);
     TicPipeline pipeline(t.host, t.settings, station, t.areas, t.packers, t.lists, t.reporter,
                          nullptr, t.stats, t.temp_names);
-    pipeline.ProcessTic(journal, t.settings.inbound, "FOO.TIC");
+    pipeline.ProcessTic(journal, t.settings.inbound, "FOO.TIC", origin);
   }
   const FilingRecord* Recorded() {
     journal_ = std::make_unique<FilingJournal>(t.host, JournalPath());
@@ -167,6 +168,56 @@ TEST_F(PipelineResumeTest, AFailedMoveTakesItsRecordBack) {
   EXPECT_TRUE(t.dir.Exists("IN/FOO.TIC"));
   EXPECT_FALSE(t.dir.Exists("FILES/NODES/FOO.ZIP"));
   EXPECT_EQ(Recorded(), nullptr);
+}
+
+// A read-only file of the same name in the area is not replaced, as DOS
+// would not delete it: the new file and its TIC stay in the inbound, and no
+// filing is left recorded.
+TEST_F(PipelineResumeTest, AReadOnlyAreaFileOfTheSameNameIsNotReplaced) {
+  t.dir.Write("IN/FOO.TIC", kTic);
+  t.dir.Write("IN/FOO.ZIP", kFile);
+  t.dir.Write("FILES/NODES/FOO.ZIP", "the old file");
+  ASSERT_EQ(t.host.SetReadOnly(AreaFile(), true), kDosOk);
+  Process();
+  EXPECT_NE(t.TakeConsole().find("Error moving file...\n\n"), std::string::npos);
+  EXPECT_EQ(t.dir.Read("FILES/NODES/FOO.ZIP"), "the old file");
+  EXPECT_EQ(t.dir.Read("IN/FOO.ZIP"), kFile);
+  EXPECT_TRUE(t.dir.Exists("IN/FOO.TIC"));
+  EXPECT_EQ(t.stats.files_done, 0);
+  EXPECT_EQ(Recorded(), nullptr);
+}
+
+// A TIC that cannot be filed goes to badfiles with its file when it came
+// from a sender; the sysop's hatched TIC goes alone, and the file stays.
+TEST_F(PipelineResumeTest, ARejectedTicTakesItsFileAlongUnlessHatched) {
+  std::string too_large = kTic;
+  while (too_large.size() <= kMaxTicSize) too_large += "Path 2:5020/1 1 filler\r\n";
+  struct Row {
+    const char* what;
+    std::string tic;
+    const char* error;
+  } rows[] = {
+      {"too large", too_large, "TIC too large...\n\n"},
+      {"bad area tag", "Area ../..\r\nFile FOO.ZIP\r\n", "Bad area tag (../..)...\n\n"},
+  };
+  for (TicOrigin origin : {TicOrigin::kInbound, TicOrigin::kHatch}) {
+    for (const Row& row : rows) {
+      const bool hatched = origin == TicOrigin::kHatch;
+      SCOPED_TRACE(std::string(row.what) + (hatched ? ", hatched" : ", received"));
+      t.dir.Write("IN/FOO.TIC", row.tic);
+      t.dir.Write("IN/FOO.ZIP", kFile);
+      Process(origin);
+      EXPECT_NE(t.TakeConsole().find(row.error), std::string::npos);
+      EXPECT_EQ(t.dir.Read("BAD/FOO.TIC"), row.tic);
+      EXPECT_FALSE(t.dir.Exists("IN/FOO.TIC"));
+      EXPECT_EQ(t.dir.Exists("IN/FOO.ZIP"), hatched);
+      EXPECT_EQ(t.dir.Exists("BAD/FOO.ZIP"), !hatched);
+      EXPECT_FALSE(t.dir.Exists("FILES/NODES/FOO.ZIP"));
+      std::filesystem::remove(t.dir.path() / "BAD" / "FOO.TIC");
+      std::filesystem::remove(t.dir.path() / "BAD" / "FOO.ZIP");
+      std::filesystem::remove(t.dir.path() / "IN" / "FOO.ZIP");
+    }
+  }
 }
 
 }  // namespace
