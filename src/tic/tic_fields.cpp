@@ -1,5 +1,6 @@
 #include "tic/tic_fields.h"
 
+#include "tic/file_lists.h"
 #include "tic/long_names.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -56,10 +57,7 @@ std::string TicCrcText(const KeywordList& tic) { return UpperCut(ValueOrEmpty(ti
 bool NamesNoInboundFile(std::string_view file_name) {
   if (file_name.size() > kMaxFileNameLength || HasDirectoryPart(file_name)) return true;
   std::string upper = UpCaseCopy(file_name);
-  if (upper == "FILES.BBS" || upper == "FILES.BAK" || upper == "FILES.IDX" ||
-      upper == "FILES.DAT") {
-    return true;
-  }
+  if (IsProtectedListName(upper)) return true;
   // The extension as the inbound search splits it, at the last period.
   std::size_t period = upper.rfind('.');
   std::string_view extension =
