@@ -250,6 +250,62 @@ TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
   EXPECT_TRUE(found.empty());
 }
 
+// The names-only search takes a shortcut per entry (the kind the directory
+// reports); whatever the entry, it must keep what the full search keeps.
+TEST_F(PosixHostNames, SearchingForNamesAloneKeepsWhatTheFullSearchKeeps) {
+  dir_.Write("in/a.tic", "a");
+  dir_.Write("in/B.TIC", "bb");
+  dir_.Write("in/.hidden.tic", "h");
+  dir_.Write("in/c.txt", "c");
+  dir_.Write("in/noext", "n");
+  std::filesystem::create_directory(dir_.path() / "in" / "sub.tic");
+  std::filesystem::create_directory(dir_.path() / "in" / ".dots.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/c.txt"), dir_.path() / "in" / "file-link.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/sub.tic"), dir_.path() / "in" / "dir-link.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/gone"), dir_.path() / "in" / "dead.tic");
+  struct Case {
+    const char* pattern;
+    uint8_t attributes;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"IN\\*.TIC", 0, "B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrArchive, "B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrHidden, ".hidden.tic,B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrDirectory, "B.TIC,a.tic,dir-link.tic,file-link.tic,sub.tic"},
+      {"in/*.tic", kAttrAll,
+       ".dots.tic,.hidden.tic,B.TIC,a.tic,dir-link.tic,file-link.tic,sub.tic"},
+      {"in/*", kAttrAll, "noext"},
+      {"in/C.TXT", kAttrAll, "c.txt"},
+      {"in/*.zip", kAttrAll, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<DirEntry> found;
+    ASSERT_EQ(host_->FindFiles(c.pattern, c.attributes, &found), kDosOk) << c.pattern;
+    EXPECT_EQ(Names(found), c.names) << c.pattern << " " << int{c.attributes};
+    NameList names;
+    names.Add("left over");
+    ASSERT_EQ(host_->FindFileNames(c.pattern, c.attributes, &names), kDosOk) << c.pattern;
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < names.size(); ++i) listed.emplace_back(names[i]);
+    EXPECT_EQ(Join(listed), c.names) << c.pattern << " " << int{c.attributes};
+  }
+  NameList names;
+  names.Add("left over");
+  EXPECT_EQ(host_->FindFileNames("nowhere/*.*", kAttrAll, &names), kDosPathNotFound);
+  EXPECT_TRUE(names.empty());
+
+  // A listing the host holds is read afresh by the search, so that a name
+  // made by someone else under another case is found after it.
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("in/A.TIC", &entry), kDosOk);  // loads the listing
+  dir_.Write("in/Late.Tic", "l");
+  EXPECT_EQ(host_->Stat("in/LATE.TIC", &entry), kDosFileNotFound);
+  ASSERT_EQ(host_->FindFileNames("in/*.txt", kAttrArchive, &names), kDosOk);
+  ASSERT_EQ(host_->Stat("in/LATE.TIC", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "Late.Tic");
+}
+
 TEST_F(PosixHostNames, KeepsStampsExact) {
   dir_.Write("stamped.txt", "s");
   const FileStamp stamp{1234567890, 123456789};
