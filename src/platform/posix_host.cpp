@@ -353,8 +353,7 @@ class PosixHost final : public Host {
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
     *size = static_cast<int64_t>(info.st_size);
-    *stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
-              static_cast<int64_t>(info.st_mtim.tv_nsec)};
+    *stamp = StampOf(info);
     return kDosOk;
   }
 
@@ -535,10 +534,7 @@ class PosixHost final : public Host {
           return kDosAccessDenied;
         }
         // Its size and stamp answer FileInfo until the handle is used.
-        opened_ = OpenedInfo{fd,
-                             static_cast<int64_t>(info.st_size),
-                             {static_cast<int64_t>(info.st_mtim.tv_sec),
-                              static_cast<int64_t>(info.st_mtim.tv_nsec)}};
+        opened_ = OpenedInfo{fd, static_cast<int64_t>(info.st_size), StampOf(info)};
       }
       // An existing file keeps its mode through O_TRUNC; a secret must not.
       if (private_file && fchmod(fd, 0600) != 0) {
