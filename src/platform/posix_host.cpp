@@ -334,14 +334,8 @@ class PosixHost final : public Host {
   }
 
   DosError FileSize(FileHandle file, int64_t* size) override {
-    if (file != kNoHandle && opened_.file == file) {
-      *size = opened_.size;
-      return kDosOk;
-    }
-    struct stat info {};
-    if (fstat(file, &info) != 0) return PathError(errno);
-    *size = static_cast<int64_t>(info.st_size);
-    return kDosOk;
+    FileStamp unused;
+    return FileInfo(file, size, &unused);
   }
 
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
