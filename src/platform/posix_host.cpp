@@ -73,14 +73,6 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
-  DosError Probe(std::string_view path, bool* is_directory) override {
-    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
-    if (entry.error != kDosOk) return entry.error;
-    if (!entry.exists) return kDosFileNotFound;
-    *is_directory = entry.kind == EntryKind::kDirectory;
-    return kDosOk;
-  }
-
   DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) override {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
