@@ -31,6 +31,40 @@ DosError MissingEntryError(const Resolved& entry) {
   return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
 }
 
+// DOS search rules: hidden, system and directory entries are found only by
+// a search whose attributes ask for them.
+bool LeftOutOfSearch(uint8_t found, uint8_t attributes) {
+  return (found & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) != 0;
+}
+
+// Stats of the entries of one directory, as a stat sees them (links
+// followed), taken against the directory opened at the first of them: that
+// spares a walk of the whole path for each.
+class EntryStats {
+ public:
+  explicit EntryStats(const std::string& dir) : dir_(dir) {}
+  ~EntryStats() {
+    if (fd_ >= 0) close(fd_);
+  }
+  EntryStats(const EntryStats&) = delete;
+  EntryStats& operator=(const EntryStats&) = delete;
+
+  // False when the entry is gone, or a dead link.
+  bool Of(const std::string& name, struct stat* info) {
+    if (!opened_) {
+      fd_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      opened_ = true;
+    }
+    return (fd_ >= 0 ? fstatat(fd_, name.c_str(), info, 0)
+                     : ::stat(JoinPath(dir_, name).c_str(), info)) == 0;
+  }
+
+ private:
+  const std::string& dir_;
+  int fd_ = -1;
+  bool opened_ = false;
+};
+
 class PosixHost final : public Host {
  public:
   PosixHost() : memory_at_start_(SystemAvailableMemory()) {
@@ -97,20 +131,14 @@ class PosixHost final : public Host {
     cache_.ForEachName(dir, [&](std::string_view name) {
       if (DosWildcardMatch(mask, name)) names.emplace_back(name);
     });
-    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
-    // Names taken against the open directory spare a walk of the whole path
-    // for each of them.
-    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EntryStats stats(dir);
     for (const std::string& name : names) {
       struct stat info {};
-      int got = dir_fd >= 0 ? fstatat(dir_fd, name.c_str(), &info, 0)
-                            : ::stat(JoinPath(dir, name).c_str(), &info);
-      if (got != 0) continue;  // gone, or a dead link
+      if (!stats.Of(name, &info)) continue;
       DirEntry entry = EntryOf(info, name);
-      if ((entry.attributes & hidden_bits & ~attributes) != 0) continue;
+      if (LeftOutOfSearch(entry.attributes, attributes)) continue;
       out->push_back(std::move(entry));
     }
-    if (dir_fd >= 0) close(dir_fd);
     std::sort(out->begin(), out->end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return kDosOk;
@@ -126,31 +154,24 @@ class PosixHost final : public Host {
     // reads the directory then.
     const bool listed = cache_.HasListing(dir);
     if (listed) cache_.Restart(dir);
-    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
-    int dir_fd = -1;
+    EntryStats stats(dir);
     int err = ReadDirectory(dir, [&](std::string_view name, EntryKind kind) {
       if (listed) cache_.Added(dir, name, kind);
       if (mask.empty() || !DosWildcardMatch(mask, name)) return;
       uint8_t found = 0;
       if (kind == EntryKind::kUnknown) {
-        // A link, a device or an untyped entry: its target decides, as a
-        // stat sees it; a dead link is left out.
-        if (dir_fd < 0) dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A link, a device or an untyped entry: its target decides; a dead
+        // link is left out.
         struct stat info {};
-        const std::string name_text(name);
-        if ((dir_fd >= 0 ? fstatat(dir_fd, name_text.c_str(), &info, 0)
-                         : ::stat(JoinPath(dir, name).c_str(), &info)) != 0) {
-          return;
-        }
+        if (!stats.Of(std::string(name), &info)) return;
         found = AttributesOf(info, name);
       } else {
         found = kind == EntryKind::kDirectory ? kAttrDirectory : kAttrArchive;
         if (name.front() == '.') found |= kAttrHidden;
       }
-      if ((found & hidden_bits & ~attributes) != 0) return;
+      if (LeftOutOfSearch(found, attributes)) return;
       out->Add(name);
     });
-    if (dir_fd >= 0) close(dir_fd);
     if (err != 0) {
       cache_.Forget(dir);
       return err == ENOENT ? kDosPathNotFound : PathError(err);
