@@ -25,6 +25,10 @@ namespace {
 
 DosError PathError(int err) { return DosErrorFromErrno(err, HostCall::kPath); }
 
+// For a call on a directory, or on a name in one the host has found: a
+// missing entry is a missing directory of the path.
+DosError DirectoryError(int err) { return err == ENOENT ? kDosPathNotFound : PathError(err); }
+
 // A missing entry whose directory vanished under a cached lookup is "path not
 // found"; otherwise "file not found".
 DosError MissingEntryError(const Resolved& entry) {
@@ -125,7 +129,7 @@ class PosixHost final : public Host {
     // A search always reads the directory itself, and leaves the listing
     // fresh for the lookups that follow it.
     int err = cache_.Reload(dir);
-    if (err != 0) return err == ENOENT ? kDosPathNotFound : PathError(err);
+    if (err != 0) return DirectoryError(err);
     if (mask.empty()) return kDosOk;
     std::vector<std::string> names;
     cache_.ForEachName(dir, [&](std::string_view name) {
@@ -174,7 +178,7 @@ class PosixHost final : public Host {
     });
     if (err != 0) {
       cache_.Forget(dir);
-      return err == ENOENT ? kDosPathNotFound : PathError(err);
+      return DirectoryError(err);
     }
     out->Sort();
     return kDosOk;
@@ -184,9 +188,7 @@ class PosixHost final : public Host {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (entry.exists || entry.name.empty()) return kDosAccessDenied;
-    if (mkdir(entry.path.c_str(), 0777) != 0) {
-      return errno == ENOENT ? kDosPathNotFound : PathError(errno);
-    }
+    if (mkdir(entry.path.c_str(), 0777) != 0) return DirectoryError(errno);
     cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
     return kDosOk;
   }
