@@ -612,11 +612,10 @@ class PosixHost final : public Host {
   }
 
   DosError RenameError(int err, const Resolved& source) {
+    if (err != ENOENT) return PathError(err);
     // The source's listing may be what was untrue.
-    if (err == ENOENT) cache_.Forget(source.dir);
-    if (err == ENOENT)
-      return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
-    return PathError(err);
+    cache_.Forget(source.dir);
+    return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
   }
 
   void NoteMoved(const Resolved& source, const std::string& dir, const std::string& name) {
