@@ -15,6 +15,7 @@
 #include "platform/memory_figure.h"
 #include "platform/path_mapping.h"
 #include "platform/posix_calls.h"
+#include "platform/process_info.h"
 #include "platform/program_runner.h"
 #include "platform/read_mapping.h"
 #include "platform/whole_file_create.h"
@@ -71,10 +72,7 @@ class EntryStats {
 
 class PosixHost final : public Host {
  public:
-  PosixHost() : memory_at_start_(SystemAvailableMemory()) {
-    char buffer[4096];
-    cwd_ = getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string("/");
-  }
+  PosixHost() : cwd_(CurrentDirectory()), memory_at_start_(SystemAvailableMemory()) {}
 
   std::string AbsolutePath(std::string_view path) override {
     MappedPath mapped = Map(path);
