@@ -351,6 +351,27 @@ TEST_F(PosixHostNames, MapsDrivesThroughTheEnvironment) {
   EXPECT_EQ(host_->CurrentDir(), dir_.Sub("inbound"));
 }
 
+// A name in a directory the host has mapped a moment ago is joined to that
+// mapping without mapping the whole path again: the limits still hold.
+TEST_F(PosixHostNames, ANameInAKnownDirectoryIsNeitherCutNorTooLong) {
+  dir_.Write("in/a.tic", "keep");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("in/a.tic", &entry), kDosOk);
+  const std::string with_nul("in/a.tic\0.bak", 13);
+  EXPECT_EQ(host_->Stat(with_nul, &entry), kDosPathNotFound);
+  EXPECT_EQ(HostWrite(with_nul, "lost", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Delete(with_nul), kDosPathNotFound);
+  EXPECT_EQ(dir_.Read("in/a.tic"), "keep");
+
+  const std::string longest = "in/" + std::string(kMaxHostPath - 3, 'n');
+  ASSERT_EQ(HostWrite(longest, "x", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(host_->Stat(longest, &entry), kDosOk);
+  const std::string too_long = "in/" + std::string(kMaxHostPath - 2, 'n');
+  EXPECT_EQ(HostWrite(too_long, "y", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Stat(too_long, &entry), kDosPathNotFound);
+  EXPECT_EQ(DiskNames("in"), "a.tic," + std::string(kMaxHostPath - 3, 'n'));
+}
+
 TEST_F(PosixHostNames, TakesPathsUpTo255CharactersAndNeverCutsLongerOnes) {
   std::string prefix = dir_.path().string() + "/";
   ASSERT_LT(prefix.size(), kMaxHostPath - 10);
