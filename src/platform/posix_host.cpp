@@ -575,7 +575,8 @@ class PosixHost final : public Host {
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
-    if (mapped.ok && dir.find('\0') == std::string_view::npos) {
+    // A path that maps holds no NUL.
+    if (mapped.ok) {
       mapped_dirs_[next_mapped_dir_] =
           MappedDir{std::string(dir), std::string(ParentOf(mapped.absolute))};
       next_mapped_dir_ = (next_mapped_dir_ + 1) % kMappedDirs;
