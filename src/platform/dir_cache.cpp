@@ -108,10 +108,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     if (!pick) {
       // Made by someone else under its exact name: it joins the listing.
       // Under another case it waits for a search or the next run.
-      if (!probed && probe_exact()) {
-        listing.names.Add(result.name, result.kind);
-        return result;
-      }
+      if (!probed && probe_exact()) listing.names.Add(result.name, result.kind);
       return result;
     }
     // Mostly the name is the one on disk, and the path stands as it is.
