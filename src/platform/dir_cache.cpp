@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_case.h"

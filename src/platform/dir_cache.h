@@ -14,12 +14,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/folded_name_table.h"
 #include "platform/host.h"
