@@ -160,12 +160,9 @@ Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingN
   if (absolute == "/") return ResolveIn("/", "", stat, missing);
   const std::string* dir = FindDir(ParentOf(absolute));
   if (dir == nullptr) {
-    Resolved missing;
-    missing.error = kDosPathNotFound;
-    missing.path = absolute;
-    missing.dir = std::string(ParentOf(absolute));
-    missing.name = std::string(LastComponentOf(absolute));
-    return missing;
+    Resolved no_dir;
+    no_dir.error = kDosPathNotFound;
+    return no_dir;
   }
   return ResolveIn(*dir, LastComponentOf(absolute), stat, missing);
 }

@@ -26,7 +26,7 @@
 namespace orvane {
 
 struct Resolved {
-  // 0, or 3 when a directory of the path is missing.
+  // 0, or 3 when a directory of the path is missing (and the rest is empty).
   DosError error = kDosOk;
   bool exists = false;
   // `info` was filled by a stat of the entry just now. Without it only
