@@ -10,6 +10,17 @@ namespace {
 
 using PosixHostNames = HostTest;
 
+// The directory "in" that the searches look through: names of both cases, a
+// hidden one, one without an extension and a directory that matches.
+void WriteSearchedDirectory(const ScratchDir& dir) {
+  dir.Write("in/a.tic", "a");
+  dir.Write("in/B.TIC", "bb");
+  dir.Write("in/.hidden.tic", "h");
+  dir.Write("in/c.txt", "c");
+  dir.Write("in/noext", "n");
+  std::filesystem::create_directory(dir.path() / "in" / "sub.tic");
+}
+
 TEST_F(PosixHostNames, LooksUpCaseBlindPreferringTheExactName) {
   dir_.Write("Foo.txt", "1");
   dir_.Write("foo.txt", "22");
@@ -223,12 +234,7 @@ TEST_F(PosixHostNames, RefusesToChangeReadOnlyFiles) {
 }
 
 TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
-  dir_.Write("in/a.tic", "a");
-  dir_.Write("in/B.TIC", "bb");
-  dir_.Write("in/.hidden.tic", "h");
-  dir_.Write("in/c.txt", "c");
-  dir_.Write("in/noext", "n");
-  std::filesystem::create_directory(dir_.path() / "in" / "sub.tic");
+  WriteSearchedDirectory(dir_);
   std::vector<DirEntry> found;
   ASSERT_EQ(host_->FindFiles("IN\\*.TIC", 0, &found), kDosOk);
   EXPECT_EQ(Names(found), "B.TIC,a.tic");
@@ -253,12 +259,7 @@ TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
 // The names-only search takes a shortcut per entry (the kind the directory
 // reports); whatever the entry, it must keep what the full search keeps.
 TEST_F(PosixHostNames, SearchingForNamesAloneKeepsWhatTheFullSearchKeeps) {
-  dir_.Write("in/a.tic", "a");
-  dir_.Write("in/B.TIC", "bb");
-  dir_.Write("in/.hidden.tic", "h");
-  dir_.Write("in/c.txt", "c");
-  dir_.Write("in/noext", "n");
-  std::filesystem::create_directory(dir_.path() / "in" / "sub.tic");
+  WriteSearchedDirectory(dir_);
   std::filesystem::create_directory(dir_.path() / "in" / ".dots.tic");
   std::filesystem::create_symlink(dir_.Sub("in/c.txt"), dir_.path() / "in" / "file-link.tic");
   std::filesystem::create_symlink(dir_.Sub("in/sub.tic"), dir_.path() / "in" / "dir-link.tic");
