@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_case.h"
@@ -108,10 +107,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     if (!pick) {
       // Made by someone else under its exact name: it joins the listing.
       // Under another case it waits for a search or the next run.
-      if (!probed && probe_exact()) {
-        listing.names.Add(result.name, result.kind);
-        return result;
-      }
+      if (!probed && probe_exact()) listing.names.Add(result.name, result.kind);
       return result;
     }
     // Mostly the name is the one on disk, and the path stands as it is.
@@ -164,12 +160,9 @@ Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingN
   if (absolute == "/") return ResolveIn("/", "", stat, missing);
   const std::string* dir = FindDir(ParentOf(absolute));
   if (dir == nullptr) {
-    Resolved missing;
-    missing.error = kDosPathNotFound;
-    missing.path = absolute;
-    missing.dir = std::string(ParentOf(absolute));
-    missing.name = std::string(LastComponentOf(absolute));
-    return missing;
+    Resolved no_dir;
+    no_dir.error = kDosPathNotFound;
+    return no_dir;
   }
   return ResolveIn(*dir, LastComponentOf(absolute), stat, missing);
 }

@@ -14,12 +14,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/folded_name_table.h"
 #include "platform/host.h"
@@ -27,7 +26,7 @@
 namespace orvane {
 
 struct Resolved {
-  // 0, or 3 when a directory of the path is missing.
+  // 0, or 3 when a directory of the path is missing (and the rest is empty).
   DosError error = kDosOk;
   bool exists = false;
   // `info` was filled by a stat of the entry just now. Without it only

@@ -190,10 +190,8 @@ class Host {
   // be answered without asking the system. 0 when it exists; otherwise the
   // error Stat gives.
   virtual DosError Probe(std::string_view path, bool* is_directory) {
-    DirEntry entry;
-    DosError error = Stat(path, &entry);
-    if (error == kDosOk) *is_directory = (entry.attributes & kAttrDirectory) != 0;
-    return error;
+    std::string stored;
+    return ProbeName(path, is_directory, &stored);
   }
 
   // Probe, and the entry's name as stored on disk.

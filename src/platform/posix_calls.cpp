@@ -34,13 +34,16 @@ uint8_t AttributesOf(const struct stat& info, std::string_view name) {
   return attributes;
 }
 
+// Full precision: a 2-second DOS stamp would let an edit go unnoticed.
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
 DirEntry EntryOf(const struct stat& info, std::string_view name) {
   DirEntry entry;
   entry.name = std::string(name);
   entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
-  // Full precision: a 2-second DOS stamp would let an edit go unnoticed.
-  entry.stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
-                 static_cast<int64_t>(info.st_mtim.tv_nsec)};
+  entry.stamp = StampOf(info);
   entry.attributes = AttributesOf(info, name);
   return entry;
 }

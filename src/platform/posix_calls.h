@@ -18,6 +18,8 @@ inline constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 bool IsReadOnly(const struct stat& info);
 // The DOS attributes of an entry with this stat and name.
 uint8_t AttributesOf(const struct stat& info, std::string_view name);
+// The entry's modification time at full precision.
+FileStamp StampOf(const struct stat& info);
 // The entry as a search or a stat reports it.
 DirEntry EntryOf(const struct stat& info, std::string_view name);
 

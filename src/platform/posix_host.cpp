@@ -15,6 +15,7 @@
 #include "platform/memory_figure.h"
 #include "platform/path_mapping.h"
 #include "platform/posix_calls.h"
+#include "platform/process_info.h"
 #include "platform/program_runner.h"
 #include "platform/read_mapping.h"
 #include "platform/whole_file_create.h"
@@ -25,18 +26,53 @@ namespace {
 
 DosError PathError(int err) { return DosErrorFromErrno(err, HostCall::kPath); }
 
+// For a call on a directory, or on a name in one the host has found: a
+// missing entry is a missing directory of the path.
+DosError DirectoryError(int err) { return err == ENOENT ? kDosPathNotFound : PathError(err); }
+
 // A missing entry whose directory vanished under a cached lookup is "path not
 // found"; otherwise "file not found".
 DosError MissingEntryError(const Resolved& entry) {
   return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
 }
 
+// DOS search rules: hidden, system and directory entries are found only by
+// a search whose attributes ask for them.
+bool LeftOutOfSearch(uint8_t found, uint8_t attributes) {
+  return (found & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) != 0;
+}
+
+// Stats of the entries of one directory, as a stat sees them (links
+// followed), taken against the directory opened at the first of them: that
+// spares a walk of the whole path for each.
+class EntryStats {
+ public:
+  explicit EntryStats(const std::string& dir) : dir_(dir) {}
+  ~EntryStats() {
+    if (fd_ >= 0) close(fd_);
+  }
+  EntryStats(const EntryStats&) = delete;
+  EntryStats& operator=(const EntryStats&) = delete;
+
+  // False when the entry is gone, or a dead link.
+  bool Of(const std::string& name, struct stat* info) {
+    if (!opened_) {
+      fd_ = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      opened_ = true;
+    }
+    return (fd_ >= 0 ? fstatat(fd_, name.c_str(), info, 0)
+                     : ::stat(JoinPath(dir_, name).c_str(), info)) == 0;
+  }
+
+ private:
+  const std::string& dir_;
+  int fd_ = -1;
+  bool opened_ = false;
+};
+
 class PosixHost final : public Host {
  public:
-  PosixHost() : memory_at_start_(SystemAvailableMemory()) {
-    char buffer[4096];
-    cwd_ = getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string("/");
-  }
+  PosixHost() : cwd_(CurrentDirectory()), memory_at_start_(SystemAvailableMemory()) {}
 
   std::string AbsolutePath(std::string_view path) override {
     MappedPath mapped = Map(path);
@@ -73,14 +109,6 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
-  DosError Probe(std::string_view path, bool* is_directory) override {
-    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
-    if (entry.error != kDosOk) return entry.error;
-    if (!entry.exists) return kDosFileNotFound;
-    *is_directory = entry.kind == EntryKind::kDirectory;
-    return kDosOk;
-  }
-
   DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) override {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
@@ -99,26 +127,20 @@ class PosixHost final : public Host {
     // A search always reads the directory itself, and leaves the listing
     // fresh for the lookups that follow it.
     int err = cache_.Reload(dir);
-    if (err != 0) return err == ENOENT ? kDosPathNotFound : PathError(err);
+    if (err != 0) return DirectoryError(err);
     if (mask.empty()) return kDosOk;
     std::vector<std::string> names;
     cache_.ForEachName(dir, [&](std::string_view name) {
       if (DosWildcardMatch(mask, name)) names.emplace_back(name);
     });
-    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
-    // Names taken against the open directory spare a walk of the whole path
-    // for each of them.
-    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EntryStats stats(dir);
     for (const std::string& name : names) {
       struct stat info {};
-      int got = dir_fd >= 0 ? fstatat(dir_fd, name.c_str(), &info, 0)
-                            : ::stat(JoinPath(dir, name).c_str(), &info);
-      if (got != 0) continue;  // gone, or a dead link
+      if (!stats.Of(name, &info)) continue;
       DirEntry entry = EntryOf(info, name);
-      if ((entry.attributes & hidden_bits & ~attributes) != 0) continue;
+      if (LeftOutOfSearch(entry.attributes, attributes)) continue;
       out->push_back(std::move(entry));
     }
-    if (dir_fd >= 0) close(dir_fd);
     std::sort(out->begin(), out->end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return kDosOk;
@@ -134,34 +156,27 @@ class PosixHost final : public Host {
     // reads the directory then.
     const bool listed = cache_.HasListing(dir);
     if (listed) cache_.Restart(dir);
-    const uint8_t hidden_bits = kAttrHidden | kAttrSystem | kAttrDirectory;
-    int dir_fd = -1;
+    EntryStats stats(dir);
     int err = ReadDirectory(dir, [&](std::string_view name, EntryKind kind) {
       if (listed) cache_.Added(dir, name, kind);
       if (mask.empty() || !DosWildcardMatch(mask, name)) return;
       uint8_t found = 0;
       if (kind == EntryKind::kUnknown) {
-        // A link, a device or an untyped entry: its target decides, as a
-        // stat sees it; a dead link is left out.
-        if (dir_fd < 0) dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A link, a device or an untyped entry: its target decides; a dead
+        // link is left out.
         struct stat info {};
-        const std::string name_text(name);
-        if ((dir_fd >= 0 ? fstatat(dir_fd, name_text.c_str(), &info, 0)
-                         : ::stat(JoinPath(dir, name).c_str(), &info)) != 0) {
-          return;
-        }
+        if (!stats.Of(std::string(name), &info)) return;
         found = AttributesOf(info, name);
       } else {
         found = kind == EntryKind::kDirectory ? kAttrDirectory : kAttrArchive;
         if (name.front() == '.') found |= kAttrHidden;
       }
-      if ((found & hidden_bits & ~attributes) != 0) return;
+      if (LeftOutOfSearch(found, attributes)) return;
       out->Add(name);
     });
-    if (dir_fd >= 0) close(dir_fd);
     if (err != 0) {
       cache_.Forget(dir);
-      return err == ENOENT ? kDosPathNotFound : PathError(err);
+      return DirectoryError(err);
     }
     out->Sort();
     return kDosOk;
@@ -171,9 +186,7 @@ class PosixHost final : public Host {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
     if (entry.exists || entry.name.empty()) return kDosAccessDenied;
-    if (mkdir(entry.path.c_str(), 0777) != 0) {
-      return errno == ENOENT ? kDosPathNotFound : PathError(errno);
-    }
+    if (mkdir(entry.path.c_str(), 0777) != 0) return DirectoryError(errno);
     cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
     return kDosOk;
   }
@@ -334,14 +347,8 @@ class PosixHost final : public Host {
   }
 
   DosError FileSize(FileHandle file, int64_t* size) override {
-    if (file != kNoHandle && opened_.file == file) {
-      *size = opened_.size;
-      return kDosOk;
-    }
-    struct stat info {};
-    if (fstat(file, &info) != 0) return PathError(errno);
-    *size = static_cast<int64_t>(info.st_size);
-    return kDosOk;
+    FileStamp unused;
+    return FileInfo(file, size, &unused);
   }
 
   DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
@@ -353,8 +360,7 @@ class PosixHost final : public Host {
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
     *size = static_cast<int64_t>(info.st_size);
-    *stamp = {static_cast<int64_t>(info.st_mtim.tv_sec),
-              static_cast<int64_t>(info.st_mtim.tv_nsec)};
+    *stamp = StampOf(info);
     return kDosOk;
   }
 
@@ -535,10 +541,7 @@ class PosixHost final : public Host {
           return kDosAccessDenied;
         }
         // Its size and stamp answer FileInfo until the handle is used.
-        opened_ = OpenedInfo{fd,
-                             static_cast<int64_t>(info.st_size),
-                             {static_cast<int64_t>(info.st_mtim.tv_sec),
-                              static_cast<int64_t>(info.st_mtim.tv_nsec)}};
+        opened_ = OpenedInfo{fd, static_cast<int64_t>(info.st_size), StampOf(info)};
       }
       // An existing file keeps its mode through O_TRUNC; a secret must not.
       if (private_file && fchmod(fd, 0600) != 0) {
@@ -572,7 +575,8 @@ class PosixHost final : public Host {
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
-    if (mapped.ok && dir.find('\0') == std::string_view::npos) {
+    // A path that maps holds no NUL.
+    if (mapped.ok) {
       mapped_dirs_[next_mapped_dir_] =
           MappedDir{std::string(dir), std::string(ParentOf(mapped.absolute))};
       next_mapped_dir_ = (next_mapped_dir_ + 1) % kMappedDirs;
@@ -607,11 +611,10 @@ class PosixHost final : public Host {
   }
 
   DosError RenameError(int err, const Resolved& source) {
+    if (err != ENOENT) return PathError(err);
     // The source's listing may be what was untrue.
-    if (err == ENOENT) cache_.Forget(source.dir);
-    if (err == ENOENT)
-      return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
-    return PathError(err);
+    cache_.Forget(source.dir);
+    return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
   }
 
   void NoteMoved(const Resolved& source, const std::string& dir, const std::string& name) {

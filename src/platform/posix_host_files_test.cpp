@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/host_test_support.h"
 
 namespace orvane::testing {
@@ -58,6 +60,61 @@ TEST_F(PosixHostFiles, PrivateFilesAreForTheOwnerOnly) {
   }
   EXPECT_EQ(dir_.Read("shared.bin"), "new");
   EXPECT_EQ(DiskNames(), "secret.bin,shared.bin");
+}
+
+// Opening an existing file for writing reads its size and stamp, and the
+// host answers the next FileInfo and FileSize from that look; whatever is
+// done with the handle afterwards must show again.
+TEST_F(PosixHostFiles, SizeAndStampOfAnOpenFileFollowWhatIsDoneWithIt) {
+  dir_.Write("record.dat", "12345");
+  FileHandle file = kNoHandle;
+  ASSERT_EQ(host_->Open("RECORD.DAT", OpenMode::kReadWrite, &file), kDosOk);
+  struct stat info {};
+  ASSERT_EQ(::stat(dir_.Sub("record.dat").c_str(), &info), 0);
+  int64_t size = 0;
+  FileStamp stamp;
+  ASSERT_EQ(host_->FileInfo(file, &size, &stamp), kDosOk);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(stamp, (FileStamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  ASSERT_EQ(host_->Close(file), kDosOk);
+
+  struct Case {
+    const char* what;
+    std::function<DosError(FileHandle)> act;
+    int64_t size;
+  };
+  const Case cases[] = {
+      {"write", [&](FileHandle f) { return host_->Write(f, "1234567", 7); }, 7},
+      {"write at", [&](FileHandle f) { return host_->WriteAt(f, 9, "9", 1); }, 10},
+      {"truncate", [&](FileHandle f) { return host_->Truncate(f, 3); }, 3},
+      // Another process writes; taking the lock makes it count.
+      {"lock",
+       [&](FileHandle f) {
+         dir_.Write("record.dat", "written elsewhere");
+         return host_->Lock(f, LockWait::kNoWait);
+       },
+       17},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("record.dat", "12345");
+    ASSERT_EQ(host_->Open("record.dat", OpenMode::kReadWrite, &file), kDosOk);
+    ASSERT_EQ(c.act(file), kDosOk) << c.what;
+    ASSERT_EQ(host_->FileSize(file, &size), kDosOk);
+    EXPECT_EQ(size, c.size) << c.what;
+    ASSERT_EQ(host_->FileInfo(file, &size, &stamp), kDosOk);
+    EXPECT_EQ(size, c.size) << c.what;
+    ASSERT_EQ(host_->Close(file), kDosOk);
+  }
+
+  // A closed handle's number comes back for the next file opened.
+  ASSERT_EQ(host_->Open("record.dat", OpenMode::kReadWrite, &file), kDosOk);
+  const FileHandle first = file;
+  ASSERT_EQ(host_->Close(file), kDosOk);
+  ASSERT_EQ(host_->Open("fresh.dat", OpenMode::kCreate, &file), kDosOk);
+  ASSERT_EQ(file, first);
+  ASSERT_EQ(host_->FileSize(file, &size), kDosOk);
+  EXPECT_EQ(size, 0);
+  ASSERT_EQ(host_->Close(file), kDosOk);
 }
 
 TEST_F(PosixHostFiles, ReportsBadHandles) {

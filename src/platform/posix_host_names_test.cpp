@@ -10,6 +10,17 @@ namespace {
 
 using PosixHostNames = HostTest;
 
+// The directory "in" that the searches look through: names of both cases, a
+// hidden one, one without an extension and a directory that matches.
+void WriteSearchedDirectory(const ScratchDir& dir) {
+  dir.Write("in/a.tic", "a");
+  dir.Write("in/B.TIC", "bb");
+  dir.Write("in/.hidden.tic", "h");
+  dir.Write("in/c.txt", "c");
+  dir.Write("in/noext", "n");
+  std::filesystem::create_directory(dir.path() / "in" / "sub.tic");
+}
+
 TEST_F(PosixHostNames, LooksUpCaseBlindPreferringTheExactName) {
   dir_.Write("Foo.txt", "1");
   dir_.Write("foo.txt", "22");
@@ -223,12 +234,7 @@ TEST_F(PosixHostNames, RefusesToChangeReadOnlyFiles) {
 }
 
 TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
-  dir_.Write("in/a.tic", "a");
-  dir_.Write("in/B.TIC", "bb");
-  dir_.Write("in/.hidden.tic", "h");
-  dir_.Write("in/c.txt", "c");
-  dir_.Write("in/noext", "n");
-  std::filesystem::create_directory(dir_.path() / "in" / "sub.tic");
+  WriteSearchedDirectory(dir_);
   std::vector<DirEntry> found;
   ASSERT_EQ(host_->FindFiles("IN\\*.TIC", 0, &found), kDosOk);
   EXPECT_EQ(Names(found), "B.TIC,a.tic");
@@ -248,6 +254,57 @@ TEST_F(PosixHostNames, SearchesWithDosPatternsAndAttributeMask) {
   found.push_back(DirEntry{});
   EXPECT_EQ(host_->FindFiles("nowhere/*.*", kAttrAll, &found), kDosPathNotFound);
   EXPECT_TRUE(found.empty());
+}
+
+// The names-only search takes a shortcut per entry (the kind the directory
+// reports); whatever the entry, it must keep what the full search keeps.
+TEST_F(PosixHostNames, SearchingForNamesAloneKeepsWhatTheFullSearchKeeps) {
+  WriteSearchedDirectory(dir_);
+  std::filesystem::create_directory(dir_.path() / "in" / ".dots.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/c.txt"), dir_.path() / "in" / "file-link.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/sub.tic"), dir_.path() / "in" / "dir-link.tic");
+  std::filesystem::create_symlink(dir_.Sub("in/gone"), dir_.path() / "in" / "dead.tic");
+  struct Case {
+    const char* pattern;
+    uint8_t attributes;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"IN\\*.TIC", 0, "B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrArchive, "B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrHidden, ".hidden.tic,B.TIC,a.tic,file-link.tic"},
+      {"in/*.tic", kAttrDirectory, "B.TIC,a.tic,dir-link.tic,file-link.tic,sub.tic"},
+      {"in/*.tic", kAttrAll,
+       ".dots.tic,.hidden.tic,B.TIC,a.tic,dir-link.tic,file-link.tic,sub.tic"},
+      {"in/*", kAttrAll, "noext"},
+      {"in/C.TXT", kAttrAll, "c.txt"},
+      {"in/*.zip", kAttrAll, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<DirEntry> found;
+    ASSERT_EQ(host_->FindFiles(c.pattern, c.attributes, &found), kDosOk) << c.pattern;
+    EXPECT_EQ(Names(found), c.names) << c.pattern << " " << int{c.attributes};
+    NameList names;
+    names.Add("left over");
+    ASSERT_EQ(host_->FindFileNames(c.pattern, c.attributes, &names), kDosOk) << c.pattern;
+    std::vector<std::string> listed;
+    for (std::size_t i = 0; i < names.size(); ++i) listed.emplace_back(names[i]);
+    EXPECT_EQ(Join(listed), c.names) << c.pattern << " " << int{c.attributes};
+  }
+  NameList names;
+  names.Add("left over");
+  EXPECT_EQ(host_->FindFileNames("nowhere/*.*", kAttrAll, &names), kDosPathNotFound);
+  EXPECT_TRUE(names.empty());
+
+  // A listing the host holds is read afresh by the search, so that a name
+  // made by someone else under another case is found after it.
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("in/A.TIC", &entry), kDosOk);  // loads the listing
+  dir_.Write("in/Late.Tic", "l");
+  EXPECT_EQ(host_->Stat("in/LATE.TIC", &entry), kDosFileNotFound);
+  ASSERT_EQ(host_->FindFileNames("in/*.txt", kAttrArchive, &names), kDosOk);
+  ASSERT_EQ(host_->Stat("in/LATE.TIC", &entry), kDosOk);
+  EXPECT_EQ(entry.name, "Late.Tic");
 }
 
 TEST_F(PosixHostNames, KeepsStampsExact) {
@@ -293,6 +350,27 @@ TEST_F(PosixHostNames, MapsDrivesThroughTheEnvironment) {
   EXPECT_EQ(host_->MakeDir("Q:\\NEW"), kDosPathNotFound);
   EXPECT_EQ(host_->ChangeDir("Q:\\"), kDosPathNotFound);
   EXPECT_EQ(host_->CurrentDir(), dir_.Sub("inbound"));
+}
+
+// A name in a directory the host has mapped a moment ago is joined to that
+// mapping without mapping the whole path again: the limits still hold.
+TEST_F(PosixHostNames, ANameInAKnownDirectoryIsNeitherCutNorTooLong) {
+  dir_.Write("in/a.tic", "keep");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("in/a.tic", &entry), kDosOk);
+  const std::string with_nul("in/a.tic\0.bak", 13);
+  EXPECT_EQ(host_->Stat(with_nul, &entry), kDosPathNotFound);
+  EXPECT_EQ(HostWrite(with_nul, "lost", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Delete(with_nul), kDosPathNotFound);
+  EXPECT_EQ(dir_.Read("in/a.tic"), "keep");
+
+  const std::string longest = "in/" + std::string(kMaxHostPath - 3, 'n');
+  ASSERT_EQ(HostWrite(longest, "x", OpenMode::kCreate), kDosOk);
+  EXPECT_EQ(host_->Stat(longest, &entry), kDosOk);
+  const std::string too_long = "in/" + std::string(kMaxHostPath - 2, 'n');
+  EXPECT_EQ(HostWrite(too_long, "y", OpenMode::kCreate), kDosPathNotFound);
+  EXPECT_EQ(host_->Stat(too_long, &entry), kDosPathNotFound);
+  EXPECT_EQ(DiskNames("in"), "a.tic," + std::string(kMaxHostPath - 3, 'n'));
 }
 
 TEST_F(PosixHostNames, TakesPathsUpTo255CharactersAndNeverCutsLongerOnes) {

@@ -12,12 +12,12 @@
 
 namespace orvane {
 
-namespace {
-
 std::string CurrentDirectory() {
   char buffer[4096];
   return getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string("/");
 }
+
+namespace {
 
 // "dir" + "/" + "name" with "." components and doubled separators dropped;
 // ".." stays, since taking it away lexically could pass a symbolic link.

@@ -24,6 +24,9 @@ uint32_t CodeOffsetFromLoadBase(const void* address);
 // ignores SIGPIPE so that a closed console is a write error, not a kill.
 void PrepareProcess();
 
+// The process's current directory ("/" when the system cannot tell it).
+std::string CurrentDirectory();
+
 // This process's id.
 int CurrentProcessId();
 // True when a process of id `pid` (> 0) exists, whoever owns it.

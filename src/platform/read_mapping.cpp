@@ -117,6 +117,14 @@ Slot* ClaimSlot() {
   return nullptr;
 }
 
+// Out of the handler's sight before the range is given back, so that a
+// later mapping at the same address is never taken for this one.
+void UnmapInSlot(Slot* slot, void* base, std::size_t mapped) {
+  slot->state.store(kClaimed, std::memory_order_release);
+  munmap(base, mapped);
+  slot->state.store(kFree, std::memory_order_release);
+}
+
 class MappedView final : public FileView {
  public:
   MappedView(Slot* slot, uint8_t* base, std::size_t mapped, std::size_t skip, std::size_t size)
@@ -124,13 +132,7 @@ class MappedView final : public FileView {
   MappedView(const MappedView&) = delete;
   MappedView& operator=(const MappedView&) = delete;
 
-  ~MappedView() override {
-    // Out of the handler's sight before the range is given back, so that
-    // a later mapping at the same address is never taken for this one.
-    slot_->state.store(kClaimed, std::memory_order_release);
-    munmap(base_, mapped_);
-    slot_->state.store(kFree, std::memory_order_release);
-  }
+  ~MappedView() override { UnmapInSlot(slot_, base_, mapped_); }
 
   const uint8_t* data() const override { return data_; }
   std::size_t size() const override { return size_; }
@@ -183,9 +185,7 @@ DosError MapFileForRead(int fd, int64_t offset, std::size_t length,
   auto* view =
       new (std::nothrow) MappedView(slot, static_cast<uint8_t*>(base), mapped, skip, length);
   if (view == nullptr) {
-    slot->state.store(kClaimed, std::memory_order_release);
-    munmap(base, mapped);
-    slot->state.store(kFree, std::memory_order_release);
+    UnmapInSlot(slot, base, mapped);
     return kDosNotEnoughMemory;
   }
   out->reset(view);
