@@ -14,7 +14,7 @@ import subprocess
 import sys
 from collections import Counter
 
-CALL = re.compile(r"^(?:\d+ )?(?:[\d:.]+ )?(\w+)\((.*)$")
+CALL = re.compile(r"^(?:\d+ +)?(?:[\d:.]+ )?(\w+)\((.*)$")
 FRAME = re.compile(r"^ > [^(]*\((.*)\+0x[0-9a-f]+\) \[0x[0-9a-f]+\]$")
 
 
