@@ -146,9 +146,6 @@ struct ProgramCall {
   int64_t max_file_size = 0;           // > 0: no file the child writes grows past it
 };
 
-// Whether Lock waits for a lock that another process holds.
-enum class LockWait { kNoWait, kWait };
-
 class Host {
  public:
   virtual ~Host() = default;
@@ -280,9 +277,10 @@ class Host {
   // that follows never publishes a file whose content a power cut loses.
   // 0 or the mapped error.
   virtual DosError Sync(FileHandle file) = 0;
-  // Exclusive advisory lock (flock). With kNoWait, a lock held elsewhere
-  // gives 5 at once. Released by Close or when the process ends.
-  virtual DosError Lock(FileHandle file, LockWait wait) = 0;
+  // Exclusive advisory lock (flock), never waited for: a lock held
+  // elsewhere gives 5 at once, and the caller decides how long to try.
+  // Released by Close or when the process ends.
+  virtual DosError Lock(FileHandle file) = 0;
   virtual DosError Close(FileHandle file) = 0;
 
   // ---- processes and environment -----------------------------------------

@@ -378,11 +378,11 @@ class PosixHost final : public Host {
     return DosErrorFromErrno(errno, HostCall::kWrite);
   }
 
-  DosError Lock(FileHandle file, LockWait wait) override {
+  DosError Lock(FileHandle file) override {
     // What another process wrote before the lock was taken counts.
     Used(file);
     for (;;) {
-      if (flock(file, LOCK_EX | (wait == LockWait::kWait ? 0 : LOCK_NB)) == 0) return kDosOk;
+      if (flock(file, LOCK_EX | LOCK_NB) == 0) return kDosOk;
       if (errno == EINTR) continue;
       // Held by another process: DOS's sharing violation reads as access denied.
       if (errno == EWOULDBLOCK) return kDosAccessDenied;

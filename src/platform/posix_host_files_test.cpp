@@ -91,7 +91,7 @@ TEST_F(PosixHostFiles, SizeAndStampOfAnOpenFileFollowWhatIsDoneWithIt) {
       {"lock",
        [&](FileHandle f) {
          dir_.Write("record.dat", "written elsewhere");
-         return host_->Lock(f, LockWait::kNoWait);
+         return host_->Lock(f);
        },
        17},
   };
@@ -133,10 +133,10 @@ TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
   FileHandle second = kNoHandle;
   ASSERT_EQ(host_->Open("shared.log", OpenMode::kReadWrite, &first), kDosOk);
   ASSERT_EQ(host_->Open("SHARED.LOG", OpenMode::kReadWrite, &second), kDosOk);
-  ASSERT_EQ(host_->Lock(first, LockWait::kNoWait), kDosOk);
-  EXPECT_EQ(host_->Lock(second, LockWait::kNoWait), kDosAccessDenied);
+  ASSERT_EQ(host_->Lock(first), kDosOk);
+  EXPECT_EQ(host_->Lock(second), kDosAccessDenied);
   ASSERT_EQ(host_->Close(first), kDosOk);
-  EXPECT_EQ(host_->Lock(second, LockWait::kNoWait), kDosOk);
+  EXPECT_EQ(host_->Lock(second), kDosOk);
   ASSERT_EQ(host_->Close(second), kDosOk);
 }
 

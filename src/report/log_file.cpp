@@ -88,7 +88,7 @@ void LogFile::OpenLocked(int tries, ScopedFile& file) {
     // ending the run.
     if (error == kDosFileNotFound) error = file.Open(file_name_, OpenMode::kCreate);
     if (error == kDosOk) {
-      error = host_.Lock(file.get(), LockWait::kNoWait);
+      error = host_.Lock(file.get());
       // Only a lock held elsewhere stops us; a file system that cannot lock
       // at all is written without one, as DOS always did.
       if (error != kDosAccessDenied) return;

@@ -290,7 +290,7 @@ TEST_F(LogFileTest, LockHeldElsewhereLongerThanTheRetriesEndsWithError5) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
+  ASSERT_EQ(other->Lock(held), kDosOk);
   int locks_before = host_.calls(FaultHost::kLock);
 
   try {
@@ -313,7 +313,7 @@ TEST_F(LogFileTest, LockReleasedDuringTheRetriesLetsTheBatchThrough) {
   auto other = MakePosixHost();
   FileHandle held = kNoHandle;
   ASSERT_EQ(other->Open(path_, OpenMode::kReadWrite, &held), kDosOk);
-  ASSERT_EQ(other->Lock(held, LockWait::kNoWait), kDosOk);
+  ASSERT_EQ(other->Lock(held), kDosOk);
   host_.on_sleep = [&](int waits) {
     if (waits == 3) other->Close(held);
   };

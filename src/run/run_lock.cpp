@@ -12,7 +12,7 @@ bool RunLock::Acquire(const std::string& path, int wait_seconds, std::string* re
   }
   // Poll rather than block, so that the wait has an end.
   for (int waited_ms = 0;; waited_ms += 250) {
-    DosError error = host_.Lock(file_.get(), LockWait::kNoWait);
+    DosError error = host_.Lock(file_.get());
     if (error == kDosOk) return true;
     if (error != kDosAccessDenied) {
       file_.Close();

@@ -187,10 +187,10 @@ DosError FaultHost::Sync(FileHandle file) {
   return inner_.Sync(file);
 }
 
-DosError FaultHost::Lock(FileHandle file, LockWait wait) {
+DosError FaultHost::Lock(FileHandle file) {
   DosError code;
   if (Injected(kLock, &code)) return code;
-  return inner_.Lock(file, wait);
+  return inner_.Lock(file);
 }
 
 DosError FaultHost::Close(FileHandle file) {

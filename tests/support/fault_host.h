@@ -99,7 +99,7 @@ class FaultHost : public Host {
                       std::unique_ptr<FileView>* out) override;
   DosError Truncate(FileHandle file, int64_t size) override;
   DosError Sync(FileHandle file) override;
-  DosError Lock(FileHandle file, LockWait wait) override;
+  DosError Lock(FileHandle file) override;
   DosError Close(FileHandle file) override;
   DosError RunProgram(const ProgramCall& call) override;
   std::string GetEnv(std::string_view name, bool* found = nullptr) override;
