@@ -222,7 +222,7 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   ReadPacketPart(console, list, &settings);
   CheckHatchSetting(host, console, settings);
   if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
-    console.Line("Warning: can not save binary configuration");
+    console.Line(kStoredFormNotSaved);
     *warned = true;
   }
   return settings;

@@ -114,6 +114,12 @@ DosError WriteFileBytes(Host& host, std::string_view path, std::string_view byte
 // text's stamp.
 enum class StoredForm { kTextOnly, kWhileCurrent };
 
+// The warning of a run that could not save a stored form (a value longer
+// than its field; for the main configuration also a failed write): the next
+// run parses the text again. The main configuration and AREAS.CFG give it.
+inline constexpr std::string_view kStoredFormNotSaved =
+    "Warning: can not save binary configuration";
+
 // Writes the stored form of a table (AREAS.BIN, PACKERS.BIN) and gives it
 // `text_stamp`, the stamp of the text it was made from, which is what marks
 // it current for the next run. A file that cannot be created ends the run
