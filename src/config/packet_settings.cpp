@@ -76,11 +76,15 @@ std::string ReadPacketSettings(const KeywordList& list, bool announce, const std
   return error;
 }
 
-void WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
-  for (const std::string* text : {&s.pktdir, &s.announcearea, &s.announceto, &s.announcefrom,
-                                  &s.announcesubj, &s.pktto, &s.pktpassword, &s.address}) {
-    out->Text(*text);
+bool WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
+  const std::string* const texts[] = {&s.pktdir,       &s.announcearea, &s.announceto,
+                                      &s.announcefrom, &s.announcesubj, &s.pktto,
+                                      &s.pktpassword,  &s.address};
+  for (const std::string* text : texts) {
+    if (text->size() > kMaxStoredText) return false;
   }
+  for (const std::string* text : texts) out->Text(*text);
+  return true;
 }
 
 bool ReadPacketSettings(BinaryReader* in, PacketSettings* out) {

@@ -19,6 +19,9 @@ class Console;
 
 namespace orvane {
 
+// The most characters a text with a length byte holds.
+inline constexpr std::size_t kMaxStoredText = 255;
+
 class BinaryWriter {
  public:
   void U8(uint8_t value);
