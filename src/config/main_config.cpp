@@ -7,6 +7,7 @@
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/packet_settings.h"
+#include "config/path_setting.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
@@ -153,10 +154,8 @@ void CheckPathSettings(Console& console, const Settings& s) {
       {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir},       {"outbound", &s.hub.outbound},
       {"hatch", &s.hub.hatch}};
   for (auto [keyword, value] : paths) {
-    if (value->size() > kMaxHostPath) {
-      FatalError(console, std::string("Setting ") + keyword + " is longer than " +
-                              DecimalText(static_cast<int64_t>(kMaxHostPath)) + " characters");
-    }
+    std::string error = PathSettingError(keyword, *value);
+    if (!error.empty()) FatalError(console, error);
   }
 }
 
