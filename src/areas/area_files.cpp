@@ -50,7 +50,7 @@ void WriteBinFile(Host& host, Console& console, const AreaTable& areas, const st
   if (!AreasBinImage(areas, &image)) {
     // Not written, the text is read again next time, as for the main
     // configuration.
-    console.Line("Warning: can not save binary configuration");
+    console.Line(kStoredFormNotSaved);
     return;
   }
   WriteStoredTable(host, console, path, image, cfg_stamp);

@@ -187,6 +187,21 @@ TEST(LoadAreasTest, BinaryFileWithoutTheTextIsRewrittenEmpty) {
   EXPECT_EQ(t.dir.Read("AREAS.BIN"), "Areas.Bin\x1A\0\0\x01\0\x01\0\0"s);
 }
 
+// A directory longer than a stored record holds would come back cut, as
+// another directory: no AREAS.BIN is written, and the run goes on with the
+// table read whole from the text.
+TEST(LoadAreasTest, DirectoryTooLongForTheBinaryFileIsNotStored) {
+  TestRun t;
+  t.stored = StoredForm::kWhileCurrent;
+  const std::string directory = "/" + std::string(300, 'D') + "/";
+  t.dir.Write("AREAS.CFG", "LONG " + directory + "\r\nSHORT /s/\r\n");
+  t.areas = LoadAreas(t.host, t.reporter, t.program_dir, t.stored, t.stats.free_memory);
+  EXPECT_EQ(t.areas.records(), (Records{{"LONG", directory, false}, {"SHORT", "/S/", false}}));
+  EXPECT_EQ(t.TakeConsole(),
+            "Warning: can not save binary configuration\nArea definitions: 0 bytes\n\n");
+  EXPECT_FALSE(t.dir.Exists("AREAS.BIN"));
+}
+
 // Writes the image as AREAS.BIN current to the AREAS.CFG beside it.
 void WriteCurrentBin(TestRun& t, const std::string& image) {
   t.dir.Write("AREAS.BIN", image);

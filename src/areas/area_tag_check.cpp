@@ -1,23 +1,17 @@
 #include "areas/area_tag_check.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "areas/area_creation.h"
 #include "util/files.h"
+#include "util/shown_text.h"
 #include "util/text.h"
 
 namespace orvane {
 
 namespace {
-
-bool HasControlByte(std::string_view text) {
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) return true;
-  }
-  return false;
-}
 
 // The absolute, upper-cased form without a trailing separator, "/" for the
 // root: names compared as the host finds them, without regard to case.
@@ -38,7 +32,7 @@ bool LiesBelow(const std::string& inner, const std::string& outer) {
 
 bool NewAreaTagIsSafe(Host& host, const Settings& settings, std::string_view program_dir,
                       std::string_view tag) {
-  if (HasControlByte(tag)) return false;
+  if (std::any_of(tag.begin(), tag.end(), IsControlByte)) return false;
   const std::string name = AreaDirName(tag);
   if (name.empty()) return false;
   const std::string filebase = Canonical(host, settings.filebase);

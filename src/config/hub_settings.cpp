@@ -50,9 +50,7 @@ std::string ReadForward(std::string_view value, const std::vector<Link>& links,
   return {};
 }
 
-constexpr std::size_t kStoredText = 255;
-
-bool Fits(std::string_view text) { return text.size() <= kStoredText; }
+bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
 
 void WriteAddress(const FtnAddress& address, BinaryWriter* out) {
   for (uint16_t number : {address.zone, address.net, address.node, address.point}) {

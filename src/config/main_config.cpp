@@ -7,6 +7,7 @@
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/packet_settings.h"
+#include "config/path_setting.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
@@ -153,10 +154,8 @@ void CheckPathSettings(Console& console, const Settings& s) {
       {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir},       {"outbound", &s.hub.outbound},
       {"hatch", &s.hub.hatch}};
   for (auto [keyword, value] : paths) {
-    if (value->size() > kMaxHostPath) {
-      FatalError(console, std::string("Setting ") + keyword + " is longer than " +
-                              DecimalText(static_cast<int64_t>(kMaxHostPath)) + " characters");
-    }
+    std::string error = PathSettingError(keyword, *value);
+    if (!error.empty()) FatalError(console, error);
   }
 }
 
@@ -203,12 +202,10 @@ bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& sett
   return host.SetStamp(path, text_stamp) == kDosOk;
 }
 
+// With kWhileCurrent the text is stored anew with `text_stamp`, taken before
+// the text was read (see WriteBinaryConfig).
 Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& paths,
-                         StoredForm stored, bool* warned) {
-  const bool use_binary = stored == StoredForm::kWhileCurrent;
-  // Taken before the text is read; see WriteBinaryConfig.
-  FileStamp text_stamp;
-  if (use_binary) text_stamp = FileTimeOf(host, paths.text);
+                         StoredForm stored, const FileStamp& text_stamp, bool* warned) {
   KeywordList list;
   if (!ReadConfigFile(host, list, paths.text)) {
     FatalError(console, "Can not open file " + paths.text);
@@ -221,8 +218,9 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   CheckPathSettings(console, settings);
   ReadPacketPart(console, list, &settings);
   CheckHatchSetting(host, console, settings);
-  if (use_binary && !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
-    console.Line("Warning: can not save binary configuration");
+  if (stored == StoredForm::kWhileCurrent &&
+      !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
+    console.Line(kStoredFormNotSaved);
     *warned = true;
   }
   return settings;
@@ -233,19 +231,19 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
 Settings LoadMainConfig(Host& host, Console& console, std::string_view program_base,
                         StoredForm stored, bool* warned) {
   MainConfigPaths paths = PathsOf(program_base);
-  Settings settings;
-  settings.logname = paths.log;
+  FileStamp text_stamp;
   if (stored == StoredForm::kWhileCurrent) {
-    FileStamp text_stamp = FileTimeOf(host, paths.text);
+    text_stamp = FileTimeOf(host, paths.text);
     FileStamp binary_stamp = FileTimeOf(host, paths.binary);
     // Without the text file there is nothing the binary could be current
     // with, even when both stamps read as zero.
+    Settings settings;
     if (!text_stamp.IsZero() && text_stamp == binary_stamp &&
         ReadBinaryConfig(host, paths.binary, &settings)) {
       return settings;
     }
   }
-  return ParseMainConfig(host, console, paths, stored, warned);
+  return ParseMainConfig(host, console, paths, stored, text_stamp, warned);
 }
 
 }  // namespace orvane

@@ -3,9 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host.h"
+#include "config/path_setting.h"
 #include "util/files.h"
-#include "util/format.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -67,20 +66,22 @@ std::string ReadPacketSettings(const KeywordList& list, bool announce, const std
     return "";
   }
   AddBackslash(s.pktdir);
-  if (s.pktdir.size() > kMaxHostPath) {
-    return "Setting pktdir is longer than " + DecimalText(static_cast<int64_t>(kMaxHostPath)) +
-           " characters";
-  }
-  std::string error = Check(&s);
+  std::string error = PathSettingError("pktdir", s.pktdir);
+  if (!error.empty()) return error;
+  error = Check(&s);
   if (error.empty()) *out = s;
   return error;
 }
 
-void WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
-  for (const std::string* text : {&s.pktdir, &s.announcearea, &s.announceto, &s.announcefrom,
-                                  &s.announcesubj, &s.pktto, &s.pktpassword, &s.address}) {
-    out->Text(*text);
+bool WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
+  const std::string* const texts[] = {&s.pktdir,       &s.announcearea, &s.announceto,
+                                      &s.announcefrom, &s.announcesubj, &s.pktto,
+                                      &s.pktpassword,  &s.address};
+  for (const std::string* text : texts) {
+    if (text->size() > kMaxStoredText) return false;
   }
+  for (const std::string* text : texts) out->Text(*text);
+  return true;
 }
 
 bool ReadPacketSettings(BinaryReader* in, PacketSettings* out) {

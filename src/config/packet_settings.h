@@ -24,7 +24,9 @@ std::string ReadPacketSettings(const KeywordList& list, bool announce, const std
 
 // The settings in the binary form of the main configuration: the seven
 // texts as written and the address, each a length byte and its characters.
-void WritePacketSettings(const PacketSettings& settings, BinaryWriter* out);
+// False, with nothing written, when a text is longer than a stored text
+// holds (255 characters).
+bool WritePacketSettings(const PacketSettings& settings, BinaryWriter* out);
 // Reads what WritePacketSettings wrote; the addresses are read again from
 // their texts. False, with `out` unchanged, when the image ends early or
 // holds values the text form would have refused.

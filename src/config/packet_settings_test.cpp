@@ -118,7 +118,7 @@ TEST(PacketSettingsTest, BinaryFormRoundTrip) {
                            {"pktpassword", "SECRET"}},
                           "2:5020/9999.1");
   BinaryWriter out;
-  WritePacketSettings(s, &out);
+  ASSERT_TRUE(WritePacketSettings(s, &out));
   PacketSettings back;
   BinaryReader in(out.data());
   ASSERT_TRUE(ReadPacketSettings(&in, &back));
@@ -138,7 +138,7 @@ TEST(PacketSettingsTest, BinaryFormRefusesWhatTheTextRefuses) {
   PacketSettings s = Read({{"pktdir", "pkt"}, {"announcearea", "NEWFILES"}});
   s.pktto = "nowhere";
   BinaryWriter out;
-  WritePacketSettings(s, &out);
+  ASSERT_TRUE(WritePacketSettings(s, &out));
   BinaryReader in(out.data());
   PacketSettings back;
   EXPECT_FALSE(ReadPacketSettings(&in, &back));

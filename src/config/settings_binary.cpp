@@ -67,11 +67,6 @@ bool FitsBlock(const Settings& s) {
   for (const Link& link : s.links) {
     if (link.address.size() > kTextField || link.password.size() > kTextField) return false;
   }
-  const PacketSettings& p = s.packet;
-  for (const std::string* text : {&p.pktdir, &p.announcearea, &p.announceto, &p.announcefrom,
-                                  &p.announcesubj, &p.pktto, &p.pktpassword, &p.address}) {
-    if (text->size() > kTextField) return false;
-  }
   return true;
 }
 
@@ -97,7 +92,7 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   w.WriteTableTail();
   // Then the announcement packet's settings; an image from before them ends
   // early and is not used.
-  WritePacketSettings(settings.packet, &w);
+  if (!WritePacketSettings(settings.packet, &w)) return false;
   if (!WriteHubSettings(settings.hub, &w)) return false;
   *image = w.data();
   return true;

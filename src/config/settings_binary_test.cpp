@@ -121,6 +121,35 @@ TEST(SettingsBinaryTest, PacketSettingsFollowTheLinks) {
   EXPECT_EQ(read, s);
 }
 
+// Each of the packet's texts has a length byte too: one that does not fit
+// stores no image, rather than one that reads back a cut value.
+TEST(SettingsBinaryTest, PacketTextsLongerThanAStoredTextCannotBeStored) {
+  const Settings base = Sample();
+  const struct {
+    const char* name;
+    std::string PacketSettings::*text;
+  } fields[] = {
+      {"pktdir", &PacketSettings::pktdir},
+      {"announcearea", &PacketSettings::announcearea},
+      {"announceto", &PacketSettings::announceto},
+      {"announcefrom", &PacketSettings::announcefrom},
+      {"announcesubj", &PacketSettings::announcesubj},
+      {"pktto", &PacketSettings::pktto},
+      {"pktpassword", &PacketSettings::pktpassword},
+      {"address", &PacketSettings::address},
+  };
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.name);
+    Settings s = base;
+    s.packet.*field.text = std::string(256, 'x');
+    std::string image = "untouched";
+    EXPECT_FALSE(EncodeSettings(s, &image));
+    EXPECT_EQ(image, "untouched");
+    s.packet.*field.text = std::string(255, 'x');
+    EXPECT_TRUE(EncodeSettings(s, &image));
+  }
+}
+
 TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   Settings s = Sample();
   s.cutlines.clear();

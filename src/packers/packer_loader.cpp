@@ -124,13 +124,17 @@ PackerTable LoadPackers(Host& host, Console& console, std::string_view program_d
   if (use_binary && cfg_stamp == bin_stamp) {
     std::string image;
     PackersBinCheck check;
-    // A file too large to be a table of ours is damaged, not unreadable.
-    if (FileSizeOf(host, bin_path) <= static_cast<int64_t>(kMaxBinSize)) {
-      if (!ReadFileBytes(host, bin_path, kMaxBinSize, &image)) {
+    switch (ReadWholeFileBytes(host, bin_path, kMaxBinSize, &image)) {
+      case BytesRead::kOk:
+        check = ReadPackersBin(image, os, &packers);
+        if (check.Usable()) return packers;
+        break;
+      // A file too large to be a table of ours is damaged, not unreadable.
+      case BytesRead::kTooLarge:
+        break;
+      case BytesRead::kCannotOpen:
+      case BytesRead::kReadError:
         FatalError(console, "Can not open file " + bin_path);
-      }
-      check = ReadPackersBin(image, os, &packers);
-      if (check.Usable()) return packers;
     }
     if (check.other_os) {
       console.Line("Warning: Binary config for another OS");

@@ -384,6 +384,23 @@ TEST_F(LoadPackersTest, ABinaryCutAnywhereIsInvalidAndRewritten) {
   }
 }
 
+// A file larger than any table of 16380 records is damaged, not unreadable:
+// it is warned of and written anew, and the run goes on.
+TEST_F(LoadPackersTest, ABinaryLargerThanAnyTableIsInvalidAndRewritten) {
+  WriteCfg(two_systems);
+  ASSERT_EQ(Load(OsType::kDos, true), -1);
+  const std::string good = BinImage();
+  const std::vector<PackerRecord> expected = world.packers.records();
+  WriteBin(good + std::string(std::size_t{18} << 20, '\0'));
+  world.packers.Clear();
+  ASSERT_EQ(Load(OsType::kDos, true), -1);
+  EXPECT_EQ(Console(), "Warning: Invalid binary config file\n");
+  EXPECT_TRUE(world.warned);
+  EXPECT_EQ(world.packers.records(), expected);
+  EXPECT_EQ(BinImage(), good);
+  EXPECT_EQ(FileTimeOf(world.host, bin), kCfgStamp);
+}
+
 TEST_F(LoadPackersTest, ABinaryThatCannotBeOpenedOrCreatedStopsTheRun) {
   WriteCfg(two_systems);
   WriteBin("anything");

@@ -1,6 +1,6 @@
 #include "report/announce_file.h"
 
-#include "report/reporter.h"
+#include "report/tic_labels.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/product.h"

@@ -15,10 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "report/tic_labels.h"
+
 namespace orvane {
 
-// The label that opens every file block, behind the block's empty line.
-inline constexpr std::string_view kBlockLabel = "Area ..... ";
+// The label that opens every file block, behind the block's empty line:
+// the area line AnnounceFile::AddFile writes first.
+inline constexpr std::string_view kBlockLabel = kAreaLabel;
 // The largest message body that is still sent as one message.
 inline constexpr std::size_t kMaxMessageBody = 32 * 1024;
 

@@ -9,17 +9,10 @@
 #include <string_view>
 
 #include "report/log_file.h"
+#include "report/tic_labels.h"
 #include "util/console.h"
 
 namespace orvane {
-
-// The labels of a TIC's lines, on the console and in the announcement.
-inline constexpr std::string_view kAreaLabel = "Area ..... ";
-inline constexpr std::string_view kFromLabel = "From ..... ";
-inline constexpr std::string_view kFileLabel = "File ..... ";
-inline constexpr std::string_view kReplLabel = "Repl ..... ";
-inline constexpr std::string_view kDescLabel = "Desc ..... ";
-inline constexpr std::string_view kSizeLabel = "Size ..... ";
 
 class Reporter {
  public:

@@ -19,6 +19,9 @@ class Console;
 
 namespace orvane {
 
+// The most characters a text with a length byte holds.
+inline constexpr std::size_t kMaxStoredText = 255;
+
 class BinaryWriter {
  public:
   void U8(uint8_t value);
@@ -113,6 +116,12 @@ DosError WriteFileBytes(Host& host, std::string_view path, std::string_view byte
 // under its switch (/BC, /BP), and only while the stored form carries the
 // text's stamp.
 enum class StoredForm { kTextOnly, kWhileCurrent };
+
+// The warning of a run that could not save a stored form (a value longer
+// than its field; for the main configuration also a failed write): the next
+// run parses the text again. The main configuration and AREAS.CFG give it.
+inline constexpr std::string_view kStoredFormNotSaved =
+    "Warning: can not save binary configuration";
 
 // Writes the stored form of a table (AREAS.BIN, PACKERS.BIN) and gives it
 // `text_stamp`, the stamp of the text it was made from, which is what marks

@@ -20,14 +20,7 @@ DosError CopyContent(Host& host, std::string_view from, const std::string& copy)
   ScopedFile out(host);
   error = out.Open(copy, OpenMode::kCreate);
   if (error != kDosOk) return error;
-  std::vector<char> buffer(kCopyBlock);
-  for (;;) {
-    std::size_t got = 0;
-    error = host.Read(in.get(), buffer.data(), buffer.size(), &got);
-    if (error != kDosOk || got == 0) break;
-    error = host.Write(out.get(), buffer.data(), got);
-    if (error != kDosOk) break;
-  }
+  error = CopyRest(host, in.get(), out.get(), kCopyBlock);
   if (error == kDosOk) error = host.Sync(out.get());
   DosError closed = out.Close();
   return error != kDosOk ? error : closed;
@@ -62,6 +55,17 @@ DosError CopyIntoPlace(Host& host, std::string_view from, std::string_view to, M
 }
 
 }  // namespace
+
+DosError CopyRest(Host& host, FileHandle from, FileHandle to, std::size_t block) {
+  std::vector<char> buffer(block);
+  for (;;) {
+    std::size_t got = 0;
+    DosError error = host.Read(from, buffer.data(), buffer.size(), &got);
+    if (error != kDosOk || got == 0) return error;
+    error = host.Write(to, buffer.data(), got);
+    if (error != kDosOk) return error;
+  }
+}
 
 DosError MoveFile(Host& host, std::string_view from, std::string_view to, MoveTarget target) {
   DosError error = target == MoveTarget::kReplaceExisting ? host.RenameReplacing(from, to)

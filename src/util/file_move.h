@@ -3,6 +3,7 @@
 // renamed into place, and only then removed from where it was.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/host.h"
@@ -18,6 +19,10 @@ enum class MoveTarget {
   kMustBeNew,        // an existing target refuses the move (5), as a rename does
   kReplaceExisting,  // an existing target is replaced in one step
 };
+
+// Copies what is left to read of `from` into `to`, `block` bytes at a time,
+// to the end of `from`. 0, or the error of the read or write that failed.
+DosError CopyRest(Host& host, FileHandle from, FileHandle to, std::size_t block);
 
 // Renames `from` to `to`. When the rename is refused because `to` lies on
 // another file system, copies the file under kMoveCopyName into the target's

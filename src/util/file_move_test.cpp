@@ -56,6 +56,7 @@ TEST_F(FileMoveTest, AFailureOnTheWayLeavesTheSourceAndNoCopy) {
     DosError code;
   } cases[] = {
       {"the copy cannot be made", FaultHost::kOpen, 2, kDosAccessDenied},
+      {"the file cannot be read", FaultHost::kRead, 1, kDosReadFault},
       {"the disk is full", FaultHost::kWrite, 1, kDosWriteFault},
       {"the data does not reach the disk", FaultHost::kSync, 1, kDosWriteFault},
       {"the copy cannot be closed", FaultHost::kClose, 1, kDosWriteFault},

@@ -4,10 +4,7 @@ namespace orvane {
 
 void AppendShown(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size());
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 32 || byte == 127 ? '.' : c);
-  }
+  for (char c : text) out.push_back(IsControlByte(c) ? '.' : c);
 }
 
 std::string ShownText(std::string_view text) {

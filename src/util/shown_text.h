@@ -9,8 +9,13 @@
 
 namespace orvane {
 
-// Appends the text to `out` with every control byte (0 to 31, and 127)
-// replaced by '.'.
+// A byte a terminal may take as a command: 0 to 31, and 127.
+inline bool IsControlByte(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte < 32 || byte == 127;
+}
+
+// Appends the text to `out` with every control byte replaced by '.'.
 void AppendShown(std::string& out, std::string_view text);
 // The text so replaced.
 std::string ShownText(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "util/file_move.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
@@ -72,14 +73,8 @@ bool PutInPlace(Host& host, TempNames& temp_names, TemporaryFile& temp, std::str
   if (from.Open(temp.path(), OpenMode::kRead) != kDosOk) return false;
   ScopedFile to(host);
   if (to.Open(near.path(), OpenMode::kCreate) != kDosOk) return false;
-  std::vector<char> buffer(kCopyBlock);
-  for (;;) {
-    std::size_t got = 0;
-    error = host.Read(from.get(), buffer.data(), buffer.size(), &got);
-    if (error == kDosOk && got > 0) error = host.Write(to.get(), buffer.data(), got);
-    if (error != kDosOk) RaiseRuntimeError(error);
-    if (got == 0) break;
-  }
+  error = CopyRest(host, from.get(), to.get(), kCopyBlock);
+  if (error != kDosOk) RaiseRuntimeError(error);
   from.Close();
   error = to.Close();
   if (error != kDosOk) RaiseRuntimeError(error);
