@@ -52,17 +52,6 @@ bool Unescaped(std::string_view text, std::string* out) {
   return true;
 }
 
-bool ParseSize(std::string_view text, int64_t* size) {
-  if (text.empty() || text.size() > 18) return false;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *size = value;
-  return true;
-}
-
 bool ParseCrc(std::string_view text, uint32_t* crc) {
   if (text.size() != 8) return false;
   HexResult parsed = ParseHexLong(text);

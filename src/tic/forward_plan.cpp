@@ -36,17 +36,6 @@ bool TakeLine(std::string_view* text, std::string_view keyword, std::string_view
   return true;
 }
 
-bool ParseNumber(std::string_view text, int64_t* number) {
-  if (text.empty() || text.size() > 18) return false;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *number = value;
-  return true;
-}
-
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
@@ -129,14 +118,14 @@ bool ParsePlan(std::string_view text, ForwardPlan* plan) {
   if (second == std::string_view::npos || second + 1 >= source.size()) return false;
   const std::string_view crc = source.substr(first + 1, second - first - 1);
   HexResult parsed_crc = ParseHexLong(crc);
-  if (!ParseNumber(source.substr(0, first), &read.source_proof.size) || crc.size() != 8 ||
+  if (!ParseSize(source.substr(0, first), &read.source_proof.size) || crc.size() != 8 ||
       parsed_crc.error) {
     return false;
   }
   read.source_proof.crc = parsed_crc.value;
   read.source_tic = std::string(source.substr(second + 1));
   int64_t length = 0;
-  if (!ParseNumber(length_text, &length) || static_cast<uint64_t>(length) != text.size()) {
+  if (!ParseSize(length_text, &length) || static_cast<uint64_t>(length) != text.size()) {
     return false;
   }
   read.tic_text = std::string(text);

@@ -65,6 +65,17 @@ std::string HexLong(uint32_t value) {
          HexWord(static_cast<uint16_t>(value & 0xFFFF));
 }
 
+bool ParseSize(std::string_view text, int64_t* size) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *size = value;
+  return true;
+}
+
 std::optional<int32_t> ParseNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

@@ -33,6 +33,10 @@ std::optional<int32_t> ParseNumber(std::string_view text);
 // accepted; the low 16 bits of the value. nullopt on failure.
 std::optional<int16_t> ParseInteger(std::string_view text);
 
+// A size or count that this program wrote itself: decimal digits only, at
+// most 18 (no sign, no blanks), so that it always fits.
+bool ParseSize(std::string_view text, int64_t* size);
+
 // The outcome of a hexadecimal conversion: `error` is DOS's HexError flag.
 struct HexResult {
   uint32_t value = 0;

@@ -88,6 +88,34 @@ TEST(FormatParseNumberTest, StandardRule) {
   }
 }
 
+// Sizes the program wrote itself (journal records, forward plans): digits
+// only, and never so many that the value could overflow.
+TEST(FormatParseSizeTest, DigitsOnlyUpToEighteen) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},
+      {"10240", true, 10240},
+      {"999999999999999999", true, 999999999999999999},
+      {"1000000000000000000", false, 0},  // 19 digits
+      {"", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1e3", false, 0},
+      {"$10", false, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t value = -7;
+    EXPECT_EQ(ParseSize(c.text, &value), c.ok) << c.text;
+    EXPECT_EQ(value, c.ok ? c.value : -7) << c.text;
+  }
+}
+
 TEST(FormatParseIntegerTest, ConfigurationForms) {
   struct Case {
     std::string text;
