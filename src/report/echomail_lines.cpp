@@ -10,9 +10,7 @@ namespace orvane {
 std::string AreaLine(std::string_view tag) { return "AREA:" + std::string(tag); }
 
 std::string MsgidLine(std::string_view address, uint32_t serial) {
-  std::string hex = HexLong(serial);
-  LowCaseInPlace(hex);
-  return std::string(kMsgidKludge) + std::string(address) + " " + hex;
+  return std::string(kMsgidKludge) + std::string(address) + " " + LowerHex(serial, 8);
 }
 
 std::string PidLine(std::string_view name, int major, int minor) {

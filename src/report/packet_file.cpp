@@ -17,12 +17,6 @@ constexpr uint32_t kNameAttempts = 4096;
 constexpr std::string_view kTempPrefix = ".orvane-pkt-";
 constexpr std::string_view kTempSuffix = ".tmp";
 
-std::string LowerHex(uint32_t number) {
-  std::string hex = HexLong(number);
-  LowCaseInPlace(hex);
-  return hex;
-}
-
 bool Exists(Host& host, std::string_view path) {
   bool is_directory = false;
   return host.Probe(path, &is_directory) == kDosOk;
@@ -30,10 +24,10 @@ bool Exists(Host& host, std::string_view path) {
 
 }  // namespace
 
-std::string PacketName(uint32_t number) { return LowerHex(number) + ".pkt"; }
+std::string PacketName(uint32_t number) { return LowerHex(number, 8) + ".pkt"; }
 
 std::string PacketTempName(uint32_t number) {
-  return std::string(kTempPrefix) + LowerHex(number) + std::string(kTempSuffix);
+  return std::string(kTempPrefix) + LowerHex(number, 8) + std::string(kTempSuffix);
 }
 
 bool IsPacketTempName(std::string_view name) {

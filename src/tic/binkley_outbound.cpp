@@ -1,21 +1,9 @@
 #include "tic/binkley_outbound.h"
 
-#include <cstdio>
-
 #include "util/files.h"
+#include "util/format.h"
 
 namespace orvane {
-
-namespace {
-
-// Lower-case hex of at least `digits` digits, as binkd prints its names.
-std::string LowerHex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%0*x", digits, value);
-  return text;
-}
-
-}  // namespace
 
 std::string ZoneOutboundDir(std::string_view outbound, uint16_t zone, uint16_t own_zone) {
   std::string dir(outbound);

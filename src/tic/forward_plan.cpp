@@ -1,6 +1,5 @@
 #include "tic/forward_plan.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "tic/outgoing_tic.h"
@@ -12,12 +11,6 @@ namespace orvane {
 namespace {
 
 constexpr std::string_view kHead = "ORVANE FORWARD 1\n";
-
-std::string SerialText(uint32_t serial) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%08x", static_cast<unsigned>(serial));
-  return text;
-}
 
 bool HoldsLineEnd(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
@@ -41,7 +34,7 @@ bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 }  // namespace
 
 std::string PlanPath(std::string_view dir, uint32_t serial, PlanStage stage) {
-  return std::string(dir) + SerialText(serial) + (stage == PlanStage::kPlanned ? ".fwp" : ".fwq");
+  return std::string(dir) + LowerHex(serial, 8) + (stage == PlanStage::kPlanned ? ".fwp" : ".fwq");
 }
 
 std::string PlanTicPath(std::string_view dir, uint32_t serial) {

@@ -1,16 +1,11 @@
 #include "tic/outgoing_tic.h"
 
-#include <cstdio>
-
 #include "util/files.h"
+#include "util/format.h"
 
 namespace orvane {
 
-std::string OutgoingTicName(uint32_t serial) {
-  char name[16];
-  std::snprintf(name, sizeof(name), "%08x.tic", static_cast<unsigned>(serial));
-  return name;
-}
+std::string OutgoingTicName(uint32_t serial) { return LowerHex(serial, 8) + ".tic"; }
 
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {
   DosError error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);

@@ -1,6 +1,7 @@
 #include "util/format.h"
 
 #include <cstddef>
+#include <cstdio>
 
 #include "util/text.h"
 
@@ -63,6 +64,12 @@ std::string HexWord(uint16_t value) {
 std::string HexLong(uint32_t value) {
   return HexWord(static_cast<uint16_t>(value >> 16)) +
          HexWord(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+std::string LowerHex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%0*x", digits, static_cast<unsigned>(value));
+  return text;
 }
 
 bool ParseSize(std::string_view text, int64_t* size) {

@@ -24,6 +24,9 @@ std::string DecimalText(int64_t value);
 std::string HexByte(uint8_t value);
 std::string HexWord(uint16_t value);
 std::string HexLong(uint32_t value);
+// Lower-case hex of at least `digits` digits, as FidoNet names of files
+// (packets, flow files, outgoing TICs) and MSGID serials are written.
+std::string LowerHex(uint32_t value, int digits);
 
 // The standard number rule: optional leading spaces, optional sign, decimal
 // digits or '$' and hex digits, every character used. Decimal values must fit

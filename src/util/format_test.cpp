@@ -51,6 +51,13 @@ TEST(FormatHexTest, UpperCaseFixedWidth) {
   EXPECT_EQ(HexLong(0xFFFFFFFFu), "FFFFFFFF");
 }
 
+TEST(FormatHexTest, LowerCaseAtLeastTheWidth) {
+  EXPECT_EQ(LowerHex(0xDEADBEEFu, 8), "deadbeef");
+  EXPECT_EQ(LowerHex(0x1Fu, 8), "0000001f");
+  EXPECT_EQ(LowerHex(0x2u, 3), "002");
+  EXPECT_EQ(LowerHex(0x1234Au, 4), "1234a");  // never cut
+}
+
 TEST(FormatParseNumberTest, StandardRule) {
   struct Case {
     std::string text;
