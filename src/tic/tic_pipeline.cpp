@@ -148,9 +148,8 @@ void TicPipeline::ShowFacts(std::string_view tic_name, const TicFacts& facts) {
   }
 }
 
-Description TicPipeline::GatherDescription(const KeywordList& tic, const std::string& inbound,
-                                           const TicFacts& facts, bool desc_file_left,
-                                           const std::string& moved_file) {
+Description TicPipeline::GatherDescription(const KeywordList& tic, bool desc_file_left,
+                                           const std::string& archive) {
   DescriptionSources sources(host_, reporter_, settings_, temp_names_, packers_);
   // Only a step that writes a description file can have left one.
   bool desc_file_possible = desc_file_left;
@@ -159,14 +158,10 @@ Description TicPipeline::GatherDescription(const KeywordList& tic, const std::st
     desc_file_may_lie_ = true;
     written_lines = sources.WriteLongDescription(tic);
     desc_file_possible = true;
-  } else if (settings_.extractdiz && !NamesNoInboundFile(facts.file)) {
-    const std::string archive =
-        IsInboundFile(host_, inbound + facts.file) ? inbound + facts.file : moved_file;
-    if (!archive.empty()) {
-      desc_file_may_lie_ = true;
-      sources.ExtractDescription(archive);
-      desc_file_possible = true;
-    }
+  } else if (settings_.extractdiz && !archive.empty()) {
+    desc_file_may_lie_ = true;
+    sources.ExtractDescription(archive);
+    desc_file_possible = true;
   }
   const std::string desc_path = DescFilePath(settings_);
   if (desc_file_possible && FileExists(host_, desc_path)) {
@@ -301,14 +296,6 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   // The hatch directory is the sysop's own.
   if (origin == TicOrigin::kHatch) facts.sender_verdict = SenderVerdict::kAccepted;
   ShowFacts(tic_name, facts);
-  // An untrusted sender gets nothing done for it: no archiver runs on its
-  // file and no area is created for it.
-  Description description;
-  if (facts.sender_verdict == SenderVerdict::kAccepted) {
-    description = GatherDescription(tic, inbound, facts, desc_file_left, moved_file);
-    ShowCrc(facts);
-  }
-
   const std::string file_path = inbound + facts.file;
   // A name with a directory part, or a list's or a TIC's name, is never
   // looked for in the inbound; a link, a pipe or a device there counts as
@@ -316,6 +303,15 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   // on, and its size and CRC are those of the file checked.
   OpenInboundFile inbound_file(host_);
   const bool in_inbound = !NamesNoInboundFile(facts.file) && inbound_file.Open(file_path);
+
+  // An untrusted sender gets nothing done for it: no archiver runs on its
+  // file and no area is created for it. A resumed filing's archive is
+  // described from where it was moved.
+  Description description;
+  if (facts.sender_verdict == SenderVerdict::kAccepted) {
+    description = GatherDescription(tic, desc_file_left, in_inbound ? file_path : moved_file);
+    ShowCrc(facts);
+  }
 
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     reporter_.Error(facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."

@@ -113,11 +113,10 @@ class TicPipeline {
   void ShowFacts(std::string_view tic_name, const TicFacts& facts);
   // Step 3: the description from its source, shown as it is found. With
   // `desc_file_left`, a description file an earlier TIC left may be there.
-  // `moved_file` is where an archive is described from when a resumed
-  // filing has moved it out of the inbound.
-  Description GatherDescription(const KeywordList& tic, const std::string& inbound,
-                                const TicFacts& facts, bool desc_file_left,
-                                const std::string& moved_file);
+  // `archive` is the file an archive's description is taken from (empty:
+  // none to take).
+  Description GatherDescription(const KeywordList& tic, bool desc_file_left,
+                                const std::string& archive);
   // The CRC line, when the TIC's CRC is checked.
   void ShowCrc(const TicFacts& facts);
 
