@@ -21,8 +21,8 @@
 
 #include "platform/posix_host.h"
 #include "support/fault_host.h"
-#include "tic/crc32.h"
-#include "tic/crc32_portable.h"
+#include "util/crc32.h"
+#include "util/crc32_portable.h"
 
 namespace {
 

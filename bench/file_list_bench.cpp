@@ -12,10 +12,10 @@
 #include <string>
 
 #include "bench_scratch.h"
+#include "lists/descriptions.h"
+#include "lists/file_lists.h"
 #include "platform/posix_host.h"
 #include "ratio_reporter.h"
-#include "tic/descriptions.h"
-#include "tic/file_lists.h"
 #include "util/console.h"
 #include "util/files.h"
 #include "util/temp_file.h"
@@ -106,7 +106,7 @@ BENCHMARK(BM_FileEntriesReread)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return orvane_bench::RunWithRatios(argc, argv, [](const orvane_bench::RatioReporter& r) {
+  return orvane::RunWithRatios(argc, argv, [](const orvane::RatioReporter& r) {
     std::printf("\nGrowth from 1,000 to 10,000 entries (target: at most 11x)\n");
     for (const char* bench : {"BM_FileEntries", "BM_FileEntriesReread"}) {
       r.PrintRatio(bench, std::string(bench) + "/1000/", std::string(bench) + "/10000/");

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tic/crc32.h"
+#include "util/crc32.h"
 
 namespace {
 

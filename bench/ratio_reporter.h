@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane_bench {
+namespace orvane {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -57,4 +57,4 @@ int RunWithRatios(int argc, char** argv, PrintRatios print_ratios) {
   return 0;
 }
 
-}  // namespace orvane_bench
+}  // namespace orvane

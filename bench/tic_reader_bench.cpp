@@ -85,7 +85,7 @@ BENCHMARK(BM_ReadTicOversized)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return orvane_bench::RunWithRatios(argc, argv, [](const orvane_bench::RatioReporter& r) {
+  return orvane::RunWithRatios(argc, argv, [](const orvane::RatioReporter& r) {
     std::printf("\n");
     r.PrintRatio("TIC of 4,000 -> 40,000 lines (target: at most 12x)", "BM_ReadTic/4000/",
                  "BM_ReadTic/40000/", 52);

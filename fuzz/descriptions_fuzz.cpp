@@ -14,8 +14,8 @@
 
 #include "config/keyword_list.h"
 #include "fuzz_support.h"
+#include "lists/descriptions.h"
 #include "report/announce_file.h"
-#include "tic/descriptions.h"
 #include "util/text.h"
 #include "util/text_file.h"
 

@@ -9,6 +9,14 @@
 
 namespace orvane {
 
+const std::vector<Downlink>& HubSettings::DownlinksOf(std::string_view tag) const {
+  static const std::vector<Downlink> kNone;
+  std::string key = CutCopy(tag, kMaxHubTagLength);
+  UpCaseInPlace(key);
+  auto found = forwards.find(key);
+  return found == forwards.end() ? kNone : found->second;
+}
+
 namespace {
 
 std::string DirValue(const KeywordList& list, std::string_view keyword) {

@@ -1,16 +1,40 @@
-// Reading the settings of the announcement packet (util/packet_settings.h)
+// The settings of the announcement packet: where the packet goes, the echo
+// area and the message's names, the packet's destination and password; read
 // from the main configuration, and their place in its binary form. Read only
 // when `announce` is on; without `pktdir` no packet is written and nothing
 // else of it is checked.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "config/keyword_list.h"
+#include "ftn/address.h"
 #include "util/binary_io.h"
-#include "util/packet_settings.h"
+#include "util/product.h"
 
 namespace orvane {
+
+// The longest packet password the packet header has room for.
+inline constexpr std::size_t kMaxPacketPassword = 8;
+
+struct PacketSettings {
+  std::string pktdir;        // empty: no packet; else ends with a separator
+  std::string announcearea;  // the echo tag
+  std::string announceto = "All";
+  std::string announcefrom = std::string(kProgramName);
+  std::string announcesubj = "New files";
+  std::string pktto;        // as written; `address` when the keyword is missing
+  std::string pktpassword;  // at most kMaxPacketPassword characters
+  // `address` of the main configuration, as written (the MSGID's address),
+  // and both addresses read; set only when `pktdir` is.
+  std::string address;
+  FtnAddress origin;
+  FtnAddress destination;
+
+  bool writes_packet() const { return !pktdir.empty(); }
+  friend bool operator==(const PacketSettings&, const PacketSettings&) = default;
+};
 
 // Reads the packet keywords of `list` when `announce` is on (otherwise the
 // defaults, with no pktdir). `address` is Settings::address, the value the

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "util/hub_settings.h"
-#include "util/packet_settings.h"
+#include "config/hub_settings.h"
+#include "config/link.h"
+#include "config/packet_settings.h"
 
 namespace orvane {
 
@@ -18,13 +19,6 @@ struct CutGraph {
   bool spc = false;
   bool notxt = false;
   friend bool operator==(const CutGraph&, const CutGraph&) = default;
-};
-
-// A node whose TICs are accepted, with its TIC password (empty: none).
-struct Link {
-  std::string address;
-  std::string password;
-  friend bool operator==(const Link&, const Link&) = default;
 };
 
 struct Settings {

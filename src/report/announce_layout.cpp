@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "report/echomail_lines.h"
+#include "ftn/echomail_lines.h"
 
 namespace orvane {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "ftn/echomail_lines.h"
+#include "ftn/msgid_serials.h"
+#include "ftn/packet_file.h"
 #include "report/announce_layout.h"
-#include "report/echomail_lines.h"
-#include "report/msgid_serials.h"
-#include "report/packet_file.h"
 #include "util/format.h"
 #include "util/text.h"
 #include "util/text_file.h"

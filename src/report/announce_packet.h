@@ -11,9 +11,9 @@
 
 #include <string>
 
+#include "config/packet_settings.h"
+#include "ftn/packet.h"
 #include "platform/host.h"
-#include "report/ftn_packet.h"
-#include "util/packet_settings.h"
 
 namespace orvane {
 
@@ -23,7 +23,7 @@ struct AnnouncementPost {
   LocalTime when;         // the run's date and time: packet, messages, TZUTC
   ProductId product;      // for the PID kludge and the packet's version
   // The station's record of the MSGID serials its packets used
-  // (report/msgid_serials.h, MsgidSerialsPath).
+  // (ftn/msgid_serials.h, MsgidSerialsPath).
   std::string serials_path;
 };
 
@@ -47,7 +47,7 @@ PostResult PostAnnouncement(Host& host, const PacketSettings& settings,
                             const AnnouncementPost& post);
 
 // Removes what a killed run left of its posting: temporary packets in
-// `pktdir` (only the program's own, report/packet_file.h) and a rewrite of
+// `pktdir` (only the program's own, ftn/packet_file.h) and a rewrite of
 // the serials' record. Only while the run holds the station lock.
 void RemovePostLeftovers(Host& host, const PacketSettings& settings,
                          const std::string& serials_path);

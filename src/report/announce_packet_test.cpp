@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ftn/packet_file.h"
 #include "platform/posix_host.h"
-#include "report/packet_file.h"
 #include "support/announcement_text.h"
 #include "support/fault_host.h"
 #include "support/packet_reader.h"

@@ -1,6 +1,6 @@
 #include "tic/tic_fields.h"
 
-#include "tic/file_lists.h"
+#include "areas/area_list_names.h"
 #include "tic/long_names.h"
 #include "util/files.h"
 #include "util/text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tic/crc32.h"
+#include "util/crc32.h"
 #include "util/text.h"
 #include "util/text_file.h"
 

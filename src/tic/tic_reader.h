@@ -6,7 +6,7 @@
 
 #include "config/keyword_list.h"
 #include "platform/host.h"
-#include "tic/filing_journal.h"
+#include "util/crc32.h"
 
 namespace orvane {
 

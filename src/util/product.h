@@ -14,7 +14,7 @@ inline constexpr std::string_view kProgramName = "Orvane";
 inline constexpr uint8_t kVersionMajor = 1;
 inline constexpr uint8_t kVersionMinor = 4;
 
-namespace product_detail {
+namespace detail {
 
 // kProgramName + " v" + major + "." + minor, made by the compiler.
 class ProductText {
@@ -41,9 +41,9 @@ class ProductText {
 
 inline constexpr ProductText kProductText{};
 
-}  // namespace product_detail
+}  // namespace detail
 
 // "Orvane v1.4".
-inline constexpr const char* kProductName = product_detail::kProductText.c_str();
+inline constexpr const char* kProductName = detail::kProductText.c_str();
 
 }  // namespace orvane

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "config/keyword_list.h"
+#include "ftn/flow_queue.h"
+#include "hub/forward_tic.h"
 #include "platform/posix_host.h"
 #include "support/binkd_node.h"
 #include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
 #include "support/tool_check.h"
-#include "tic/flow_queue.h"
-#include "tic/forward_tic.h"
 
 namespace orvane::testing {
 namespace {

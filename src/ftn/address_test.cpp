@@ -1,0 +1,51 @@
+#include "ftn/address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvane {
+namespace {
+
+TEST(FtnAddressTest, ReadsEveryFormTheSettingsTake) {
+  struct Case {
+    const char* text;
+    FtnAddress expected;
+    const char* formatted;
+  };
+  const Case cases[] = {
+      {"2:5020/9999", {2, 5020, 9999, 0, ""}, "2:5020/9999"},
+      {"2:5020/9999.1", {2, 5020, 9999, 1, ""}, "2:5020/9999.1"},
+      {"2:5020/9999@fidonet", {2, 5020, 9999, 0, "fidonet"}, "2:5020/9999"},
+      {"  1:2/3.4@fsxnet \t", {1, 2, 3, 4, "fsxnet"}, "1:2/3.4"},
+      {"2:2/2.2", {2, 2, 2, 2, ""}, "2:2/2.2"},
+      {"2:5020/9999.0", {2, 5020, 9999, 0, ""}, "2:5020/9999"},
+      {"65535:65535/65535.65535", {65535, 65535, 65535, 65535, ""}, "65535:65535/65535.65535"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = ParseFtnAddress(c.text);
+    ASSERT_TRUE(parsed.has_value()) << c.text;
+    EXPECT_EQ(*parsed, c.expected) << c.text;
+    EXPECT_EQ(FormatFtn4d(*parsed), c.formatted) << c.text;
+  }
+}
+
+TEST(FtnAddressTest, RefusesWhatIsNoAddress) {
+  for (const char* text :
+       {"", "   ", "5020/9999", "2:5020", "2:/9999", "2:5020/", "0:5020/9999", "2:5020/9999.",
+        "2:5020/9999.1.2", "2:5020/99x9", "-2:5020/9999", "2:65536/1", "2:5020/9999@",
+        "2:5020/9999@fido net", "2 :5020/9999", "2:5020/9999 junk", "localhost"}) {
+    EXPECT_FALSE(ParseFtnAddress(text).has_value()) << "'" << text << "'";
+  }
+}
+
+TEST(FtnAddressTest, TwoDimensionalFormAndSameNode) {
+  FtnAddress a = *ParseFtnAddress("2:5020/9999.1@fidonet");
+  EXPECT_EQ(FormatFtn2d(a), "5020/9999");
+  EXPECT_TRUE(SameNode(a, *ParseFtnAddress("2:5020/9999.1")));
+  EXPECT_FALSE(SameNode(a, *ParseFtnAddress("2:5020/9999")));
+  EXPECT_FALSE(SameNode(a, *ParseFtnAddress("1:5020/9999.1")));
+}
+
+}  // namespace
+}  // namespace orvane

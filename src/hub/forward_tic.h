@@ -1,0 +1,52 @@
+// The TIC a hub sends on with a file it has filed: which downlinks get one,
+// and its lines. Pure: the caller hands in what was received and filed, the
+// station's address, the clock and the program's name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/hub_settings.h"
+#include "config/keyword_list.h"
+#include "ftn/address.h"
+
+namespace orvane {
+
+// The file as it lies in its area.
+struct FiledFile {
+  std::string name;  // the name as filed
+  int64_t size = 0;
+  uint32_t crc = 0;
+};
+
+// What every TIC of one forward shares.
+struct ForwardSource {
+  const KeywordList* received = nullptr;  // the TIC as received (or a completed hatch TIC)
+  FiledFile file;
+  FtnAddress own;            // this station's address
+  int64_t unix_seconds = 0;  // now, in seconds since 1970 UTC
+  std::string created_by;    // the program's name and version
+};
+
+// The downlinks of the area that get the file: every one in `area_downlinks`
+// except the node the TIC came from (its From), every node named in its
+// Seenby lines, and this station itself; in the order of `area_downlinks`.
+std::vector<Downlink> ForwardTargets(const std::vector<Downlink>& area_downlinks,
+                                     const KeywordList& received, const FtnAddress& own);
+
+// The lines of the TIC for `to`, one of `targets` (all the TIC's receivers),
+// without line ends: Area (as received), Origin (kept), From (this station),
+// To, File (as filed), Lfile (when that name is no 8.3 name), Size, Crc
+// (eight hex digits), the received Desc, LDesc and Replaces lines, Created
+// by, the received Path lines and one of this station, the received Seenby
+// lines and one for this station and each target not named yet, and Pw when
+// `to` has a password.
+std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Downlink& to,
+                                         const std::vector<Downlink>& targets);
+
+// The lines joined, each ended by CR LF.
+std::string ForwardTicText(const std::vector<std::string>& lines);
+
+}  // namespace orvane

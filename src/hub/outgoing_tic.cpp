@@ -1,0 +1,18 @@
+#include "hub/outgoing_tic.h"
+
+#include "util/files.h"
+#include "util/format.h"
+
+namespace orvane {
+
+std::string OutgoingTicName(uint32_t serial) { return LowerHex(serial, 8) + ".tic"; }
+
+DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {
+  DosError error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
+  if (error == kDosPathNotFound && MakeDirTree(host, DirectoryPart(path))) {
+    error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
+  }
+  return error == kDosFileExists ? kDosOk : error;
+}
+
+}  // namespace orvane

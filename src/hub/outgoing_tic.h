@@ -1,0 +1,25 @@
+// The TICs a hub has made for its downlinks, in a directory of the station's
+// own (OutgoingTicDir) until the mailer has sent and deleted them. Each
+// forward to each downlink has a TIC of its own name, so that its flow line
+// marks that one forward.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace orvane {
+
+// "xxxxxxxx.tic": the serial in eight lower-case hex digits. Serials come
+// from the clock and are handed out by the forward plans
+// (hub/forwarder.h), so that names do not come back for many years.
+std::string OutgoingTicName(uint32_t serial);
+
+// Writes the TIC under `path` in one step (making `dir` when missing): 0,
+// also when a file of that name is there already (a run that ended after
+// writing it: what is there is whole); otherwise the error.
+DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text);
+
+}  // namespace orvane

@@ -1,0 +1,41 @@
+#include "hub/outgoing_tic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/posix_host.h"
+#include "support/scratch_dir.h"
+
+namespace orvane {
+namespace {
+
+using ::orvane::testing::ScratchDir;
+
+// Which serials are free is the forward plans' part (forwarder_test.cpp).
+TEST(OutgoingTic, NamesOfSerials) {
+  EXPECT_EQ(OutgoingTicName(0x6553f100u), "6553f100.tic");
+  EXPECT_EQ(OutgoingTicName(1), "00000001.tic");
+}
+
+TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
+  // The directory is made with the first TIC.
+  ASSERT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area A\r\n"), kDosOk);
+  EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  // It may carry the downlink's password: nobody but the station's user reads it.
+  EXPECT_EQ(std::filesystem::status(dir.path() / "ticout/00000001.tic").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A run after one that ended behind this step keeps the TIC it finds.
+  EXPECT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area B\r\n"), kDosOk);
+  EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  dir.Write("plain", "");
+  EXPECT_NE(WriteOutgoingTic(*host, "plain/00000001.tic", "Area A\r\n"), kDosOk);
+}
+
+}  // namespace
+}  // namespace orvane
