@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_creation.h"
 #include "areas/area_tag_check.h"
+#include "filing/area_target.h"
 #include "filing/inbound_file.h"
 #include "hub/hatch_tic.h"
 #include "lists/descriptions.h"
@@ -13,28 +13,12 @@
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
 #include "util/crc32.h"
-#include "util/file_move.h"
 #include "util/files.h"
 #include "util/format.h"
 
 namespace orvane {
 
 namespace {
-
-// Moves the file into its area, replacing a file of the same name. The old
-// file is replaced in one step, so that no moment leaves the area without
-// either; a read-only file of that name is not replaced, as DOS would refuse
-// to delete it. An area on another file system is reached by a copy.
-bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
-  // Mostly the name is new to the area; a rename refused for an existing
-  // target finds out that it is not.
-  DosError error = MoveFile(host, from, to, MoveTarget::kMustBeNew);
-  if (error != kDosAccessDenied) return error == kDosOk;
-  DirEntry existing;
-  if (host.Stat(to, &existing) != kDosOk) return false;
-  if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
-  return MoveFile(host, from, to, MoveTarget::kReplaceExisting) == kDosOk;
-}
 
 // The name part of a path.
 std::string NameOf(std::string_view path) {
@@ -43,46 +27,8 @@ std::string NameOf(std::string_view path) {
 
 }  // namespace
 
-void TicPipeline::MoveToBadfiles(const std::string& dir, std::string_view name) {
-  const std::string bad_path = settings_.badfiles + std::string(name);
-  EraseFile(host_, bad_path);
-  MoveFile(host_, dir + std::string(name), bad_path, MoveTarget::kMustBeNew);
-}
-
-// A TIC whose file is missing goes alone to badfiles, or is deleted.
-void TicPipeline::RejectTicAlone(const std::string& inbound, std::string_view tic_name) {
-  if (settings_.badfiles.empty()) {
-    EraseFile(host_, inbound + std::string(tic_name));
-    return;
-  }
-  MoveToBadfiles(inbound, tic_name);
-}
-
-// A TIC whose file is damaged goes with its file to badfiles, or both are
-// deleted.
-void TicPipeline::RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
-                                   const std::string& file_name) {
-  if (settings_.badfiles.empty()) {
-    EraseFile(host_, inbound + file_name);
-    EraseFile(host_, inbound + std::string(tic_name));
-    return;
-  }
-  // The file goes first: a run that stops between the two moves leaves the
-  // TIC behind, and the next run sends it after its file.
-  MoveToBadfiles(inbound, file_name);
-  MoveToBadfiles(inbound, tic_name);
-}
-
-// A TIC that cannot be filed goes to badfiles with its file when the file is
-// in the inbound, alone when it is not (a link, a pipe or a device under the
-// file's name stays where it is).
-void TicPipeline::RejectTicAndAnyFile(const std::string& inbound, std::string_view tic_name,
-                                      const std::string& file_name) {
-  if (!NamesNoInboundFile(file_name) && IsInboundFile(host_, inbound + file_name)) {
-    RejectTicAndFile(inbound, tic_name, file_name);
-  } else {
-    RejectTicAlone(inbound, tic_name);
-  }
+void TicPipeline::Reject(const TicPlace& place, Rejection what, const std::string& file_name) {
+  RejectTic(host_, settings_.badfiles, place, what, file_name);
 }
 
 bool TicPipeline::ClearDescFile() {
@@ -90,25 +36,6 @@ bool TicPipeline::ClearDescFile() {
   DosError error = host_.Delete(path);
   if (error == kDosOk || error == kDosFileNotFound || error == kDosPathNotFound) return true;
   return ForceDelete(host_, path);
-}
-
-// An area whose directory is missing from AREAS.CFG, or too long for the
-// host, is no place to file into: filing there would reach the root, or a
-// cut path. The TIC and its file then stay in the inbound.
-bool TicPipeline::PrepareAreaDir(std::string_view tag, std::string* dir) {
-  *dir = FindOrCreateArea(host_, reporter_, stats_, areas_,
-                          NewAreaPlace{settings_.filebase, station_.program_dir}, tag);
-  if (dir->empty()) {
-    reporter_.Error("No directory for area...");
-    return false;
-  }
-  AddBackslash(*dir);
-  if (dir->size() > kMaxHostPath) {
-    reporter_.Error("Area directory too long...");
-    return false;
-  }
-  if (!DirExists(host_, *dir)) MakeDirTree(host_, *dir);
-  return true;
 }
 
 TicFacts TicPipeline::TakeFacts(KeywordList& tic, const std::string& inbound,
@@ -245,6 +172,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
                              std::string_view tic_name, TicOrigin origin) {
   const std::string inbound(inbound_dir);
   const std::string tic_path = inbound + std::string(tic_name);
+  const TicPlace place{inbound, tic_name, origin};
 
   // What an earlier run recorded of this TIC's filing counts only while the
   // TIC is the one it recorded.
@@ -272,8 +200,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     const TicFacts facts = TakeFacts(tic, inbound, "");
     ShowFacts(tic_name, facts);
     reporter_.Error("TIC too large...");
-    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
-                                : RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    Reject(place, Rejection::kTicAndAnyFile, facts.file);
     return;
   }
   // A filing that a run left unfinished goes on only with the file it
@@ -288,7 +215,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       moved_proof = record->file;
     }
   }
-  if (origin == TicOrigin::kHatch && !CompleteHatched(tic, inbound, tic_name, moved_file)) {
+  if (origin == TicOrigin::kHatch && !CompleteHatched(tic, place, moved_file)) {
     if (record != nullptr) journal.Remove(tic_name);
     return;
   }
@@ -316,7 +243,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   if (facts.sender_verdict != SenderVerdict::kAccepted) {
     reporter_.Error(facts.sender_verdict == SenderVerdict::kUnknownSender ? "Unknown sender..."
                                                                           : "Bad password...");
-    RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    Reject(place, Rejection::kTicAndAnyFile, facts.file);
     return;
   }
 
@@ -325,16 +252,15 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   if (!areas_.FindArea(facts.area) &&
       !NewAreaTagIsSafe(host_, settings_, station_.program_dir, facts.area)) {
     reporter_.Error("Bad area tag (" + facts.area + ")...");
-    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
-                                : RejectTicAndAnyFile(inbound, tic_name, facts.file);
+    Reject(place, Rejection::kTicAndAnyFile, facts.file);
     return;
   }
 
-  std::string area_dir;
-  if (!PrepareAreaDir(facts.area, &area_dir)) {
-    // The sysop's TIC names an area that cannot be made: it is not met
-    // again and again.
-    if (origin == TicOrigin::kHatch) RejectHatchTic(inbound, tic_name);
+  const std::string area_dir =
+      AreaTargetDir(host_, reporter_, stats_, areas_,
+                    NewAreaPlace{settings_.filebase, station_.program_dir}, facts.area);
+  if (area_dir.empty()) {
+    Reject(place, Rejection::kNothing, facts.file);
     return;
   }
 
@@ -342,8 +268,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   const bool already_moved = !in_inbound && !moved_file.empty() && moved_file == area_file;
   if (!in_inbound && !already_moved) {
     reporter_.Error("File not found...");
-    origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
-                                : RejectTicAlone(inbound, tic_name);
+    Reject(place, Rejection::kTicAlone, facts.file);
     if (record != nullptr) journal.Remove(tic_name);
     return;
   }
@@ -353,8 +278,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     const int64_t file_size = inbound_file.size();
     if (file_size != facts.expected_size) {
       reporter_.Error("Incorrect size (" + DecimalText(file_size) + " bytes)...");
-      origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
-                                  : RejectTicAndFile(inbound, tic_name, facts.file);
+      Reject(place, Rejection::kTicAndFile, facts.file);
       return;
     }
   }
@@ -363,8 +287,7 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     CrcResult crc = inbound_file.Crc();
     if (!crc.ok || crc.value != facts.expected_crc) {
       reporter_.Error("Incorrect checksum (" + HexLong(crc.ok ? crc.value : 0xFFFFFFFFu) + ")...");
-      origin == TicOrigin::kHatch ? RejectHatchTic(inbound, tic_name)
-                                  : RejectTicAndFile(inbound, tic_name, facts.file);
+      Reject(place, Rejection::kTicAndFile, facts.file);
       return;
     }
     file_proof = FileProof{crc.size, crc.value};
@@ -425,22 +348,18 @@ void TicPipeline::ProcessTics(FilingJournal& journal, const std::string& dir, Ti
   }
 }
 
-bool TicPipeline::CompleteHatched(KeywordList& tic, const std::string& hatch,
-                                  std::string_view tic_name, const std::string& moved_file) {
-  HatchResult hatched = CompleteHatch(host_, tic, hatch, settings_.hub.address, moved_file);
+bool TicPipeline::CompleteHatched(KeywordList& tic, const TicPlace& place,
+                                  const std::string& moved_file) {
+  HatchResult hatched = CompleteHatch(host_, tic, place.dir, settings_.hub.address, moved_file);
   if (hatched.outcome == HatchOutcome::kReady) {
     tic = std::move(hatched.tic);
     return true;
   }
   // The lines every TIC shows, as the sysop wrote them.
-  ShowFacts(tic_name, TakeFacts(tic, hatch, moved_file));
+  ShowFacts(place.tic_name, TakeFacts(tic, place.dir, moved_file));
   reporter_.Error(hatched.error);
-  RejectHatchTic(hatch, tic_name);
+  Reject(place, Rejection::kTicAlone, hatched.file_name);
   return false;
-}
-
-void TicPipeline::RejectHatchTic(const std::string& hatch, std::string_view tic_name) {
-  if (!settings_.badfiles.empty()) MoveToBadfiles(hatch, tic_name);
 }
 
 bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,

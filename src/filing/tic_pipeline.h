@@ -24,6 +24,7 @@
 #include "config/keyword_list.h"
 #include "config/settings.h"
 #include "filing/filing_journal.h"
+#include "filing/rejection.h"
 #include "filing/sender_check.h"
 #include "hub/forwarder.h"
 #include "lists/description.h"
@@ -68,12 +69,6 @@ struct FiledTic {
   FileProof tic_proof;          // the TIC's size and CRC, as the journal holds them
   bool resumed = false;         // an earlier run left this filing unfinished
 };
-
-// Where a TIC is taken from: the inbound, where remote senders put theirs,
-// or the sysop's hatch directory, whose TICs are completed first
-// (hub/hatch_tic.h) and filed without a sender check, and whose files never
-// go to badfiles.
-enum class TicOrigin { kInbound, kHatch };
 
 class TicPipeline {
  public:
@@ -127,9 +122,6 @@ class TicPipeline {
                       const std::string& area_dir);
   void AnnounceFiled(const FiledTic& filed);
 
-  // The area's directory with its separator, made when missing; false (a
-  // TIC error) when the area has none or one too long for the host.
-  bool PrepareAreaDir(std::string_view tag, std::string* dir);
   // Deletes the description file a TIC before may have left; true when none
   // is left behind.
   bool ClearDescFile();
@@ -142,11 +134,7 @@ class TicPipeline {
   // Completes a hatch TIC read into `tic` for this station: true with `tic`
   // the completed TIC; false when it cannot be filed, after its lines and
   // the error were shown and it went to badfiles.
-  bool CompleteHatched(KeywordList& tic, const std::string& hatch, std::string_view tic_name,
-                       const std::string& moved_file);
-  // A hatch TIC that cannot be filed goes alone to badfiles; without
-  // badfiles it stays. The sysop's file stays where it is.
-  void RejectHatchTic(const std::string& hatch, std::string_view tic_name);
+  bool CompleteHatched(KeywordList& tic, const TicPlace& place, const std::string& moved_file);
 
   // The forwards of a filed file, planned before its filing is marked
   // finished; false (a TIC error, shown) when they could not be recorded.
@@ -158,13 +146,9 @@ class TicPipeline {
   void CarryLeftoverForwards(
       const std::vector<std::pair<std::string, const FilingJournal*>>& journals);
 
-  // Moves `dir` + `name` into badfiles, over a file of that name there.
-  void MoveToBadfiles(const std::string& dir, std::string_view name);
-  void RejectTicAlone(const std::string& inbound, std::string_view tic_name);
-  void RejectTicAndFile(const std::string& inbound, std::string_view tic_name,
-                        const std::string& file_name);
-  void RejectTicAndAnyFile(const std::string& inbound, std::string_view tic_name,
-                           const std::string& file_name);
+  // A TIC that cannot be filed, out of the way as `what` and its origin say
+  // (filing/rejection.h).
+  void Reject(const TicPlace& place, Rejection what, const std::string& file_name);
 
   Host& host_;
   const Settings& settings_;

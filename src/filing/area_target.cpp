@@ -1,0 +1,35 @@
+#include "filing/area_target.h"
+
+#include "util/file_move.h"
+#include "util/files.h"
+
+namespace orvane {
+
+std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
+                          const NewAreaPlace& place, std::string_view tag) {
+  std::string dir = FindOrCreateArea(host, reporter, stats, areas, place, tag);
+  if (dir.empty()) {
+    reporter.Error("No directory for area...");
+    return {};
+  }
+  AddBackslash(dir);
+  if (dir.size() > kMaxHostPath) {
+    reporter.Error("Area directory too long...");
+    return {};
+  }
+  if (!DirExists(host, dir)) MakeDirTree(host, dir);
+  return dir;
+}
+
+bool MoveIntoArea(Host& host, const std::string& from, const std::string& to) {
+  // Mostly the name is new to the area; a rename refused for an existing
+  // target finds out that it is not.
+  DosError error = MoveFile(host, from, to, MoveTarget::kMustBeNew);
+  if (error != kDosAccessDenied) return error == kDosOk;
+  DirEntry existing;
+  if (host.Stat(to, &existing) != kDosOk) return false;
+  if ((existing.attributes & (kAttrReadOnly | kAttrDirectory)) != 0) return false;
+  return MoveFile(host, from, to, MoveTarget::kReplaceExisting) == kDosOk;
+}
+
+}  // namespace orvane
