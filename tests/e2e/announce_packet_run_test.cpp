@@ -73,8 +73,7 @@ TEST(AnnouncePacketRunTest, TwoRunsLeaveTwoPacketsTossedIntoTwoMessages) {
   ORVANE_REQUIRE_TOOL("crashmail");
   CrashmailTosser tosser({"2:5020/1", "2:5020/9999", "SECRET", "NEWFILES"});
   Station station;
-  station.WriteDos("pelmark.cfg", Config(tosser));
-  station.WriteDos("AREAS.CFG", "NODELIST  files/nodelist\n");
+  station.Setup(Config(tosser), "NODELIST  files/nodelist\n");
 
   std::vector<std::vector<std::string>> texts;
   for (const char* name : {"NODELIST.Z01", "NODELIST.Z02"}) {
@@ -171,8 +170,7 @@ TEST(AnnouncePacketRunTest, BinaryConfigurationKeepsThePacketSettings) {
   const std::string config =
       "inbound in\nfilebase files\nlink 2:5020/1 secret\nannounce yes\n"
       "address 2:5020/9999\nannouncearea NEWFILES\npktto 2:5020/1\n";
-  station.WriteDos("pelmark.cfg", config + "pktdir first\n");
-  station.WriteDos("AREAS.CFG", "NODELIST  files/nodelist\n");
+  station.Setup(config + "pktdir first\n", "NODELIST  files/nodelist\n");
   DropTic(station, "NODELIST.Z01", "content of NODELIST.Z01\r\n");
   RunResult run = station.Run("/BC");
   ASSERT_EQ(run.exit_code, 0) << run.output;

@@ -38,14 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kConfig[] =
-    "inbound   in\n"
-    "filebase  files\n"
-    "badfiles  bad\n"
-    "tempdir   temp\n"
-    "logname   pelmark.log\n"
-    "checkcrc  yes\n"
-    "replaces  yes\n"
+const std::string kConfig = StationConfig(
     "announce  yes\n"
     "msgtxtfile announce.txt\n"
     "addmsgid  yes\n"
@@ -53,7 +46,7 @@ const char kConfig[] =
     "pktdir    out\n"
     "announcearea NEWFILES\n"
     "pktto     2:5020/1\n"
-    "logbufsize 0\n";
+    "logbufsize 0\n");
 
 const char kToolsList[] =
     "TOOLS100.ZIP The old tools\n"
@@ -62,8 +55,7 @@ const char kToolsList[] =
     "NEWS.TXT     Yesterday's news\n";
 
 void MakeStation(Station& station) {
-  station.WriteDos("pelmark.cfg", kConfig);
-  station.WriteDos("AREAS.CFG", "TOOLS files/tools\nNEWS files/news\n");
+  station.Setup(kConfig, "TOOLS files/tools\nNEWS files/news\n");
   station.dir().Write("temp/.keep", "");
   station.Write("files/tools/TOOLS100.ZIP", "tools release 1.00");
   station.Write("files/tools/KEEP.TXT", "keep");

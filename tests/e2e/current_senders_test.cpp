@@ -55,8 +55,7 @@ std::string CurrentTic(const std::vector<std::string>& name_lines, const std::st
 class CurrentSendersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station_.WriteDos("pelmark.cfg", kConfig);
-    station_.WriteDos("AREAS.CFG", "TOOLS files/tools\n");
+    station_.Setup(kConfig, "TOOLS files/tools\n");
     station_.Write("files/tools/sysop-tools-1.01.tar.gz", "tools 1.01");
     station_.Write("files/tools/sysop-tools-1.00.tar.gz", "tools 1.00");
     station_.Write("files/tools/KEEP.TXT", "keep");

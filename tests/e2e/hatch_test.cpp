@@ -34,9 +34,7 @@ const char kConfig[] =
 class HatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station_.WriteDos("pelmark.cfg", kConfig);
-    station_.WriteDos("AREAS.CFG", "TOOLS files/tools\nEMPTY\n");
-    fs::create_directories(station_.Path("files/tools"));
+    station_.Setup(kConfig, "TOOLS files/tools\nEMPTY\n", {"files/tools"});
     station_.Write("files/tools/TOOLS1.ZIP", "release 1");
     station_.WriteDos("files/tools/FILES.BBS", "TOOLS1.ZIP   Release 1\n");
   }

@@ -32,17 +32,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const char kConfig[] =
-    "inbound     in\n"
-    "filebase    files\n"
-    "badfiles    bad\n"
-    "tempdir     temp\n"
-    "logname     pelmark.log\n"
-    "checkcrc    yes\n"
-    "replaces    yes\n"
+const std::string kConfig = StationConfig(
     "extractdiz  yes\n"
     "announce    yes\n"
-    "msgtxtfile  announce.txt\n";
+    "msgtxtfile  announce.txt\n");
 
 // A zip archive of the named entries, built with Debian's zip.
 std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -80,8 +73,7 @@ bool HasControlBytes(const std::string& text) {
 class HostileInboundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station_.WriteDos("pelmark.cfg", kConfig);
-    station_.WriteDos("AREAS.CFG", "SAFE      files/safe\n");
+    station_.Setup(kConfig, "SAFE      files/safe\n");
     station_.Write("PACKERS.CFG",
                    ReadWholeFile(fs::path(ORVANE_SOURCE_DIR) / "examples/station/PACKERS.CFG"));
     for (const char* dir : {"in", "files/safe", "bad", "temp"}) {

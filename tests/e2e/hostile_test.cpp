@@ -40,18 +40,11 @@ using ::testing::UnorderedElementsAreArray;
 
 const char kPassword[] = "Sekrit";
 
-const char kConfig[] =
-    "inbound     in\n"
-    "filebase    files\n"
-    "badfiles    bad\n"
-    "tempdir     temp\n"
-    "logname     pelmark.log\n"
-    "checkcrc    yes\n"
-    "replaces    yes\n"
+const std::string kConfig = StationConfig(
     "extractdiz  yes\n"
     "announce    yes\n"
     "msgtxtfile  announce.txt\n"
-    "link        2:5020/1 Sekrit\n";
+    "link        2:5020/1 Sekrit\n");
 
 const char kAreas[] =
     "READER   files/reader\n"

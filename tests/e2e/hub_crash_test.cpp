@@ -21,14 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kConfig[] =
-    "inbound   in\n"
-    "filebase  files\n"
-    "badfiles  bad\n"
-    "tempdir   temp\n"
-    "logname   pelmark.log\n"
-    "checkcrc  yes\n"
-    "replaces  yes\n"
+const std::string kConfig = StationConfig(
     "logbufsize 0\n"
     "address   2:5020/2\n"
     "outbound  outb\n"
@@ -38,7 +31,7 @@ const char kConfig[] =
     "link 2:5020/4.1\n"
     "link 1:100/5 PwZ\n"
     "forward NODELIST 2:5020/1 2:5020/3 2:5020/4.1 1:100/5\n"
-    "forward TOOLS 2:5020/3 2:5020/1\n";
+    "forward TOOLS 2:5020/3 2:5020/1\n");
 
 const char kNodelist[] = "the nodelist of the week";
 const char kDiff[] = "the nodediff of the week";
@@ -59,11 +52,8 @@ std::string Tic(const std::string& area, const std::string& file, const std::str
 // them a point, the second seen by two of them already; one TIC from a
 // downlink of an area with two; a hatch TIC for that area.
 void MakeHubStation(Station& station) {
-  station.WriteDos("pelmark.cfg", kConfig);
-  station.WriteDos("AREAS.CFG", "NODELIST files/nodelist\nTOOLS files/tools\n");
-  fs::create_directories(station.Path("files/nodelist"));
-  fs::create_directories(station.Path("files/tools"));
-  fs::create_directories(station.Path("outb"));
+  station.Setup(kConfig, "NODELIST files/nodelist\nTOOLS files/tools\n",
+                {"files/nodelist", "files/tools", "outb"});
   station.dir().Write("temp/.keep", "");
   station.Write("in/NODELIST.Z23", kNodelist);
   station.Write("in/a1.tic", Tic("NODELIST", "NODELIST.Z23", kNodelist, "2:5020/1", "PwA"));

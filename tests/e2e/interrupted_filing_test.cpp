@@ -25,16 +25,9 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const char kConfig[] =
-    "inbound    in\n"
-    "filebase   files\n"
-    "badfiles   bad\n"
-    "tempdir    temp\n"
-    "logname    pelmark.log\n"
-    "checkcrc   yes\n"
-    "replaces   yes\n"
+const std::string kConfig = StationConfig(
     "announce   yes\n"
-    "msgtxtfile announce.txt\n";
+    "msgtxtfile announce.txt\n");
 const char kJournal[] = "pelmark.JNL";
 const char kOldList[] =
     "NODELIST.Z23 The nodelist of week 23\n"
@@ -42,9 +35,7 @@ const char kOldList[] =
 
 // An area NODELIST holding two files and their list.
 void MakeStation(Station& station, const std::string& config = kConfig) {
-  station.WriteDos("pelmark.cfg", config);
-  station.WriteDos("AREAS.CFG", "NODELIST files/nodelist\n");
-  fs::create_directories(station.Path("temp"));
+  station.Setup(config, "NODELIST files/nodelist\n", {"temp"});
   station.Write("files/nodelist/NODELIST.Z23", "nodelist 23");
   station.Write("files/nodelist/OTHER.ZIP", "other file");
   station.WriteDos("files/nodelist/FILES.BBS", kOldList);

@@ -37,9 +37,8 @@ TEST(LongPathsTest, AStationInADeepDirectoryReadsItsFilesAndFiles) {
     SCOPED_TRACE(length);
     Station station(length);
     ASSERT_EQ(station.Path().size(), length);
-    station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\n");
-    station.WriteDos("AREAS.CFG", "TOOLS files/tools\n");
-    fs::create_directories(station.Path("files/tools"));
+    station.Setup("inbound in\nfilebase files\nbadfiles bad\ncheckcrc yes\n", "TOOLS files/tools\n",
+                  {"files/tools"});
     WriteTic(station, "in", "A.TIC", "TOOLS", "AREA1F0.ZIP", "tools");
     WriteTic(station, "in", "B.TIC", "NEW.AREA", "NEW.ZIP", "new");
     RunResult run = station.Run();
@@ -121,8 +120,7 @@ TEST(LongPathsTest, AreaDirectoriesAreUsedWhole) {
     Station station;
     const std::string root = station.Path();
     const std::string dir = root + "/" + PathOfLength(root, length);
-    station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\n");
-    station.WriteDos("AREAS.CFG", "AREA1 " + dir + "\n");
+    station.Setup("inbound in\nfilebase files\nbadfiles bad\n", "AREA1 " + dir + "\n");
     // Made by the sysop: AREAS.CFG is read upper-cased, and found case-blind.
     fs::create_directories(dir);
     WriteTic(station, "in", "A.TIC", "AREA1", "F0.ZIP", "zero");

@@ -34,8 +34,7 @@ const char kTopConfig[] =
 // file and "Replaces *.*".
 TEST(RemoteSenderTest, AreaTagsThatNameTheStationAreRefused) {
   Station station;
-  station.WriteDos("pelmark.cfg", kTopConfig);
-  station.WriteDos("AREAS.CFG", "SYSOP LOGS\n");
+  station.Setup(kTopConfig, "SYSOP LOGS\n");
   station.WriteDos("PACKERS.CFG", "; none\n");
   for (const char* dir : {"INBOUND", "BAD", "TEMP", "LOGS"}) {
     station.Write(std::string(dir) + "/.keep", "");

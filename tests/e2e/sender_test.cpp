@@ -25,10 +25,7 @@ const char kConfig[] =
 
 class SenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    station_.WriteDos("pelmark.cfg", kConfig);
-    station_.WriteDos("AREAS.CFG", "NODELIST files/nodelist\n");
-  }
+  void SetUp() override { station_.Setup(kConfig, "NODELIST files/nodelist\n"); }
   // One TIC with its file; returns the run.
   RunResult RunTic(const std::string& from_and_pw) {
     station_.Write("in/FILE.ZIP", "zip");

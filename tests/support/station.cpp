@@ -54,6 +54,24 @@ std::set<std::string> DistinctLines(std::string_view text) {
   return std::set<std::string>(lines.begin(), lines.end());
 }
 
+std::string StationConfig(std::string_view more) {
+  return "inbound   in\n"
+         "filebase  files\n"
+         "badfiles  bad\n"
+         "tempdir   temp\n"
+         "logname   pelmark.log\n"
+         "checkcrc  yes\n"
+         "replaces  yes\n" +
+         std::string(more);
+}
+
+void Station::Setup(std::string_view config, std::string_view areas,
+                    std::initializer_list<std::string_view> dirs) {
+  WriteDos("pelmark.cfg", config);
+  WriteDos("AREAS.CFG", areas);
+  for (std::string_view relative : dirs) fs::create_directories(Path(relative));
+}
+
 Station::Station() { fs::create_symlink(ORVANE_PELMARK_PATH, dir_.path() / "pelmark"); }
 
 Station::Station(std::size_t path_length) {

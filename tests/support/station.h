@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -42,6 +43,11 @@ class Station {
     return dir_.Exists(prefix_ + std::string(relative));
   }
 
+  // Writes the main configuration and AREAS.CFG (as WriteDos does) and
+  // makes each directory of `dirs`.
+  void Setup(std::string_view config, std::string_view areas,
+             std::initializer_list<std::string_view> dirs = {});
+
   // Runs "./pelmark <args>" in the station directory; `env` holds extra
   // NAME=value assignments.
   RunResult Run(std::string_view args = {}, const std::vector<std::string>& env = {}) const;
@@ -57,6 +63,11 @@ class Station {
   ScratchDir dir_;
   std::string prefix_;  // the station's directory below dir_, "" or ending in '/'
 };
+
+// The configuration most end-to-end stations start from: the inbound in/,
+// the areas below files/, badfiles bad/, tempdir temp/, the log
+// pelmark.log, CRCs checked and replaces honoured; `more` lines follow.
+std::string StationConfig(std::string_view more = {});
 
 // The text as one single-quoted shell word.
 std::string ShellQuote(std::string_view text);
