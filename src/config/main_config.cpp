@@ -166,15 +166,6 @@ void ReadPacketPart(Console& console, const KeywordList& list, Settings* s) {
   if (!error.empty()) FatalError(console, error);
 }
 
-// The hatch directory's TICs are filed without a sender check: it must not
-// be where remote senders put theirs.
-void CheckHatchSetting(Host& host, Console& console, const Settings& s) {
-  if (s.hub.hatch.empty()) return;
-  if (ExpandPath(host, s.hub.hatch) == ExpandPath(host, s.inbound)) {
-    FatalError(console, "Setting hatch names the inbound");
-  }
-}
-
 // The hub's settings, read before any default is set into the list: a hub
 // without an address of its own must be seen without one. Ends the run when
 // they are refused.
@@ -217,7 +208,6 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(console, settings);
   ReadPacketPart(console, list, &settings);
-  CheckHatchSetting(host, console, settings);
   if (stored == StoredForm::kWhileCurrent &&
       !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
     console.Line(kStoredFormNotSaved);

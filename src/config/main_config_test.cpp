@@ -334,8 +334,6 @@ TEST_F(MainConfigTest, HubStartUpErrors) {
       {"announce yes\nhatch hatch",
        "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
       {"hatch hatch\naddress Fido Station", "Error: address Fido Station is no node address\n"},
-      {"hatch inbound\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
-      {"inbound in\nhatch ./IN/\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
       {"address 2:5020/2\nhatch " + std::string(256, 'h'),
        "Error: Setting hatch is longer than 255 characters\n"},
       {"address 2:5020/2\nlink 2:5020/1\nforward A 2:5020/1\noutbound " + std::string(256, 'o'),

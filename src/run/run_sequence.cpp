@@ -21,6 +21,7 @@
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
+#include "run/station_checks.h"
 #include "run/statistics.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -162,9 +163,11 @@ int Run(RunContext& run, const std::string& command_tail) {
     return 0;
   }
 
+  std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
+  if (!unfit.empty()) FatalError(console, unfit);
   RunLock lock(run.host);
   std::string reason;
-  if (!lock.Acquire(run.program_dir + run.program_name + ".LCK", RunLockWaitSeconds(run.host),
+  if (!lock.Acquire(RunLockPath(run.program_dir, run.program_name), RunLockWaitSeconds(run.host),
                     &reason)) {
     FatalError(console, reason);
   }
