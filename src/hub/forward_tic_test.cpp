@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/station.h"
+
 namespace orvane {
 namespace {
 
+using orvane::testing::KeywordLines;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -114,16 +117,6 @@ TEST(ForwardTicLines, AHatchedFileWithALongNameAndNoPassword) {
                           "Seenby 2:5020/2", "Seenby 2:5020/3", "Seenby 2:5020/1"));
 }
 
-// The lines of `lines` that begin with `keyword` and a blank.
-std::vector<std::string> LinesOf(const std::vector<std::string>& lines,
-                                 const std::string& keyword) {
-  std::vector<std::string> found;
-  for (const std::string& line : lines) {
-    if (line.rfind(keyword + " ", 0) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 // A downlink files by the Area line it takes, and a receiver that takes the
 // last of several would file (and forward) into an area this station never
 // sent the file to: each TIC names the area it was filed by, once.
@@ -135,16 +128,16 @@ TEST(ForwardTicLines, OneAreaAndOneOriginWhateverTheTicHeld) {
   tic.AddLine("ORIGIN", "9:9/9");
   tic.AddLine("FROM", "2:5020/1");
   const std::vector<std::string> lines = ForwardTicLines(SourceOf(tic), kC, {kC});
-  EXPECT_THAT(LinesOf(lines, "Area"), ElementsAre("Area SysOp.Tools"));
-  EXPECT_THAT(LinesOf(lines, "Origin"), ElementsAre("Origin 2:5020/1"));
+  EXPECT_THAT(KeywordLines(lines, "Area"), ElementsAre("Area SysOp.Tools"));
+  EXPECT_THAT(KeywordLines(lines, "Origin"), ElementsAre("Origin 2:5020/1"));
 
   // A tag is filed by its first 50 characters; so it is sent on.
   KeywordList long_tag;
   long_tag.AddLine("AREA", std::string(50, 'A') + "-MORE");
-  EXPECT_THAT(LinesOf(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Area"),
+  EXPECT_THAT(KeywordLines(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Area"),
               ElementsAre("Area " + std::string(50, 'A')));
   // Without an Origin none is made up.
-  EXPECT_TRUE(LinesOf(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Origin").empty());
+  EXPECT_TRUE(KeywordLines(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Origin").empty());
 }
 
 TEST(ForwardTicLines, EachSeenNodeIsNamedOnce) {
@@ -167,7 +160,7 @@ TEST(ForwardTicLines, EachSeenNodeIsNamedOnce) {
     KeywordList tic;
     for (const std::string& value : row.received) tic.AddLine("SEENBY", value);
     SCOPED_TRACE(::testing::PrintToString(row.received));
-    EXPECT_THAT(LinesOf(ForwardTicLines(SourceOf(tic), kC, {kC, kA}), "Seenby"),
+    EXPECT_THAT(KeywordLines(ForwardTicLines(SourceOf(tic), kC, {kC, kA}), "Seenby"),
                 ElementsAreArray(row.sent));
   }
 }
@@ -179,7 +172,7 @@ TEST(ForwardTicLines, AHugeSeenByListIsNotSentOnWhole) {
   KeywordList repeated;
   for (int n = 0; n < 50000; ++n) repeated.AddLine("SEENBY", "2:5020/9 2:5020/10");
   EXPECT_THAT(
-      LinesOf(ForwardTicLines(SourceOf(repeated), kC, {kC}), "Seenby"),
+      KeywordLines(ForwardTicLines(SourceOf(repeated), kC, {kC}), "Seenby"),
       ElementsAre("Seenby 2:5020/9", "Seenby 2:5020/10", "Seenby 2:5020/2", "Seenby 2:5020/3"));
 
   KeywordList distinct;
@@ -187,7 +180,7 @@ TEST(ForwardTicLines, AHugeSeenByListIsNotSentOnWhole) {
     distinct.AddLine("SEENBY", "3:" + std::to_string(n / 1000 + 1) + "/" + std::to_string(n));
   }
   const std::vector<std::string> seen =
-      LinesOf(ForwardTicLines(SourceOf(distinct), kC, {kC}), "Seenby");
+      KeywordLines(ForwardTicLines(SourceOf(distinct), kC, {kC}), "Seenby");
   ASSERT_EQ(seen.size(), kMaxForwardedSeenBy + 2);
   const std::size_t first_kept = 50000 - kMaxForwardedSeenBy;
   EXPECT_EQ(seen.front(),

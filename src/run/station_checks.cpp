@@ -74,8 +74,8 @@ std::string UnfitOutgoingTicDir(Host& host, const std::string& dir, EntryType ty
 // TICs, where refused ones go, where the program unpacks and writes.
 std::vector<std::pair<const char*, std::string>> NotHatch(const Settings& settings,
                                                           const std::string& outgoing_dir) {
-  return {{"inbound", settings.inbound},        {"badfiles", settings.badfiles},
-          {"tempdir", settings.tempdir},        {"ticout/", outgoing_dir},
+  return {{"inbound", settings.inbound},       {"badfiles", settings.badfiles},
+          {"tempdir", settings.tempdir},       {"ticout/", outgoing_dir},
           {"outbound", settings.hub.outbound}, {"pktdir", settings.packet.pktdir}};
 }
 
@@ -105,9 +105,9 @@ std::string UnfitHatch(Host& host, const Settings& settings, const std::string& 
 
 std::string PrepareStation(Host& host, const Settings& settings, std::string_view program_dir,
                            std::string_view program_name) {
-  for (const std::string& path : {FilingJournalPath(program_dir, program_name),
-                                  HatchJournalPath(program_dir, program_name),
-                                  MsgidSerialsPath(program_dir, program_name)}) {
+  for (const std::string& path :
+       {FilingJournalPath(program_dir, program_name), HatchJournalPath(program_dir, program_name),
+        MsgidSerialsPath(program_dir, program_name)}) {
     for (const std::string& file : {path, RewritePathBeside(path)}) {
       std::string unfit = UnfitStationFile(host, file);
       if (!unfit.empty()) return unfit;

@@ -24,15 +24,6 @@ using ::testing::HasSubstr;
 
 const char kBanner[] = "\n<<< Orvane v1.4 >>>\n\n";
 
-// The lines of `lines` that begin with `keyword` and a blank.
-std::vector<std::string> LinesOf(const std::vector<std::string>& lines, const std::string& keyword) {
-  std::vector<std::string> found;
-  for (const std::string& line : lines) {
-    if (line.rfind(keyword + " ", 0) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 class HubAttackTest : public ::testing::Test {
  protected:
   // A hub of the uplink 2:5020/1 with `downlinks` downlinks 2:5021/1.. of
@@ -59,7 +50,7 @@ class HubAttackTest : public ::testing::Test {
       if (entry.path().extension() == ".tic") tics.push_back(Lines(ReadWholeFile(entry.path())));
     }
     std::sort(tics.begin(), tics.end(), [](const auto& a, const auto& b) {
-      return LinesOf(a, "To") < LinesOf(b, "To");
+      return KeywordLines(a, "To") < KeywordLines(b, "To");
     });
     return tics;
   }
@@ -88,12 +79,12 @@ TEST_F(HubAttackTest, DownlinksAreToldTheAreaTheFileWasFiledByAndEachSeenNodeOnc
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("to 2:5021/2")));
   const auto tics = OutgoingTics();
   ASSERT_EQ(tics.size(), 1u);
-  EXPECT_THAT(LinesOf(tics[0], "Area"), ElementsAre("Area SYSOP.TOOLS"));
-  EXPECT_THAT(LinesOf(tics[0], "Origin"), ElementsAre("Origin 2:5020/1"));
-  EXPECT_THAT(LinesOf(tics[0], "Seenby"),
+  EXPECT_THAT(KeywordLines(tics[0], "Area"), ElementsAre("Area SYSOP.TOOLS"));
+  EXPECT_THAT(KeywordLines(tics[0], "Origin"), ElementsAre("Origin 2:5020/1"));
+  EXPECT_THAT(KeywordLines(tics[0], "Seenby"),
               ElementsAre("Seenby 2:5020/1", "Seenby 2:5020/9", "Seenby 2:5021/2",
                           "Seenby 2:5020/2", "Seenby 2:5021/1"));
-  EXPECT_THAT(LinesOf(tics[0], "Pw"), ElementsAre("Pw Down1"));
+  EXPECT_THAT(KeywordLines(tics[0], "Pw"), ElementsAre("Pw Down1"));
 }
 
 // A TIC of a megabyte, 50,000 Seenby lines of distinct nodes, sent
@@ -113,7 +104,7 @@ TEST_F(HubAttackTest, AMegabyteOfSeenbyLinesIsNotCopiedToEveryDownlink) {
   const auto tics = OutgoingTics();
   ASSERT_EQ(tics.size(), 20u);
   for (const auto& lines : tics) {
-    const std::vector<std::string> seen = LinesOf(lines, "Seenby");
+    const std::vector<std::string> seen = KeywordLines(lines, "Seenby");
     ASSERT_EQ(seen.size(), 1024u + 1 + 20);
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size());
     EXPECT_EQ(seen.front(), "Seenby 3:1048/48976");
@@ -169,8 +160,9 @@ TEST_F(HatchPlaceTest, AHatchDirectoryThatIsAnotherOfTheStationsIsAStartUpError)
     for (const char* args : {"", "/BC", "/BC"}) {
       RunResult run = station_.Run(args);
       EXPECT_EQ(run.exit_code, 1);
-      EXPECT_EQ(run.output, std::string(kBanner) + "Error: Setting hatch names the same directory as " +
-                                row.same_as + "\n");
+      EXPECT_EQ(run.output, std::string(kBanner) +
+                                "Error: Setting hatch names the same directory as " + row.same_as +
+                                "\n");
     }
     fs::remove(station_.Path("pelmark.BIN"));
     // Nothing was made, locked or filed.

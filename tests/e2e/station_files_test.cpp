@@ -112,8 +112,8 @@ TEST_F(StationFilesTest, AStationFileOfAnotherKindStopsTheRunNamingIt) {
       for (const char* args : {"", "/BC"}) {
         RunResult run = station_.Run(args);
         EXPECT_EQ(run.exit_code, 1);
-        EXPECT_EQ(run.output, std::string(kBanner) + "Error: Station file " +
-                                  station_.Path(name) + " " + Said(kind) + "\n");
+        EXPECT_EQ(run.output, std::string(kBanner) + "Error: Station file " + station_.Path(name) +
+                                  " " + Said(kind) + "\n");
       }
       ExpectNothingDone();
       fs::remove_all(station_.Path(name));
@@ -137,8 +137,8 @@ TEST_F(StationFilesTest, AnOutgoingTicDirectoryOrFileOfAnotherKindStopsTheRun) {
     const char* kind;
     std::string error;
   } rows[] = {
-      {"ticout", "link to a directory", "Station directory " + station_.Path("ticout/") +
-                                            " is a symbolic link"},
+      {"ticout", "link to a directory",
+       "Station directory " + station_.Path("ticout/") + " is a symbolic link"},
       {"ticout", "dangling link",
        "Station directory " + station_.Path("ticout/") + " is a symbolic link"},
       {"ticout", "file", "Station directory " + station_.Path("ticout/") + " is no directory"},
