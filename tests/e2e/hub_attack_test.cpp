@@ -30,17 +30,15 @@ class HubAttackTest : public ::testing::Test {
   // the area SYSOP.TOOLS.
   void MakeHub(int downlinks) {
     std::string config =
-        "inbound in\nfilebase files\nbadfiles bad\nlogname pelmark.log\n"
         "address 2:5020/2\noutbound outb\nlink 2:5020/1 Secret\nforward SYSOP.TOOLS";
     std::string links;
     for (int n = 1; n <= downlinks; ++n) {
       config += " 2:5021/" + std::to_string(n);
       links += "link 2:5021/" + std::to_string(n) + " Down" + std::to_string(n) + "\n";
     }
-    station_.WriteDos("pelmark.cfg", config + "\n" + links);
-    station_.WriteDos("AREAS.CFG", "SYSOP.TOOLS files/tools\nPRIVATE files/private\n");
-    fs::create_directories(station_.Path("files/tools"));
-    fs::create_directories(station_.Path("files/private"));
+    station_.Setup(StationConfig(config + "\n" + links),
+                   "SYSOP.TOOLS files/tools\nPRIVATE files/private\n",
+                   {"files/tools", "files/private"});
   }
 
   // The TICs the run left in ticout/ for the mailer, by their To line.

@@ -27,11 +27,7 @@ const char kBanner[] = "\n<<< Orvane v1.4 >>>\n\n";
 
 // A hub that hatches, forwards and posts its announcement as a packet: it
 // uses every file of its own.
-const char kConfig[] =
-    "inbound      in\n"
-    "filebase     files\n"
-    "badfiles     bad\n"
-    "logname      pelmark.log\n"
+const std::string kConfig = StationConfig(
     "address      2:5020/2\n"
     "announce     yes\n"
     "msgtxtfile   announce.txt\n"
@@ -41,17 +37,15 @@ const char kConfig[] =
     "hatch        hatch\n"
     "link         2:5020/1 Secret\n"
     "link         2:5020/3 Down\n"
-    "forward      TOOLS 2:5020/3\n";
+    "forward      TOOLS 2:5020/3\n");
 
 const char kTic[] = "Area TOOLS\nFile TOOL.ZIP\nFrom 2:5020/1\nPw Secret\n";
 
 class StationFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    station_.WriteDos("pelmark.cfg", kConfig);
-    station_.WriteDos("AREAS.CFG", "TOOLS files/tools\n");
-    // Where the test reads it; the program finds it case-blind.
-    fs::create_directories(station_.Path("files/tools"));
+    // The area lies where the test reads it; the program finds it case-blind.
+    station_.Setup(kConfig, "TOOLS files/tools\n", {"files/tools"});
     station_.Write("in/TOOL.ZIP", "tool");
     station_.WriteDos("in/TOOL.TIC", kTic);
     station_.Write("elsewhere/victim.txt", "victim");
