@@ -55,6 +55,7 @@ std::string UnfitOutgoingTicDir(Host& host, const std::string& dir, EntryType ty
     case EntryType::kLink:
       return "Station directory " + dir + " is a symbolic link";
     case EntryType::kFile:
+      return "Station directory " + dir + " is a file";
     case EntryType::kOther:
       return "Station directory " + dir + " is no directory";
     case EntryType::kDirectory:

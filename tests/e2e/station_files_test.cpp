@@ -135,7 +135,7 @@ TEST_F(StationFilesTest, AnOutgoingTicDirectoryOrFileOfAnotherKindStopsTheRun) {
        "Station directory " + station_.Path("ticout/") + " is a symbolic link"},
       {"ticout", "dangling link",
        "Station directory " + station_.Path("ticout/") + " is a symbolic link"},
-      {"ticout", "file", "Station directory " + station_.Path("ticout/") + " is no directory"},
+      {"ticout", "file", "Station directory " + station_.Path("ticout/") + " is a file"},
       {"ticout/0000abcd.tic", "link to a file",
        "Station file " + station_.Path("ticout/0000abcd.tic") + " is a symbolic link"},
       {"ticout/0000ABCE.FWQ", "dangling link",
