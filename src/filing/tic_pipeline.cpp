@@ -107,7 +107,16 @@ bool TicPipeline::PrepareAreaDir(std::string_view tag, std::string* dir) {
     reporter_.Error("Area directory too long...");
     return false;
   }
-  if (!DirExists(host_, *dir)) MakeDirTree(host_, *dir);
+  // One that cannot be made is named with the reason; the move that follows
+  // fails, and the TIC and its file wait in the inbound.
+  if (!DirExists(host_, *dir)) {
+    const std::string reason = MakeDirTreeOrReason(host_, *dir);
+    if (!reason.empty()) {
+      reporter_.LineAndLog(
+          Reporter::kErrorClass,
+          "Can not make directory " + OnDiskPath(host_, *dir) + " (" + reason + ")");
+    }
+  }
   return true;
 }
 
