@@ -110,11 +110,11 @@ bool TicPipeline::PrepareAreaDir(std::string_view tag, std::string* dir) {
   // One that cannot be made is named with the reason; the move that follows
   // fails, and the TIC and its file wait in the inbound.
   if (!DirExists(host_, *dir)) {
-    const std::string reason = MakeDirTreeOrReason(host_, *dir);
+    const std::string spelled = SpelledAreaDir(*dir, settings_.filebase);
+    const std::string reason = MakeDirTreeOrReason(host_, spelled);
     if (!reason.empty()) {
-      reporter_.LineAndLog(
-          Reporter::kErrorClass,
-          "Can not make directory " + OnDiskPath(host_, *dir) + " (" + reason + ")");
+      reporter_.LineAndLog(Reporter::kErrorClass,
+                           "Can not make directory " + spelled + " (" + reason + ")");
     }
   }
   return true;

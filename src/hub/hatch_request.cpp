@@ -63,7 +63,8 @@ std::string HatchTicText(const HatchRequest& request, std::string_view name) {
 
 std::string CheckHatchFile(Host& host, const HatchRequest& request) {
   DirEntry entry;
-  if (host.Stat(request.file, &entry) != kDosOk) return "--hatch " + request.file + ": no such file";
+  if (host.Stat(request.file, &entry) != kDosOk)
+    return "--hatch " + request.file + ": no such file";
   FileHandle handle = kNoHandle;
   int64_t size = 0;
   if (host.OpenRegular(request.file, &handle, &size) != kDosOk) {
@@ -71,7 +72,8 @@ std::string CheckHatchFile(Host& host, const HatchRequest& request) {
   }
   host.Close(handle);
   const std::string name = LastComponent(host.HostPath(request.file));
-  if (NamesNoInboundFile(name)) return "--hatch " + request.file + ": a file can not be named " + name;
+  if (NamesNoInboundFile(name))
+    return "--hatch " + request.file + ": a file can not be named " + name;
   return {};
 }
 

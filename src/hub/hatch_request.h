@@ -14,9 +14,9 @@
 namespace orvane {
 
 struct HatchRequest {
-  std::string file;   // the sysop's file, as given
-  std::string area;   // the area tag
-  std::string desc;   // empty: no Desc line
+  std::string file;  // the sysop's file, as given
+  std::string area;  // the area tag
+  std::string desc;  // empty: no Desc line
   std::vector<std::string> ldesc;
   std::string replaces;  // empty: no Replaces line
 };
@@ -27,9 +27,9 @@ std::string HatchTicText(const HatchRequest& request, std::string_view name);
 
 // What PlaceHatch put into the hatch directory.
 struct PlacedHatch {
-  std::string name;      // the file's name there (as the sysop's file is named)
-  std::string file;      // its path
-  std::string tic;       // the TIC's path
+  std::string name;  // the file's name there (as the sysop's file is named)
+  std::string file;  // its path
+  std::string tic;   // the TIC's path
 };
 
 // The sysop's file checked before anything is done: "" when it is a regular

@@ -244,7 +244,8 @@ int Run(RunContext& run, const Options& options) {
   }
   if (options.hatch && run.settings.hub.hatch.empty()) {
     FatalError(console, "--hatch needs a hatch directory (hatch DIR in " +
-                            MainConfigPath(run.program_dir + run.program_name) + ")");
+                            run.host.HostPath(MainConfigPath(run.program_dir + run.program_name)) +
+                            ")");
   }
 
   RunLock lock(run.host);

@@ -23,15 +23,15 @@ namespace {
 // (the outbound and pktdir by the steps that use them).
 void CheckDirectories(Host& host, const Settings& s, ConfigProblems& problems) {
   const std::pair<const char*, const std::string*> dirs[] = {
-      {"inbound", &s.inbound},       {"filebase", &s.filebase},     {"badfiles", &s.badfiles},
-      {"tempdir", &s.tempdir},       {"hatch", &s.hub.hatch},       {"outbound", &s.hub.outbound},
+      {"inbound", &s.inbound},     {"filebase", &s.filebase}, {"badfiles", &s.badfiles},
+      {"tempdir", &s.tempdir},     {"hatch", &s.hub.hatch},   {"outbound", &s.hub.outbound},
       {"pktdir", &s.packet.pktdir}};
   for (auto [keyword, dir] : dirs) {
     // A path refused as written has its error already.
     if (dir->empty() || !PathSettingError(keyword, *dir).empty()) continue;
     const DirOutlook outlook = LookAtDir(host, *dir);
-    const std::string named = std::string("Setting ") + keyword + ": directory " +
-                              host.AbsolutePath(*dir);
+    const std::string named =
+        std::string("Setting ") + keyword + ": directory " + host.AbsolutePath(*dir);
     if (outlook.kind == DirOutlook::Kind::kWillBeMade) {
       AddProblem(problems, Severity::kNote, named + " is missing; the run makes it");
     } else if (outlook.kind == DirOutlook::Kind::kRefused) {

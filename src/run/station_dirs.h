@@ -12,9 +12,9 @@ namespace orvane {
 
 struct DirOutlook {
   enum class Kind {
-    kReady,      // there, and the program may write in it
-    kWillBeMade, // missing; the run can make it
-    kRefused,    // neither: `reason` says why
+    kReady,       // there, and the program may write in it
+    kWillBeMade,  // missing; the run can make it
+    kRefused,     // neither: `reason` says why
   };
   Kind kind = Kind::kReady;
   std::string reason;
