@@ -248,7 +248,7 @@ void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned
     if (shown != nullptr) shown->push_back(line);
   }
   if (HasError(problems)) {
-    console.FlushQuietly();
+    console.Flush();
     throw FatalStop::Exit(1);
   }
 }

@@ -46,8 +46,9 @@ TEST_F(ConsoleTest, QuietShowsOnlyParagraphsWithAnAlert) {
             "Warning: alone\nInbound files processed: 3\n");
   console_.SetQuiet(false);
   console_.Line("shown");
-  EXPECT_EQ(Shown(), "Tic ...... B.TIC\nFile ..... B.ZIP\nFile not found...\n\n"
-                     "Warning: alone\nInbound files processed: 3\nshown\n");
+  EXPECT_EQ(Shown(),
+            "Tic ...... B.TIC\nFile ..... B.ZIP\nFile not found...\n\n"
+            "Warning: alone\nInbound files processed: 3\nshown\n");
 }
 
 // A console that cannot be written is remembered, not raised, and nothing

@@ -95,17 +95,21 @@ TEST(CheckModeTest, ATroubledStationGetsEveryProblemAndStaysAsItWas) {
         "Warning: can not open INCLUDE file link.cfg, skipped" + at(17),
         "Error: link 5020/1 is no node address" + at(18),
         "Warning: inbound given again (first at " + cfg + " line 2), this line is ignored" + at(21),
-        "Note: Setting filebase: directory " + station.Path("files/") + " is missing; the run "
+        "Note: Setting filebase: directory " + station.Path("files/") +
+            " is missing; the run "
             "makes it",
         "Error: Setting badfiles: directory " + station.Path("bad/of/mine/") +
             " can not be made or used: " + station.Path("bad") + " is a file",
-        "Note: Setting tempdir: directory " + station.Path("temp/") + " is missing; the run "
+        "Note: Setting tempdir: directory " + station.Path("temp/") +
+            " is missing; the run "
             "makes it",
-        "Note: Setting hatch: directory " + station.Path("hatch/") + " is missing; the run "
+        "Note: Setting hatch: directory " + station.Path("hatch/") +
+            " is missing; the run "
             "makes it",
         "Error: Setting outbound: directory " + station.Path("outb/") +
             " can not be made or used: " + station.Path("outb") + " is a file",
-        "Note: Setting pktdir: directory " + station.Path("pkt/in/") + " is missing; the run "
+        "Note: Setting pktdir: directory " + station.Path("pkt/in/") +
+            " is missing; the run "
             "makes it",
         "Error: Setting logname: can not write nolog/pelmark.log: directory " +
             station.Path("nolog") + " is missing",

@@ -51,8 +51,7 @@ TEST(ConfigWarningsTest, WhatTheRunPassesOverIsNamedWithItsLineOnConsoleAndLog) 
   station.WriteDos("links.cfg", "link 2:5020/1 Secret\n");
   const std::vector<std::string> warnings = {
       "Warning: unknown keyword chekcrc, ignored" + At(station, "pelmark.cfg", 3),
-      "Warning: checkcrc true is taken as off (on is 1, on or yes)" +
-          At(station, "pelmark.cfg", 4),
+      "Warning: checkcrc true is taken as off (on is 1, on or yes)" + At(station, "pelmark.cfg", 4),
       "Warning: replaces Y is taken as off (on is 1, on or yes)" + At(station, "pelmark.cfg", 5),
       "Warning: inbound given again (first at " + station.Path("pelmark.cfg") +
           " line 1), this line is ignored" + At(station, "pelmark.cfg", 10),
@@ -69,8 +68,7 @@ TEST(ConfigWarningsTest, WhatTheRunPassesOverIsNamedWithItsLineOnConsoleAndLog) 
     station.WriteDos("in/A.TIC", "Area TOOLS\nFile A.TXT\nSize 3\nCrc 00000000\n");
     RunResult run = station.Run(args);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(run.output.substr(0, kBanner.size() + shown.size() + 1),
-              kBanner + shown + "\n");
+    EXPECT_EQ(run.output.substr(0, kBanner.size() + shown.size() + 1), kBanner + shown + "\n");
     EXPECT_THAT(run.output, HasSubstr("Inbound files processed: 1\n"));
     // With warnings no binary form is kept: the next run reads the text,
     // and warns again.
@@ -105,15 +103,16 @@ TEST(ConfigWarningsTest, ValuesTheRunCannotStartWithAreErrorsNamingTheirLine) {
   station.Write("in/A.TIC", "Area X\r\nFile A.ZIP\r\n");
   RunResult run = station.Run();
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output,
-            kBanner + "Error: link 5020/1 is no node address" + At(station, "pelmark.cfg", 3) +
-                "\nError: link 2/5020/1 is no node address" + At(station, "pelmark.cfg", 4) +
-                "\nError: forward NODELIST: 2:5020/18x is no node address" +
-                At(station, "pelmark.cfg", 6) + "\nError: forward tag \"FILES ANNOUNCE\" holds a blank" +
-                At(station, "pelmark.cfg", 7) + "\nError: announcearea FILES ANNOUNCE holds a blank" +
-                At(station, "pelmark.cfg", 9) + "\nError: address 2:5020 is no node address" +
-                At(station, "pelmark.cfg", 10) + "\nError: pktto Fido Hub is no node address" +
-                At(station, "pelmark.cfg", 11) + "\n");
+  EXPECT_EQ(
+      run.output,
+      kBanner + "Error: link 5020/1 is no node address" + At(station, "pelmark.cfg", 3) +
+          "\nError: link 2/5020/1 is no node address" + At(station, "pelmark.cfg", 4) +
+          "\nError: forward NODELIST: 2:5020/18x is no node address" +
+          At(station, "pelmark.cfg", 6) + "\nError: forward tag \"FILES ANNOUNCE\" holds a blank" +
+          At(station, "pelmark.cfg", 7) + "\nError: announcearea FILES ANNOUNCE holds a blank" +
+          At(station, "pelmark.cfg", 9) + "\nError: address 2:5020 is no node address" +
+          At(station, "pelmark.cfg", 10) + "\nError: pktto Fido Hub is no node address" +
+          At(station, "pelmark.cfg", 11) + "\n");
   EXPECT_THAT(run.output, Not(HasSubstr("TICPW")));
   EXPECT_EQ(station.Tree(), (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
 }
@@ -124,9 +123,9 @@ TEST(ConfigWarningsTest, PathsInShellSyntaxAreRefused) {
   for (const char* value : {"~/fido-bad", "$HOME/fido-bad", "~"}) {
     SCOPED_TRACE(value);
     Station station;
-    station.WriteDos("pelmark.cfg",
-                     std::string("inbound in\nfilebase files\nlink 2:5020/1\nbadfiles ") + value +
-                         "\n");
+    station.WriteDos(
+        "pelmark.cfg",
+        std::string("inbound in\nfilebase files\nlink 2:5020/1\nbadfiles ") + value + "\n");
     RunResult run = station.Run();
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output, kBanner + std::string("Error: Setting badfiles begins with ") + value[0] +

@@ -56,8 +56,8 @@ class HatchCommandTest : public ::testing::Test {
     stamp_ = fs::last_write_time(sysop_file_);
   }
   RunResult Hatch(const std::string& more) {
-    return RunPelmarkIn(root_.Sub("mine"), "-C ../station --hatch " + std::string(kLongName) +
-                                               " " + more);
+    return RunPelmarkIn(root_.Sub("mine"),
+                        "-C ../station --hatch " + std::string(kLongName) + " " + more);
   }
   void ExpectSysopFileUntouched() {
     EXPECT_EQ(ReadWholeFile(sysop_file_), "the release notes");
@@ -72,8 +72,9 @@ class HatchCommandTest : public ::testing::Test {
 };
 
 TEST_F(HatchCommandTest, ALongNamedFileIsFiledAnnouncedAndForwarded) {
-  RunResult run = Hatch("--area TOOLS --desc 'Release notes' --ldesc 'Notes of 2026,' "
-                        "--ldesc '  all of them' --replaces 'Orvane_Release_Notes_for_2025*'");
+  RunResult run = Hatch(
+      "--area TOOLS --desc 'Release notes' --ldesc 'Notes of 2026,' "
+      "--ldesc '  all of them' --replaces 'Orvane_Release_Notes_for_2025*'");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   ExpectSysopFileUntouched();
   const std::string area = station_dir_ + "/files/TOOLS/";
@@ -143,7 +144,8 @@ TEST_F(HatchCommandTest, AFileOrSettingThatIsMissingStopsBeforeAnythingIsDone) {
 // TIC does; the rest of the run is done.
 TEST_F(HatchCommandTest, AFileThatCannotBeFiledIsAnErrorWithItsReason) {
   root_.Write("station/in/OTHER.TXT", "other");
-  root_.Write("station/in/OTHER.TIC", Dos("Area TOOLS\nFile OTHER.TXT\nFrom 2:5020/3\nPw DownPw\n"));
+  root_.Write("station/in/OTHER.TIC",
+              Dos("Area TOOLS\nFile OTHER.TXT\nFrom 2:5020/3\nPw DownPw\n"));
   RunResult run = Hatch("--area ../..");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.output, HasSubstr("Bad area tag (../..)...\n\n"));
@@ -163,9 +165,9 @@ TEST_F(HatchCommandTest, AFileThatCannotBeFiledIsAnErrorWithItsReason) {
   root_.Write(std::string("station/hatch/") + kLongName, "the sysop's other file");
   RunResult taken = Hatch("--area TOOLS");
   EXPECT_EQ(taken.exit_code, 1);
-  EXPECT_THAT(taken.output, HasSubstr(std::string("Can not hatch ") + root_.Sub("mine/") +
-                                      kLongName + ": the hatch directory holds a file named " +
-                                      kLongName + " already\n"));
+  EXPECT_THAT(taken.output,
+              HasSubstr(std::string("Can not hatch ") + root_.Sub("mine/") + kLongName +
+                        ": the hatch directory holds a file named " + kLongName + " already\n"));
   EXPECT_EQ(ReadWholeFile(station_dir_ + "/hatch/" + kLongName), "the sysop's other file");
   ExpectSysopFileUntouched();
 }

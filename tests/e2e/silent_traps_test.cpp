@@ -25,9 +25,9 @@ const std::string kBanner = "\n<<< Orvane v1.4 >>>\n\n";
 void SendTic(Station& station, const std::string& dir, const std::string& name,
              const std::string& extra = {}) {
   station.Write(dir + "/" + name + ".TXT", "content of " + name);
-  station.WriteDos(dir + "/" + name + ".TIC",
-                   "Area TOOLS\nFile " + name + ".TXT\nFrom 2:5020/1\nCrc " +
-                       Crc32Hex("content of " + name) + "\n" + extra);
+  station.WriteDos(dir + "/" + name + ".TIC", "Area TOOLS\nFile " + name +
+                                                  ".TXT\nFrom 2:5020/1\nCrc " +
+                                                  Crc32Hex("content of " + name) + "\n" + extra);
 }
 
 TEST(SilentTrapsTest, TempdirIsMadeAtStartOrTheRunDoesNotStart) {
@@ -86,8 +86,10 @@ TEST(SilentTrapsTest, AnAnnouncementThatCannotBeMadeStopsBeforeAnyTic) {
 
 TEST(SilentTrapsTest, ALogThatCannotBeMadeIsNamedWithTheReason) {
   Station station;
-  station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nlink 2:5020/1\n"
-                                  "logname " + station.Path("fido/log/pelmark.log") + "\n");
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\nlink 2:5020/1\n"
+                   "logname " +
+                       station.Path("fido/log/pelmark.log") + "\n");
   RunResult run = station.Run();
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kBanner + "Fatal: Can not initialize file log\nCan not create " +
@@ -154,14 +156,15 @@ TEST(SilentTrapsTest, DirectoriesAreMadeInTheCaseTheyAreWritten) {
 // the move fails; the TIC and its file wait in the inbound.
 TEST(SilentTrapsTest, AnAreaDirectoryThatCannotBeMadeIsNamed) {
   Station station;
-  station.WriteDos("pelmark.cfg", "inbound in\nfilebase base/files\nlink 2:5020/1\n"
-                                  "logname pelmark.log\n");
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase base/files\nlink 2:5020/1\n"
+                   "logname pelmark.log\n");
   station.Write("base", "a file where the file base would be");
   SendTic(station, "in", "A");
   RunResult run = station.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string reason = "Can not make directory base/files/TOOLS/ (" +
-                             station.Path("base") + " is a file)";
+  const std::string reason =
+      "Can not make directory base/files/TOOLS/ (" + station.Path("base") + " is a file)";
   EXPECT_THAT(run.output,
               HasSubstr("Not found, autocreating...\n" + reason + "\nError moving file...\n\n"));
   const std::string log = station.Read("pelmark.log");

@@ -50,11 +50,11 @@ TEST(UnixOptionsTest, HelpAndVersionNeedNoStation) {
     std::vector<std::string> lines = Lines(run.output);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Usage: pelmark [options] [/switches]");
-    for (const char* named : {"  -C, --station DIR ", "  -q, --quiet ", "      --check ",
-                              "      --hatch FILE ", "      --area TAG ", "      --desc TEXT ",
-                              "      --ldesc TEXT ", "      --replaces MASK ", "  -h, --help ",
-                              "  -V, --version ", "  /BC ", "  /BP ", "  /DOS, /W32, /OS2 ",
-                              "  /D ", "  /? "}) {
+    for (const char* named :
+         {"  -C, --station DIR ", "  -q, --quiet ", "      --check ", "      --hatch FILE ",
+          "      --area TAG ", "      --desc TEXT ", "      --ldesc TEXT ",
+          "      --replaces MASK ", "  -h, --help ", "  -V, --version ", "  /BC ", "  /BP ",
+          "  /DOS, /W32, /OS2 ", "  /D ", "  /? "}) {
       EXPECT_THAT(run.output, HasSubstr(std::string("\n") + named)) << named;
     }
   }
@@ -119,7 +119,8 @@ TEST(UnixOptionsTest, StationIsNamedFromAnyDirectory) {
   const std::string station = root.Sub("station");
   const std::string elsewhere = root.Sub("elsewhere");
   fs::create_directories(elsewhere);
-  root.Write("station/pelmark.cfg", Dos("inbound in\nfilebase files\nbadfiles bad\nlink 2:5020/1\n"));
+  root.Write("station/pelmark.cfg",
+             Dos("inbound in\nfilebase files\nbadfiles bad\nlink 2:5020/1\n"));
   const struct {
     const char* name;
     std::string args;
@@ -220,8 +221,8 @@ TEST(UnixOptionsTest, QuietShowsOnlyWhatWentWrong) {
   station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nlink 5020/1\n");
   RunResult refused = station.Run("-q");
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.output, "Error: link 5020/1 is no node address (" +
-                                station.Path("pelmark.cfg") + " line 3)\n");
+  EXPECT_EQ(refused.output,
+            "Error: link 5020/1 is no node address (" + station.Path("pelmark.cfg") + " line 3)\n");
   EXPECT_THAT(refused.output, Not(HasSubstr("Orvane v1.4")));
 }
 

@@ -30,8 +30,8 @@ RunResult RunPelmarkIn(const std::string& dir, std::string_view args) {
 int RunPelmarkInto(const std::string& dir, std::string_view args, std::string_view output_to) {
   // bash keeps the status of each part of a pipeline.
   const std::string pipeline = "cd " + ShellQuote(dir) + " && " + ShellQuote(ORVANE_PELMARK_PATH) +
-                               " " + std::string(args) + " < /dev/null " +
-                               std::string(output_to) + "; exit ${PIPESTATUS[0]}";
+                               " " + std::string(args) + " < /dev/null " + std::string(output_to) +
+                               "; exit ${PIPESTATUS[0]}";
   const std::string command = "bash -c " + ShellQuote(pipeline);
   return ExitCodeOf(std::system(command.c_str()));
 }
