@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,12 @@ AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir
                     int64_t free_memory_at_start);
 // Reads AREAS.CFG lines into the table; false when it cannot be opened.
 bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
+
+// Each area line of AREAS.CFG as ReadAreasCfg takes it: its number (from 1),
+// tag and directory (both upper case; the directory may be empty). False
+// when the file cannot be opened.
+using AreaLineVisitor =
+    std::function<void(int line, const std::string& tag, const std::string& directory)>;
+bool ForEachAreaLine(Host& host, std::string_view path, const AreaLineVisitor& take);
 
 }  // namespace orvane

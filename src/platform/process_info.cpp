@@ -49,41 +49,38 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
+std::string FindInSearchPath(std::string_view name, const char* search_path) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string_view::npos) {
+    return IsExecutableFile(std::string(name)) ? MakeAbsolute(name) : std::string();
+  }
+  // The shell finds a program the same way: the first match in PATH, an
+  // empty entry meaning the current directory.
+  std::string_view dirs = search_path != nullptr ? search_path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = dirs.find(':', start);
+    std::string_view dir = dirs.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string candidate =
+        dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
+    if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
 std::string ProgramFilePath(const char* argv0) {
   std::string_view name = argv0 == nullptr ? std::string_view() : std::string_view(argv0);
   if (name.find('/') != std::string_view::npos) return MakeAbsolute(name);
-  if (!name.empty()) {
-    // The shell found the program the same way: the first match in PATH, an
-    // empty entry meaning the current directory.
-    const char* search = std::getenv("PATH");
-    std::string_view dirs = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t end = dirs.find(':', start);
-      std::string_view dir = dirs.substr(start, end == std::string_view::npos ? end : end - start);
-      std::string candidate =
-          dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
-      if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
-      if (end == std::string_view::npos) break;
-      start = end + 1;
-    }
-  }
+  std::string found = FindInSearchPath(name, std::getenv("PATH"));
+  if (!found.empty()) return found;
   // Started under a name that leads nowhere: the system knows the file,
   // though only with its links resolved.
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
   if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
   return MakeAbsolute(name);
-}
-
-std::string JoinCommandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr || argv[i][0] == '\0') continue;  // DOS's tail holds no empty words
-    tail.push_back(' ');
-    tail.append(argv[i]);
-  }
-  return tail;
 }
 
 uint32_t CodeOffsetFromLoadBase(const void* address) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -11,9 +12,11 @@ namespace orvane {
 // binary is the program's directory.
 std::string ProgramFilePath(const char* argv0);
 
-// The arguments joined by single spaces, with the leading blank that DOS's
-// command tail carries (empty when there are none).
-std::string JoinCommandTail(int argc, char** argv);
+// Where the shell finds the program `name` through `search_path` (PATH's
+// value; null for the shell's default): the first executable file of that
+// name, made absolute. A name that holds a '/' is looked at itself. "" when
+// there is none.
+std::string FindInSearchPath(std::string_view name, const char* search_path);
 
 // Offset of a code address from the load base of the module that holds it
 // (0 when it cannot be found).

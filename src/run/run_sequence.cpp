@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "areas/area_files.h"
 #include "config/main_config.h"
@@ -14,15 +15,19 @@
 #include "platform/process_info.h"
 #include "report/announce_file.h"
 #include "report/announce_packet.h"
-#include "report/log_file.h"
+#include "run/check_mode.h"
+#include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/options.h"
 #include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
+#include "run/run_start.h"
 #include "run/station_checks.h"
 #include "run/statistics.h"
+#include "util/error_text.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/product.h"
@@ -34,8 +39,9 @@ namespace orvane {
 
 namespace {
 
-constexpr const char* kLogTag = "ORVAN";
 constexpr uint16_t kHeapOverflow = 203;
+// A command line the program does not take: nothing was done.
+constexpr int kUsageExit = 2;
 
 [[noreturn]] void OutOfMemory() { RaiseRuntimeError(kHeapOverflow); }
 
@@ -51,14 +57,6 @@ void PrintBanner(Console& console) {
   console.Line();
 }
 
-void MakeWorkingDirectories(RunContext& run) {
-  for (const std::string* dir : {&run.settings.inbound, &run.settings.filebase,
-                                 &run.settings.badfiles, &run.settings.hub.hatch}) {
-    if (dir->empty()) continue;
-    if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
-  }
-}
-
 void ReportFreeMemory(RunContext& run) {
   run.stats.free_memory = run.host.FreeMemory();
   std::string amount = DecimalText(run.stats.free_memory);
@@ -69,22 +67,6 @@ void ReportFreeMemory(RunContext& run) {
 // New areas were appended to AREAS.CFG, and AREAS.BIN deleted, as they were
 // made (FindOrCreateArea); what is left is to release the table.
 void SaveAreas(RunContext& run) { run.areas.Clear(); }
-
-StoredForm StoredFormOf(bool use_binary) {
-  return use_binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
-}
-
-AnnounceSettings AnnounceSettingsOf(const Settings& settings) {
-  AnnounceSettings announce;
-  announce.announce = settings.announce;
-  announce.addmsgid = settings.addmsgid;
-  announce.msgtxtfile = settings.msgtxtfile;
-  announce.headerfile = settings.headerfile;
-  announce.footerfile = settings.footerfile;
-  announce.origin = settings.origin;
-  announce.address = settings.address;
-  return announce;
-}
 
 // The work of the run: every TIC of the inbound, with what the run knows of
 // the area lists while it lasts.
@@ -120,40 +102,30 @@ void FinishAnnouncement(RunContext& run) {
   if (kept) PostAnnouncementPacket(run, text_path);
 }
 
-int Run(RunContext& run, const std::string& command_tail) {
+int Run(RunContext& run, const Options& options) {
   Console& console = run.console;
   run.stats = RunStats{};
   run.stats.start_time = NowSeconds(run.host.Now());
-  PrintBanner(console);
   run.os_type = DetectOsType();
   LocalTime now = run.host.Now();
   run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
                                             now.second * 100 + now.hundredths + 1));
-  run.command_line = UpCaseCopy(command_tail);
+  run.command_line = UpCaseCopy(options.dos_switches);
   Switches switches = ParseSwitches(run.command_line);
   if (switches.help) {
     for (const char* line : kHelpLines) console.Line(line);
     return 0;
   }
-  run.flags.use_binary_config = switches.binary_config;
-  run.flags.use_binary_packers = switches.binary_packers;
+  // The check reads the text forms alone: it writes no binary form.
+  run.flags.use_binary_config = switches.binary_config && !options.check;
+  run.flags.use_binary_packers = switches.binary_packers && !options.check;
   if (switches.set_os) run.os_type = switches.os;
+  if (options.check) {
+    return CheckStation(run.host, console, {run.program_dir, run.program_name, run.os_type});
+  }
 
-  run.settings =
-      LoadMainConfig(run.host, console, run.program_dir + run.program_name,
-                     StoredFormOf(run.flags.use_binary_config), &run.flags.blank_line_pending);
-  if (run.settings.links.empty()) {
-    console.Line("Warning: no links configured, senders are not checked");
-    run.flags.blank_line_pending = true;
-  }
-  if (run.settings.extractdiz) {
-    run.packers =
-        LoadPackers(run.host, console, run.program_dir, run.os_type,
-                    StoredFormOf(run.flags.use_binary_packers), &run.flags.blank_line_pending);
-  } else {
-    run.packers.Clear();
-  }
-  if (run.flags.blank_line_pending) console.Line();
+  std::vector<std::string> warnings;
+  LoadConfiguration(run, &warnings);
   if (switches.list_packers) {
     console.Line(std::string("Running under OS type: ") + OsName(run.os_type));
     console.Line();
@@ -161,6 +133,11 @@ int Run(RunContext& run, const std::string& command_tail) {
     console.Line();
     ListPackers(console, run.packers);
     return 0;
+  }
+  if (options.hatch && run.settings.hub.hatch.empty()) {
+    FatalError(console, "--hatch needs a hatch directory (hatch DIR in " +
+                            run.host.HostPath(MainConfigPath(run.program_dir + run.program_name)) +
+                            ")");
   }
 
   std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
@@ -172,30 +149,80 @@ int Run(RunContext& run, const std::string& command_tail) {
     FatalError(console, reason);
   }
   MakeWorkingDirectories(run);
-  run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
-                                      run.settings.logname,
-                                      static_cast<uint16_t>(run.settings.logbufsize)));
-  if (!run.reporter.log()) {
-    console.Line("Fatal: Can not initialize file log");
-    return 1;
-  }
+  if (!OpenLog(run)) return 1;
   if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");
-  run.announce = StartAnnouncement(run.host, AnnounceSettingsOf(run.settings), run.stats);
+  OpenAnnouncement(run);
   run.reporter.Log('+', std::string("Begin, ") + kProductName);
+  for (const std::string& warning : warnings) run.reporter.Log(Reporter::kErrorClass, warning);
   ReportFreeMemory(run);
   run.areas = LoadAreas(run.host, run.reporter, run.program_dir,
                         StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
   RemoveTempLeftovers(run.host, run.settings.tempdir);
   RemovePostLeftovers(run.host, run.settings.packet, MsgidSerialsPathOf(run));
+  CommandHatch hatch(run.host, run.reporter);
+  if (options.hatch) hatch.Place(options.hatch_request, run.settings.hub.hatch);
   ProcessInbound(run);
+  const bool hatched = hatch.Settle();
   SaveAreas(run);
   ReportStatistics(run.host, run.reporter, run.stats);
   FinishAnnouncement(run);
   run.packers.Clear();
+  const bool console_lost = ReportLostConsole(run);
   run.reporter.Log('+', std::string("End, ") + kProductName);
   run.reporter.CloseLog();
   console.Flush();
-  return 0;
+  return hatched && !console_lost ? 0 : 1;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+// The program's name as it was started, for the hints of the command line.
+std::string StartedAs(int argc, char** argv) {
+  std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "pelmark";
+  return std::string(name.substr(DirectoryPart(name).size()));
+}
+
+// The options that end before a run: help, version, a usage error. -1 when
+// the run is to go on.
+int AnswerOptions(Console& console, const ParsedOptions& parsed, const std::string& program) {
+  if (!parsed.error.empty()) {
+    console.Alert("Error: " + parsed.error);
+    console.Alert("Try " + program + " --help");
+    return kUsageExit;
+  }
+  if (parsed.options.help) {
+    for (const std::string& line : UsageLines(program)) console.Line(line);
+    return 0;
+  }
+  if (parsed.options.version) {
+    for (const std::string& line : VersionLines()) console.Line(line);
+    return 0;
+  }
+  return -1;
+}
+
+// The station directory of -C: the run's current directory and the place
+// of the station's own files. The sysop's --hatch FILE is taken from where
+// the program was started.
+void EnterStation(RunContext& run, Options& options) {
+  if (options.hatch) {
+    HatchRequest& request = options.hatch_request;
+    const std::string error = CheckHatchFile(run.host, request);
+    if (!error.empty()) FatalError(run.console, error);
+    request.file = run.host.AbsolutePath(request.file);
+  }
+  if (options.station.empty()) return;
+  const DosError error = run.host.ChangeDir(options.station);
+  if (error != kDosOk) {
+    FatalError(run.console, "Can not change to the station directory " + options.station + " (" +
+                                ErrorMessage(error) + ")");
+  }
+  run.program_dir = run.host.CurrentDir();
+  AddBackslash(run.program_dir);
 }
 
 }  // namespace
@@ -214,23 +241,34 @@ int RunMain(int argc, char** argv, Host& host_ref) {
   SplitProgramPath(run);
   std::set_new_handler(OutOfMemory);
   try {
-    int exit_code = Run(run, JoinCommandTail(argc, argv));
+    ParsedOptions parsed = ParseOptions(ArgumentsOf(argc, argv));
+    int exit_code = AnswerOptions(console, parsed, StartedAs(argc, argv));
+    if (exit_code < 0) {
+      console.SetQuiet(parsed.options.quiet);
+      PrintBanner(console);
+      EnterStation(run, parsed.options);
+      exit_code = Run(run, parsed.options);
+    }
     console.Flush();
-    return exit_code;
+    // Help or version that could not be shown is no success either.
+    return exit_code == 0 && console.write_error() != kDosOk ? 1 : exit_code;
   } catch (const FatalStop& stop) {
     if (stop.kind() == FatalStop::Kind::kExit) {
-      console.FlushQuietly();
+      console.Flush();
       return stop.code();
     }
-    console.FlushQuietly();
+    console.Flush();
     run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console, run.program_path, stop.code(),
-                       CodeOffsetFromLoadBase(stop.address()));
+    ReportRuntimeError(*host, console,
+                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
+                       stop.code(), CodeOffsetFromLoadBase(stop.address()));
     return 1;
   } catch (const std::bad_alloc&) {
-    console.FlushQuietly();
+    console.Flush();
     run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console, run.program_path, kHeapOverflow, 0);
+    ReportRuntimeError(*host, console,
+                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
+                       kHeapOverflow, 0);
     return 1;
   }
 }

@@ -104,8 +104,8 @@ std::string UnfitHatch(Host& host, const Settings& settings, const std::string& 
 
 }  // namespace
 
-std::string PrepareStation(Host& host, const Settings& settings, std::string_view program_dir,
-                           std::string_view program_name) {
+std::string CheckStationFiles(Host& host, const Settings& settings, std::string_view program_dir,
+                              std::string_view program_name, EntryType* outgoing_type) {
   for (const std::string& path :
        {FilingJournalPath(program_dir, program_name), HatchJournalPath(program_dir, program_name),
         MsgidSerialsPath(program_dir, program_name)}) {
@@ -123,13 +123,22 @@ std::string PrepareStation(Host& host, const Settings& settings, std::string_vie
     unfit = UnfitOutgoingTicDir(host, outgoing_dir, outgoing);
     if (!unfit.empty()) return unfit;
   }
+  if (outgoing_type != nullptr) *outgoing_type = outgoing;
   if (!settings.hub.hatch.empty()) {
     unfit = UnfitHatch(host, settings, outgoing_dir);
     if (!unfit.empty()) return unfit;
   }
+  return {};
+}
+
+std::string PrepareStation(Host& host, const Settings& settings, std::string_view program_dir,
+                           std::string_view program_name) {
+  EntryType outgoing = EntryType::kMissing;
+  std::string unfit = CheckStationFiles(host, settings, program_dir, program_name, &outgoing);
+  if (!unfit.empty()) return unfit;
   // Made here, for the station's user alone, before any forward needs it.
   if (!settings.hub.forwards.empty() && outgoing == EntryType::kMissing) {
-    MakeOutgoingTicDir(host, outgoing_dir);
+    MakeOutgoingTicDir(host, OutgoingTicDir(program_dir));
   }
   return {};
 }

@@ -18,7 +18,13 @@
 namespace orvane {
 
 // Checks the station's files of the program `program_name` in `program_dir`
-// and the hatch directory, then makes the outgoing TIC directory of a
+// and the hatch directory, changing nothing: "" when they are fit, else the
+// reason for a start-up error, which names the file or both settings.
+// `outgoing_type`, when not null, gets what the outgoing TIC directory is.
+std::string CheckStationFiles(Host& host, const Settings& settings, std::string_view program_dir,
+                              std::string_view program_name, EntryType* outgoing_type = nullptr);
+
+// CheckStationFiles, then makes the outgoing TIC directory of a
 // station that forwards, when missing, for the station's user alone. "" on
 // success; otherwise the reason for a start-up error, which names the file
 // or both settings, and nothing was made.

@@ -42,6 +42,10 @@ DosError FaultHost::Stat(std::string_view path, DirEntry* out) {
   return inner_.Stat(path, out);
 }
 
+DosError FaultHost::AccessForWriting(std::string_view path) {
+  return inner_.AccessForWriting(path);
+}
+
 DosError FaultHost::FindFiles(std::string_view pattern, uint8_t attributes,
                               std::vector<DirEntry>* out) {
   DosError code;

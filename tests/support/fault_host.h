@@ -75,6 +75,7 @@ class FaultHost : public Host {
   std::string CurrentDir() override;
   DosError ChangeDir(std::string_view path) override;
   DosError Stat(std::string_view path, DirEntry* out) override;
+  DosError AccessForWriting(std::string_view path) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
   // Counted and failed as a Stat.
