@@ -344,7 +344,7 @@ void TicPipeline::ProcessTics(FilingJournal& journal, const std::string& dir, Ti
   host_.FindFileNames(dir + "*.tic", kAttrArchive, &tics);
   for (std::size_t i = 0; i < tics.size(); ++i) {
     ProcessTic(journal, dir, tics[i], origin);
-    reporter_.console().Flush();
+    reporter_.console().FlushWhenDue();
   }
 }
 
