@@ -146,8 +146,11 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   if (!PlanForwards(inbound, filed, &forwards)) return;
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
-  // announced and in the announcement's total); the TIC is reported.
-  const bool tic_removed = EraseFile(host_, tic_path) || !FileExists(host_, tic_path);
+  // announced and in the announcement's total); the TIC is reported. What
+  // its open showed answers DOS's read-only rule.
+  const bool deleted =
+      filed.tic_writable ? host_.DeleteWritable(tic_path) == kDosOk : EraseFile(host_, tic_path);
+  const bool tic_removed = deleted || !FileExists(host_, tic_path);
   ++stats_.files_done;
   if (tic_removed) {
     journal.Remove(tic_name);
@@ -314,9 +317,10 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       return;
     }
   }
-  FileTic(journal, inbound,
-          FiledTic{tic_name, tic, facts, description, area_dir,
-                   in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr});
+  FileTic(
+      journal, inbound,
+      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof,
+               tic_proof, record != nullptr, read.writable});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {

@@ -127,7 +127,7 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
 FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key, std::string_view list_path,
                                                 TextWriter& list) {
   DirEntry entry;
-  if (!list.Info(&entry.size, &entry.stamp) && host_.Stat(list_path, &entry) != kDosOk) {
+  if (!list.Info(&entry) && host_.Stat(list_path, &entry) != kDosOk) {
     lists_.erase(key);
     return nullptr;
   }
@@ -139,7 +139,7 @@ FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key, std::str
 void FileLists::RememberAfterAppend(const std::string& key, std::string_view list_path,
                                     TextWriter& list, KnownList record) {
   DirEntry entry;
-  if (!list.Info(&entry.size, &entry.stamp)) {
+  if (!list.Info(&entry)) {
     Remember(key, list_path, std::move(record));
     return;
   }

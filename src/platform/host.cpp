@@ -48,10 +48,12 @@ DosError Host::FindFileNames(std::string_view pattern, uint8_t attributes, NameL
   return error;
 }
 
-DosError Host::OpenRegular(std::string_view path, FileHandle* out, int64_t* size) {
+DosError Host::OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) {
   DosError error = Open(path, OpenMode::kReadRegular, out);
   if (error != kDosOk) return error;
-  error = FileSize(*out, size);
+  *found = DirEntry{};
+  error = FileInfo(*out, found);
+  if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
   if (error != kDosOk) {
     Close(*out);
     *out = kNoHandle;

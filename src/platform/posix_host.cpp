@@ -254,6 +254,21 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError DeleteWritable(std::string_view path) override {
+    // A file just opened is taken as there without a look; the unlink
+    // itself finds one that went meanwhile. Unless the host knows the entry
+    // for a file, the whole check of Delete decides.
+    Resolved entry = Find(path, StatEntry::kUnlessUnlisted);
+    if (entry.error != kDosOk || !entry.exists || entry.kind != EntryKind::kFile) {
+      return Delete(path);
+    }
+    if (unlink(entry.path.c_str()) != 0) {
+      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
+    }
+    cache_.Removed(entry.dir, entry.name);
+    return kDosOk;
+  }
+
   DosError SetReadOnly(std::string_view path, bool read_only) override {
     Resolved entry = Find(path);
     if (entry.error != kDosOk) return entry.error;
@@ -309,10 +324,10 @@ class PosixHost final : public Host {
     return OpenFile(path, mode, out, nullptr);
   }
 
-  DosError OpenRegular(std::string_view path, FileHandle* out, int64_t* size) override {
+  DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) override {
     struct stat info {};
     DosError error = OpenFile(path, OpenMode::kReadRegular, out, &info);
-    if (error == kDosOk) *size = static_cast<int64_t>(info.st_size);
+    if (error == kDosOk) *found = EntryOf(info, "");
     return error;
   }
 
@@ -347,20 +362,20 @@ class PosixHost final : public Host {
   }
 
   DosError FileSize(FileHandle file, int64_t* size) override {
-    FileStamp unused;
-    return FileInfo(file, size, &unused);
+    DirEntry entry;
+    DosError error = FileInfo(file, &entry);
+    if (error == kDosOk) *size = entry.size;
+    return error;
   }
 
-  DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
+  DosError FileInfo(FileHandle file, DirEntry* out) override {
     if (file != kNoHandle && opened_.file == file) {
-      *size = opened_.size;
-      *stamp = opened_.stamp;
+      *out = opened_.entry;
       return kDosOk;
     }
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
-    *size = static_cast<int64_t>(info.st_size);
-    *stamp = StampOf(info);
+    *out = EntryOf(info, "");
     return kDosOk;
   }
 
@@ -540,8 +555,8 @@ class PosixHost final : public Host {
           close(fd);
           return kDosAccessDenied;
         }
-        // Its size and stamp answer FileInfo until the handle is used.
-        opened_ = OpenedInfo{fd, static_cast<int64_t>(info.st_size), StampOf(info)};
+        // What it showed answers FileInfo until the handle is used.
+        opened_ = OpenedInfo{fd, EntryOf(info, "")};
       }
       // An existing file keeps its mode through O_TRUNC; a secret must not.
       if (private_file && fchmod(fd, 0600) != 0) {
@@ -632,8 +647,7 @@ class PosixHost final : public Host {
   // second fstat a moment after the first.
   struct OpenedInfo {
     FileHandle file = kNoHandle;
-    int64_t size = 0;
-    FileStamp stamp;
+    DirEntry entry;
   };
   void Used(FileHandle file) {
     if (opened_.file == file) opened_ = OpenedInfo{};

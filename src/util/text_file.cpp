@@ -19,12 +19,16 @@ constexpr uint16_t kFileNotOpen = 103;
 bool TextReader::Open(std::string_view path, OpenMode mode) {
   Close();
   size_ = -1;
+  read_only_ = false;
   if (mode == OpenMode::kReadRegular) {
     // The check of the handle gives the size: a read that reaches it needs
     // no second read to show the end.
     FileHandle handle = kNoHandle;
-    if (host_.OpenRegular(path, &handle, &size_) != kDosOk) return false;
+    DirEntry found;
+    if (host_.OpenRegular(path, &handle, &found) != kDosOk) return false;
     file_.Adopt(handle);
+    size_ = found.size;
+    read_only_ = (found.attributes & kAttrReadOnly) != 0;
   } else if (file_.Open(path, mode) != kDosOk) {
     return false;
   }
@@ -147,9 +151,9 @@ bool TextWriter::Append(std::string_view path) {
   if (file_.is_open()) Close();
   if (file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
   const FileHandle file = file_.get();
-  // The size and stamp at opening, which Info gives until the file changes.
-  int64_t size = 0;
-  info_known_ = host_.FileInfo(file, &size, &info_stamp_) == kDosOk;
+  // What the file showed at opening, which Info gives until it changes.
+  info_known_ = host_.FileInfo(file, &info_) == kDosOk;
+  int64_t size = info_.size;
   if (!info_known_ && host_.FileSize(file, &size) != kDosOk) {
     file_.Close();
     return false;
@@ -182,16 +186,15 @@ bool TextWriter::Append(std::string_view path) {
 bool TextWriter::AppendKnown(std::string_view path, const KnownEnd& end) {
   if (file_.is_open()) Close();
   if (end.size < 0 || file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
-  int64_t size = 0;
-  info_known_ = host_.FileInfo(file_.get(), &size, &info_stamp_) == kDosOk;
-  if (!info_known_ || size != end.size || !(info_stamp_ == end.stamp)) {
+  info_known_ = host_.FileInfo(file_.get(), &info_) == kDosOk;
+  if (!info_known_ || info_.size != end.size || !(info_.stamp == end.stamp)) {
     file_.Close();
     info_known_ = false;
     return false;
   }
   buffer_.clear();
-  append_start_ = size;
-  write_at_ = size;
+  append_start_ = end.size;
+  write_at_ = end.size;
   return true;
 }
 
@@ -208,15 +211,15 @@ void TextWriter::WriteLine(std::string_view text) {
   if (buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
-bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
+bool TextWriter::Info(DirEntry* out) {
   if (!file_.is_open()) return false;
   if (info_known_ && buffer_.empty()) {
-    *size = append_start_;
-    *stamp = info_stamp_;
+    *out = info_;
+    out->size = append_start_;
     return true;
   }
   FlushBuffer();
-  return host_.FileInfo(file_.get(), size, stamp) == kDosOk;
+  return host_.FileInfo(file_.get(), out) == kDosOk;
 }
 
 void TextWriter::FlushBuffer() {

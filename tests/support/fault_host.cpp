@@ -80,6 +80,13 @@ DosError FaultHost::Delete(std::string_view path) {
   return inner_.Delete(path);
 }
 
+DosError FaultHost::DeleteWritable(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kDelete, &code)) return code;
+  return inner_.DeleteWritable(path);
+}
+
 DosError FaultHost::SetReadOnly(std::string_view path, bool read_only) {
   Changing();
   DosError code;
@@ -156,10 +163,10 @@ DosError FaultHost::FileSize(FileHandle file, int64_t* size) {
 }
 
 // Faults in the size of an open file reach this too.
-DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
+DosError FaultHost::FileInfo(FileHandle file, DirEntry* out) {
   DosError code;
   if (Injected(kFileSize, &code)) return code;
-  return inner_.FileInfo(file, size, stamp);
+  return inner_.FileInfo(file, out);
 }
 
 DosError FaultHost::MapForRead(FileHandle file, int64_t offset, std::size_t length,
