@@ -153,7 +153,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   const bool tic_removed = deleted || !FileExists(host_, tic_path);
   ++stats_.files_done;
   if (tic_removed) {
-    journal.Remove(tic_name);
+    journal.Done(tic_name);
   } else {
     journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
                              ProofOf(host_, tic_path), area_file, filed.file});
