@@ -334,6 +334,7 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   CarryLeftoverForwards({{inbound, &journal}, {settings_.hub.hatch, &hatch_journal}});
   journal.Finish();
   hatch_journal.Finish();
+  lists_.Release();
 }
 
 void TicPipeline::ScanHatch(FilingJournal& journal) {

@@ -144,6 +144,7 @@ bool TextWriter::Create(std::string_view path) {
   append_start_ = -1;
   write_at_ = 0;
   info_known_ = false;
+  id_known_ = false;
   return true;
 }
 
@@ -153,6 +154,8 @@ bool TextWriter::Append(std::string_view path) {
   const FileHandle file = file_.get();
   // What the file showed at opening, which Info gives until it changes.
   info_known_ = host_.FileInfo(file, &info_) == kDosOk;
+  id_known_ = info_known_;
+  id_ = info_.id;
   int64_t size = info_.size;
   if (!info_known_ && host_.FileSize(file, &size) != kDosOk) {
     file_.Close();
@@ -192,7 +195,31 @@ bool TextWriter::AppendKnown(std::string_view path, const KnownEnd& end) {
     info_known_ = false;
     return false;
   }
+  id_known_ = true;
+  id_ = info_.id;
   buffer_.clear();
+  append_start_ = end.size;
+  write_at_ = end.size;
+  return true;
+}
+
+bool TextWriter::AppendAgain(std::string_view path, const KnownEnd& end) {
+  if (!file_.is_open()) return false;
+  DirEntry entry;
+  // The name may have been given to another file (a list put in place by
+  // a rename), or the file changed, since this writer last wrote it.
+  if (!buffer_.empty() || !id_known_ || end.size < 0 || append_start_ < 0 ||
+      host_.Stat(path, &entry) != kDosOk || !(entry.id == id_) ||
+      (entry.attributes & kAttrReadOnly) != 0 || entry.size != end.size ||
+      !(entry.stamp == end.stamp)) {
+    buffer_.clear();
+    file_.Close();
+    info_known_ = false;
+    return false;
+  }
+  info_ = std::move(entry);
+  info_.name.clear();
+  info_known_ = true;
   append_start_ = end.size;
   write_at_ = end.size;
   return true;

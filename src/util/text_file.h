@@ -106,6 +106,12 @@ class TextWriter {
   // Opens the file at its end, as Append, only when it shows `end` at
   // opening: nothing of it is read. False, with nothing held, otherwise.
   bool AppendKnown(std::string_view path, const KnownEnd& end);
+  // Goes on appending to the file this writer still holds (opened by Append
+  // or AppendKnown, everything written), as AppendKnown would open it anew:
+  // only while `path` still names that very file, it is not read-only and
+  // it shows `end`. One look at the name; nothing is read. False, with the
+  // file closed, otherwise.
+  bool AppendAgain(std::string_view path, const KnownEnd& end);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
   // Writes what is buffered and gives what the file shows now (Host::
@@ -126,6 +132,9 @@ class TextWriter {
   // Nothing was written since Append took what the file showed.
   bool info_known_ = false;
   DirEntry info_;
+  // Which file the writer holds, when the host told at opening.
+  bool id_known_ = false;
+  FileId id_;
 };
 
 }  // namespace orvane
