@@ -61,6 +61,14 @@ DosError Host::OpenRegular(std::string_view path, FileHandle* out, DirEntry* fou
   return error;
 }
 
+DosError Host::ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                      std::size_t* got) {
+  *got = 0;
+  if (position < 0) return kDosAccessDenied;
+  DosError error = Seek(file, position);
+  return error != kDosOk ? error : Read(file, buffer, size, got);
+}
+
 DosError Host::WriteAt(FileHandle file, int64_t position, const void* buffer, std::size_t size) {
   if (position < 0) return kDosAccessDenied;
   DosError error = Seek(file, position);

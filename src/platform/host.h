@@ -261,6 +261,11 @@ class Host {
   virtual DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found);
   // Reads up to `size` bytes; *got = 0 at the end of the file.
   virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
+  // Reads up to `size` bytes from an absolute position, without moving the
+  // file's position (one call where the host has one); *got = 0 at or past
+  // the end.
+  virtual DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                          std::size_t* got);
   // Writes all bytes; a short write is 101.
   virtual DosError Write(FileHandle file, const void* buffer, std::size_t size) = 0;
   // Writes all bytes at an absolute position, without moving the file's

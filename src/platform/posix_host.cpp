@@ -343,6 +343,20 @@ class PosixHost final : public Host {
     }
   }
 
+  DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                  std::size_t* got) override {
+    *got = 0;
+    if (position < 0) return kDosAccessDenied;
+    for (;;) {
+      ssize_t n = pread(file, buffer, size, static_cast<off_t>(position));
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return kDosOk;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, HostCall::kRead);
+    }
+  }
+
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override {
     Used(file);
     return WriteAll(file, buffer, size);

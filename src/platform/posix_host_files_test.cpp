@@ -34,6 +34,12 @@ TEST_F(PosixHostFiles, ReadsWritesSeeksAndCuts) {
   EXPECT_EQ(dir_.Read("data.bin"), "0123X");
 
   ASSERT_EQ(host_->Open("DATA.BIN", OpenMode::kReadWrite, &file), kDosOk);
+  // A read at a place leaves the position where it was.
+  ASSERT_EQ(host_->ReadAt(file, 3, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "3X");
+  ASSERT_EQ(host_->ReadAt(file, 5, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(host_->ReadAt(file, -1, buffer, sizeof(buffer), &got), kDosAccessDenied);
   ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);
   EXPECT_EQ(std::string(buffer, got), "0123X");
   ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);

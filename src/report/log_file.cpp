@@ -125,16 +125,13 @@ void LogFile::FlushTrying(int tries) {
   char tail[kCtrlZWindow];
   std::size_t tail_length = static_cast<std::size_t>(size - tail_start);
   std::size_t have = 0;
-  if (tail_length > 0) {
-    error = host_.Seek(file, tail_start);
+  while (have < tail_length) {
+    std::size_t got = 0;
+    error = host_.ReadAt(file, tail_start + static_cast<int64_t>(have), tail + have,
+                         tail_length - have, &got);
     if (error != kDosOk) RaiseRuntimeError(error);
-    while (have < tail_length) {
-      std::size_t got = 0;
-      error = host_.Read(file, tail + have, tail_length - have, &got);
-      if (error != kDosOk) RaiseRuntimeError(error);
-      if (got == 0) break;
-      have += got;
-    }
+    if (got == 0) break;
+    have += got;
   }
   const char* ctrl_z = std::find(tail, tail + have, kCtrlZ);
   if (ctrl_z != tail + have) {

@@ -165,8 +165,7 @@ bool TextWriter::Append(std::string_view path) {
   int64_t tail_start = size > 128 ? size - 128 : 0;
   std::string tail(static_cast<std::size_t>(size - tail_start), '\0');
   std::size_t got = 0;
-  if (!tail.empty() && (host_.Seek(file, tail_start) != kDosOk ||
-                        host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
+  if (!tail.empty() && host_.ReadAt(file, tail_start, tail.data(), tail.size(), &got) != kDosOk) {
     file_.Close();
     return false;
   }

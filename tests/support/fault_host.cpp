@@ -135,6 +135,16 @@ DosError FaultHost::Read(FileHandle file, void* buffer, std::size_t size, std::s
   return inner_.Read(file, buffer, size, got);
 }
 
+DosError FaultHost::ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                           std::size_t* got) {
+  DosError code;
+  if (Injected(kRead, &code)) {
+    *got = 0;
+    return code;
+  }
+  return inner_.ReadAt(file, position, buffer, size, got);
+}
+
 DosError FaultHost::Write(FileHandle file, const void* buffer, std::size_t size) {
   Changing();
   DosError code;

@@ -90,6 +90,9 @@ class FaultHost : public Host {
                            FileAccess access) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
+  // Counted and failed as a Read.
+  DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                  std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
   // Counted and failed as a Write.
   DosError WriteAt(FileHandle file, int64_t position, const void* buffer,
