@@ -61,6 +61,23 @@ DosError Host::OpenRegular(std::string_view path, FileHandle* out, DirEntry* fou
   return error;
 }
 
+DosError Host::OpenLocked(std::string_view path, FileHandle* out, DirEntry* found) {
+  DosError error = Open(path, OpenMode::kReadWrite, out);
+  if (error != kDosOk) return error;
+  error = Lock(*out);
+  // Only a lock held elsewhere stops the caller.
+  if (error != kDosAccessDenied) {
+    *found = DirEntry{};
+    error = FileInfo(*out, found);
+    if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
+  }
+  if (error != kDosOk) {
+    Close(*out);
+    *out = kNoHandle;
+  }
+  return error;
+}
+
 DosError Host::ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
                       std::size_t* got) {
   *got = 0;

@@ -259,6 +259,14 @@ class Host {
   // size, stamp, attributes and identity of the regular file as it was
   // opened (FileInfo, without a call of its own; no name).
   virtual DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found);
+  // An existing file opened for reading and writing, positioned at 0, under
+  // the exclusive lock (Lock, never waited for), and what it shows once
+  // locked (FileInfo): what another program wrote before the lock counts.
+  // 2 when it is missing; 5 when the lock is held elsewhere or the file is
+  // read-only, with nothing held. A file system that cannot lock at all
+  // gives the file unlocked. For a file shared with other programs, taken
+  // for one batch of writes.
+  virtual DosError OpenLocked(std::string_view path, FileHandle* out, DirEntry* found);
   // Reads up to `size` bytes; *got = 0 at the end of the file.
   virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
   // Reads up to `size` bytes from an absolute position, without moving the

@@ -324,6 +324,24 @@ class PosixHost final : public Host {
     return OpenFile(path, mode, out, nullptr);
   }
 
+  DosError OpenLocked(std::string_view path, FileHandle* out, DirEntry* found) override {
+    // The look at the file under the lock tells the read-only attribute
+    // too: one look instead of one at opening and one once locked.
+    DosError error = OpenFile(path, OpenMode::kReadWrite, out, nullptr, ReadOnlyCheck::kByCaller);
+    if (error != kDosOk) return error;
+    error = Lock(*out);
+    // Only a lock held elsewhere stops the caller.
+    if (error != kDosAccessDenied) {
+      error = FileInfo(*out, found);
+      if (error == kDosOk && (found->attributes & kAttrReadOnly) != 0) error = kDosAccessDenied;
+    }
+    if (error != kDosOk) {
+      Close(*out);
+      *out = kNoHandle;
+    }
+    return error;
+  }
+
   DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) override {
     struct stat info {};
     DosError error = OpenFile(path, OpenMode::kReadRegular, out, &info);
@@ -485,9 +503,12 @@ class PosixHost final : public Host {
     return cache_.ResolveDir(dir_given, dir);
   }
 
+  // Whether an open for writing looks at the file's read-only attribute
+  // itself, or leaves that to a look its caller takes anyway.
+  enum class ReadOnlyCheck { kAtOpen, kByCaller };
   // Open; for kReadRegular `regular_info` (when given) gets the handle's stat.
   DosError OpenFile(std::string_view path, OpenMode mode, FileHandle* out,
-                    struct stat* regular_info) {
+                    struct stat* regular_info, ReadOnlyCheck check = ReadOnlyCheck::kAtOpen) {
     *out = kNoHandle;
     const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
     const bool private_file = mode == OpenMode::kCreatePrivate;
@@ -562,7 +583,7 @@ class PosixHost final : public Host {
         }
         cache_.Seen(entry.dir, entry.path, EntryKind::kFile);
       }
-      if (entry.exists && !entry.has_info && !reading) {
+      if (entry.exists && !entry.has_info && !reading && check == ReadOnlyCheck::kAtOpen) {
         // Writing needs the read-only bit, read from the open file.
         struct stat info {};
         if (fstat(fd, &info) != 0 || IsReadOnly(info)) {

@@ -147,6 +147,38 @@ TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
   ASSERT_EQ(host_->Close(second), kDosOk);
 }
 
+// A file shared with other programs, taken for a batch: what it shows is
+// read once the lock is held, and neither a lock held elsewhere nor a
+// read-only file leaves a handle behind.
+TEST_F(PosixHostFiles, OpenLockedShowsTheFileAsFoundUnderTheLock) {
+  dir_.Write("shared.log", "12345");
+  FileHandle file = kNoHandle;
+  DirEntry found;
+  ASSERT_EQ(host_->OpenLocked("SHARED.LOG", &file, &found), kDosOk);
+  EXPECT_EQ(found.size, 5);
+  struct stat info {};
+  ASSERT_EQ(::fstat(file, &info), 0);
+  EXPECT_EQ(found.id, (FileId{info.st_dev, info.st_ino}));
+  EXPECT_EQ(found.stamp, (FileStamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  // Another opening cannot take it meanwhile.
+  auto other = MakePosixHost();
+  ASSERT_EQ(other->ChangeDir(dir_.path().string()), kDosOk);
+  FileHandle second = 12345;
+  EXPECT_EQ(other->OpenLocked("shared.log", &second, &found), kDosAccessDenied);
+  EXPECT_EQ(second, kNoHandle);
+  ASSERT_EQ(host_->WriteAt(file, 5, "67", 2), kDosOk);
+  ASSERT_EQ(host_->Close(file), kDosOk);
+  ASSERT_EQ(other->OpenLocked("shared.log", &second, &found), kDosOk);
+  EXPECT_EQ(found.size, 7);
+  ASSERT_EQ(other->Close(second), kDosOk);
+
+  ASSERT_EQ(host_->SetReadOnly("shared.log", true), kDosOk);
+  EXPECT_EQ(host_->OpenLocked("shared.log", &file, &found), kDosAccessDenied);
+  EXPECT_EQ(file, kNoHandle);
+  EXPECT_EQ(host_->OpenLocked("missing.log", &file, &found), kDosFileNotFound);
+  EXPECT_EQ(dir_.Read("shared.log"), "1234567");
+}
+
 TEST_F(PosixHostFiles, RenameRefusesAnExistingTargetInAnyCase) {
   dir_.Write("from.txt", "from");
   dir_.Write("taken.txt", "taken");
