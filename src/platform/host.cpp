@@ -34,6 +34,8 @@ void NameList::Add(std::string_view name) {
 }
 
 void NameList::Sort() {
+  bytes_.shrink_to_fit();
+  places_.shrink_to_fit();
   std::sort(places_.begin(), places_.end(), [this](const Place& a, const Place& b) {
     return std::string_view(bytes_).substr(a.at, a.length) <
            std::string_view(bytes_).substr(b.at, b.length);

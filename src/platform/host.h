@@ -83,7 +83,9 @@ class NameList {
   std::string_view operator[](std::size_t i) const {
     return std::string_view(bytes_).substr(places_[i].at, places_[i].length);
   }
-  // Puts the names in byte order.
+  // Puts the names in byte order, once they are all there: the room left
+  // over by adding them is given back, since the list is kept while its
+  // names are worked through.
   void Sort();
 
  private:
