@@ -37,7 +37,13 @@ uint64_t KeyHash(std::string_view text, KeyTag tag) {
     hash *= 1099511628211ull;
   }
   hash ^= static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ull;
-  return hash == 0 ? 1 : hash;  // 0 marks an empty place
+  return hash;
+}
+
+// What a place of ListKeys holds of a hash: its upper half, never 0.
+uint32_t Held(uint64_t hash) {
+  const uint32_t held = static_cast<uint32_t>(hash >> 32);
+  return held == 0 ? 1 : held;
 }
 
 }  // namespace
@@ -84,16 +90,6 @@ bool ListKeys::MayHaveKey(std::string_view key) const {
 bool ListKeys::MayHaveLeadWord(std::string_view upper_word) const {
   return Holds(KeyHash(upper_word, KeyTag::kLeadWord)) || Holds(KeyHash(upper_word, KeyTag::kBoth));
 }
-
-namespace {
-
-// What a place holds of a hash: its upper half, never 0.
-uint32_t Held(uint64_t hash) {
-  const uint32_t held = static_cast<uint32_t>(hash >> 32);
-  return held == 0 ? 1 : held;
-}
-
-}  // namespace
 
 void ListKeys::Insert(uint64_t hash) {
   if ((used_ + 1) * 4 > slots_.size() * 3) {
