@@ -78,11 +78,10 @@ int64_t WriteText(orvane::Host& host, const std::string& path, int files) {
   out.WriteLine();
   out.WriteLine("--- Orvane v1.4");
   out.WriteLine(" * Origin: Bench station (2:5020/9999)");
-  int64_t size = 0;
-  orvane::FileStamp stamp;
-  out.Info(&size, &stamp);
+  orvane::DirEntry written;
+  out.Info(&written);
   out.Close();
-  return size;
+  return written.size;
 }
 
 struct Figures {

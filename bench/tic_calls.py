@@ -4,9 +4,9 @@ program's functions that made it, innermost first.
 
    tic_calls.py <strace-k-output> <tic-name> [frames]
 
-The TIC's calls are those from the open of its TIC by ReadTic up to the
-console write that ends its block (the open of the next TIC's TIC, or the end
-of the trace). `frames` (default 5) is how many of the program's own frames
+The TIC's calls are those from the open of its TIC by ReadTic up to the open
+of the next TIC's TIC (or the end of the trace); the console's writes, which
+come in blocks of many TICs, fall into the TIC that fills a block. `frames` (default 5) is how many of the program's own frames
 are shown per call; frames of the C and C++ libraries are left out.
 """
 import re

@@ -84,6 +84,9 @@ DosError JailHost::RenameReplacing(std::string_view from, std::string_view to) {
 DosError JailHost::Delete(std::string_view path) {
   return Inside(path) ? FaultHost::Delete(path) : kDosAccessDenied;
 }
+DosError JailHost::DeleteWritable(std::string_view path) {
+  return Inside(path) ? FaultHost::DeleteWritable(path) : kDosAccessDenied;
+}
 DosError JailHost::SetReadOnly(std::string_view path, bool read_only) {
   return Inside(path) ? FaultHost::SetReadOnly(path, read_only) : kDosAccessDenied;
 }

@@ -54,6 +54,7 @@ class JailHost : public FaultHost {
   DosError Rename(std::string_view from, std::string_view to) override;
   DosError RenameReplacing(std::string_view from, std::string_view to) override;
   DosError Delete(std::string_view path) override;
+  DosError DeleteWritable(std::string_view path) override;
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
   DosError RemoveTree(std::string_view path) override;

@@ -152,6 +152,16 @@ void FilingJournal::Remove(std::string_view tic_name) {
   Save();
 }
 
+void FilingJournal::Done(std::string_view tic_name) {
+  auto same = [&](const FilingRecord& r) { return r.tic_name == tic_name; };
+  auto end = std::remove_if(records_.begin(), records_.end(), same);
+  if (end == records_.end()) return;
+  records_.erase(end, records_.end());
+  // The next WriteHeld blanks what it does not write over.
+  if (held_ != kNoHandle && held_single_ && records_.empty()) return;
+  Save();
+}
+
 FilingJournal::~FilingJournal() { Finish(); }
 
 void FilingJournal::Finish() {

@@ -11,7 +11,10 @@
 // most one record, the record is written over the file's start in one call
 // and blanked there when its filing is done: no file is made and deleted for
 // each TIC, and a line cut short or blanked is no record (it fails to parse,
-// and a line that parses must still match the TIC and the area's file).
+// and a line that parses must still match the TIC and the area's file). A
+// filing done with its TIC deleted needs no blanking of its own: the record
+// names a TIC that is gone, which the next run drops, so it waits there for
+// the next record to be written over it, or for the journal's deletion.
 // With more records the journal is rewritten whole through a temporary file
 // and a rename, so that a run ending at any point leaves either the old or
 // the new journal. A journal that holds no record is deleted when the run
@@ -61,6 +64,10 @@ class FilingJournal {
   bool Put(const FilingRecord& record);
   // Drops the record of the TIC, if any, and writes the journal.
   void Remove(std::string_view tic_name);
+  // Remove, for a filing that is done and whose TIC is deleted: where the
+  // journal held open has that record alone, it is left on disk for the next
+  // record (or Finish) to replace, and nothing is written now.
+  void Done(std::string_view tic_name);
   // Closes the journal the run held open, and deletes it when it holds no
   // record. Put opens it again.
   void Finish();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,62 @@ TEST_F(JournalTest, ARunRewritesItsOneRecordInPlace) {
   // The next record opens it again.
   ASSERT_TRUE(journal.Put(short_one));
   next_run_finds(&short_one);
+}
+
+// A filing done with its TIC deleted costs no write: its record stays until
+// the next one is written over it, and a run that ends before that leaves a
+// record the next run drops, since its TIC is gone. The journal goes at the
+// end of the run as before.
+TEST_F(JournalTest, AFilingDoneWaitsForTheNextRecordToBeWrittenOver) {
+  FaultHost counted(*host);
+  FilingJournal journal(counted, path);
+  journal.Load(inbound);
+  dir.Write("in/ONE.TIC", "tic");
+  dir.Write("in/TWO.TIC", "tic");
+  const FilingRecord one = Record("ONE.TIC", FilingRecord::Stage::kMoving);
+  FilingRecord two = Record("TWO.TIC", FilingRecord::Stage::kMoving);
+  two.area_file = dir.Sub("t/") + "TWO.ZIP";  // shorter than the record before
+  ASSERT_TRUE(journal.Put(one));
+  const std::string one_on_disk = dir.Read("PELMARK.JNL");
+  const int writes = counted.calls(FaultHost::kWrite);
+  std::filesystem::remove(dir.path() / "in" / "ONE.TIC");
+  journal.Done("ONE.TIC");
+  EXPECT_EQ(counted.calls(FaultHost::kWrite), writes);
+  EXPECT_EQ(dir.Read("PELMARK.JNL"), one_on_disk);
+  EXPECT_EQ(journal.Find("ONE.TIC"), nullptr);
+  {
+    // A run that ended here: the next one finds nothing to finish.
+    dir.Write("COPY.JNL", dir.Read("PELMARK.JNL"));
+    std::unique_ptr<Host> other = MakePosixHost();
+    FilingJournal next(*other, dir.Sub("COPY.JNL"));
+    next.Load(inbound);
+    EXPECT_EQ(next.Find("ONE.TIC"), nullptr);
+    EXPECT_FALSE(dir.Exists("COPY.JNL"));
+  }
+  // The next record takes the place whole, the rest of the old one blank.
+  ASSERT_TRUE(journal.Put(two));
+  EXPECT_EQ(counted.calls(FaultHost::kWrite), writes + 1);
+  EXPECT_EQ(dir.Read("PELMARK.JNL").size(), one_on_disk.size());
+  {
+    dir.Write("COPY.JNL", dir.Read("PELMARK.JNL"));
+    std::unique_ptr<Host> other = MakePosixHost();
+    FilingJournal next(*other, dir.Sub("COPY.JNL"));
+    next.Load(inbound);
+    ExpectSame(next.Find("TWO.TIC"), two);
+  }
+  // With another record live, a done one is written out at once.
+  ASSERT_TRUE(journal.Put(Record("ONE.TIC", FilingRecord::Stage::kTicLeft)));
+  journal.Done("TWO.TIC");
+  {
+    FilingJournal next(*host, path);
+    dir.Write("in/ONE.TIC", "tic");
+    next.Load(inbound);
+    EXPECT_EQ(next.Find("TWO.TIC"), nullptr);
+    EXPECT_NE(next.Find("ONE.TIC"), nullptr);
+  }
+  journal.Remove("ONE.TIC");
+  journal.Finish();
+  EXPECT_FALSE(dir.Exists("PELMARK.JNL"));
 }
 
 // A second live record (a TIC left after its filing) takes the journal

@@ -13,7 +13,11 @@ bool IsInboundFile(Host& host, std::string_view path) {
 bool OpenInboundFile::Open(std::string_view path) {
   Close();
   read_ = false;
-  if (host_.OpenRegular(path, &file_, &size_) == kDosOk) return true;
+  DirEntry found;
+  if (host_.OpenRegular(path, &file_, &found) == kDosOk) {
+    size_ = found.size;
+    return true;
+  }
   file_ = kNoHandle;
   size_ = -1;
   return false;

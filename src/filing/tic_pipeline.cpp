@@ -146,11 +146,14 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   if (!PlanForwards(inbound, filed, &forwards)) return;
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
-  // announced and in the announcement's total); the TIC is reported.
-  const bool tic_removed = EraseFile(host_, tic_path) || !FileExists(host_, tic_path);
+  // announced and in the announcement's total); the TIC is reported. What
+  // its open showed answers DOS's read-only rule.
+  const bool deleted =
+      filed.tic_writable ? host_.DeleteWritable(tic_path) == kDosOk : EraseFile(host_, tic_path);
+  const bool tic_removed = deleted || !FileExists(host_, tic_path);
   ++stats_.files_done;
   if (tic_removed) {
-    journal.Remove(tic_name);
+    journal.Done(tic_name);
   } else {
     journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
                              ProofOf(host_, tic_path), area_file, filed.file});
@@ -314,9 +317,10 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
       return;
     }
   }
-  FileTic(journal, inbound,
-          FiledTic{tic_name, tic, facts, description, area_dir,
-                   in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr});
+  FileTic(
+      journal, inbound,
+      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof,
+               tic_proof, record != nullptr, read.writable});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {
@@ -330,6 +334,7 @@ void TicPipeline::ScanInbound(std::string_view inbound_dir) {
   CarryLeftoverForwards({{inbound, &journal}, {settings_.hub.hatch, &hatch_journal}});
   journal.Finish();
   hatch_journal.Finish();
+  lists_.Release();
 }
 
 void TicPipeline::ScanHatch(FilingJournal& journal) {
@@ -344,7 +349,7 @@ void TicPipeline::ProcessTics(FilingJournal& journal, const std::string& dir, Ti
   host_.FindFileNames(dir + "*.tic", kAttrArchive, &tics);
   for (std::size_t i = 0; i < tics.size(); ++i) {
     ProcessTic(journal, dir, tics[i], origin);
-    reporter_.console().Flush();
+    reporter_.console().FlushWhenDue();
   }
 }
 

@@ -68,6 +68,7 @@ struct FiledTic {
   FileProof file;               // the filed file's size and CRC
   FileProof tic_proof;          // the TIC's size and CRC, as the journal holds them
   bool resumed = false;         // an earlier run left this filing unfinished
+  bool tic_writable = false;    // the TIC's open showed no read-only attribute
 };
 
 class TicPipeline {

@@ -34,8 +34,8 @@ bool Exists(Host& host, std::string_view path) {
 DosError CopyHatchFile(Host& host, std::string_view from, const std::string& copy) {
   ScopedFile in(host);
   FileHandle handle = kNoHandle;
-  int64_t size = 0;
-  DosError error = host.OpenRegular(from, &handle, &size);
+  DirEntry source;
+  DosError error = host.OpenRegular(from, &handle, &source);
   if (error != kDosOk) return error;
   in.Adopt(handle);
   ForceDelete(host, copy);
@@ -46,8 +46,8 @@ DosError CopyHatchFile(Host& host, std::string_view from, const std::string& cop
   if (error == kDosOk) error = host.Sync(out.get());
   const DosError closed = out.Close();
   if (error == kDosOk) error = closed;
-  DirEntry source;
-  if (error == kDosOk && host.Stat(from, &source) == kDosOk) host.SetStamp(copy, source.stamp);
+  // The stamp the sysop's file had when it was opened.
+  if (error == kDosOk) host.SetStamp(copy, source.stamp);
   return error;
 }
 
@@ -66,8 +66,8 @@ std::string CheckHatchFile(Host& host, const HatchRequest& request) {
   if (host.Stat(request.file, &entry) != kDosOk)
     return "--hatch " + request.file + ": no such file";
   FileHandle handle = kNoHandle;
-  int64_t size = 0;
-  if (host.OpenRegular(request.file, &handle, &size) != kDosOk) {
+  DirEntry opened;
+  if (host.OpenRegular(request.file, &handle, &opened) != kDosOk) {
     return "--hatch " + request.file + ": not a regular file";
   }
   host.Close(handle);

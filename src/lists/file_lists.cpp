@@ -127,7 +127,7 @@ void FileLists::RewriteList(const LineRule& rule, const NameMatch& match,
 FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key, std::string_view list_path,
                                                 TextWriter& list) {
   DirEntry entry;
-  if (!list.Info(&entry.size, &entry.stamp) && host_.Stat(list_path, &entry) != kDosOk) {
+  if (!list.Info(&entry) && host_.Stat(list_path, &entry) != kDosOk) {
     lists_.erase(key);
     return nullptr;
   }
@@ -139,33 +139,60 @@ FileLists::KnownList* FileLists::RecordAtAppend(const std::string& key, std::str
 void FileLists::RememberAfterAppend(const std::string& key, std::string_view list_path,
                                     TextWriter& list, KnownList record) {
   DirEntry entry;
-  if (!list.Info(&entry.size, &entry.stamp)) {
+  if (!list.Info(&entry)) {
     Remember(key, list_path, std::move(record));
     return;
   }
   Keep(key, entry, std::move(record));
 }
 
-void FileLists::WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
-                           const std::vector<std::string>& lines, KnownList* record) {
+void FileLists::WriteEntry(std::unique_ptr<TextWriter> list, const std::string& key,
+                           std::string_view list_path, const std::vector<std::string>& lines,
+                           KnownList* record) {
   const LineRule rule(settings_.longdescstr);
   for (const std::string& line : lines) {
-    list.WriteLine(line);
+    list->WriteLine(line);
     if (record != nullptr) NoteLine(rule, line, record);
   }
-  if (record != nullptr) RememberAfterAppend(key, list_path, list, std::move(*record));
-  list.Close();
+  if (record == nullptr) {
+    list->Close();
+    return;
+  }
+  RememberAfterAppend(key, list_path, *list, std::move(*record));
+  Hold(key, std::move(list));
+}
+
+void FileLists::Hold(const std::string& key, std::unique_ptr<TextWriter> list) {
+  auto known = lists_.find(key);
+  if (known == lists_.end()) {
+    list->Close();
+    return;
+  }
+  known->second.held = std::move(list);
+  std::erase(held_keys_, key);
+  held_keys_.push_back(key);
+  if (held_keys_.size() <= kHeldLists) return;
+  // A record forgotten meanwhile took its list with it.
+  if (auto oldest = lists_.find(held_keys_.front()); oldest != lists_.end()) {
+    oldest->second.held.reset();
+  }
+  held_keys_.erase(held_keys_.begin());
+}
+
+void FileLists::Release() {
+  for (auto& [key, known] : lists_) known.held.reset();
+  held_keys_.clear();
 }
 
 void FileLists::AppendLines(std::string_view list_path, const std::vector<std::string>& lines) {
   const std::string memory_key = MemoryKey(list_path);
-  TextWriter list(host_);
-  if (!list.Append(list_path)) {
+  auto list = std::make_unique<TextWriter>(host_);
+  if (!list->Append(list_path)) {
     lists_.erase(memory_key);
     return;
   }
-  KnownList* record = RecordAtAppend(memory_key, list_path, list);
-  WriteEntry(list, memory_key, list_path, lines, record);
+  KnownList* record = RecordAtAppend(memory_key, list_path, *list);
+  WriteEntry(std::move(list), memory_key, list_path, lines, record);
 }
 
 void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_path) {
@@ -231,14 +258,18 @@ bool FileLists::AddEntryToKnownList(std::string_view file_name, const Descriptio
   if (NameMatch(file_name).MayBeIn(known->second.keys)) return false;
   std::vector<std::string> lines;
   if (!EntryLines(file_name, description, &lines)) lines.clear();
-  // The size and stamp at opening prove the list the remembered one (and
-  // the open refuses a read-only list); its end is this run's last line.
-  TextWriter list(host_);
-  if (!list.AppendKnown(list_path, TextWriter::KnownEnd{known->second.size, known->second.stamp})) {
-    return false;
+  // The size and stamp the list shows prove it the remembered one (and a
+  // read-only list is refused); its end is this run's last line. A list
+  // still held open is proved by a look at its name, which must still give
+  // the file held.
+  const TextWriter::KnownEnd end{known->second.size, known->second.stamp};
+  std::unique_ptr<TextWriter> list = std::move(known->second.held);
+  if (!list || !list->AppendAgain(list_path, end)) {
+    list = std::make_unique<TextWriter>(host_);
+    if (!list->AppendKnown(list_path, end)) return false;
   }
   KnownList record = std::move(known->second);
-  WriteEntry(list, memory_key, list_path, lines, &record);
+  WriteEntry(std::move(list), memory_key, list_path, lines, &record);
   return true;
 }
 

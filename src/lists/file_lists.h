@@ -4,11 +4,14 @@
 // and a list that holds nothing to change is not rewritten at all. The
 // FileLists object owns what the run knows of each list it has checked or
 // written, so that a list is read only when its size or stamp differ from
-// what it saw last; its own appends keep that knowledge true.
+// what it saw last; its own appends keep that knowledge true. The lists it
+// appended to last stay open between TICs (a few of them), so that the next
+// entry of such a list costs one look at its name and the write.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "lists/list_lines.h"
 #include "platform/host.h"
 #include "util/temp_file.h"
+#include "util/text_file.h"
 
 namespace orvane {
 
@@ -56,6 +60,9 @@ class FileLists {
   // done otherwise, for RemoveEntry and AddEntry to do it.
   bool AddEntryToKnownList(std::string_view file_name, const Description& description,
                            std::string_view list_path);
+  // Closes the lists held open between appends (also done when the object
+  // goes).
+  void Release();
   // Deletes the files of the area directory that `pattern` matches
   // (ReplacesMatch; ordinary files only; a pattern with a drive or directory
   // part replaces nothing), except the protected names and the new file
@@ -71,7 +78,12 @@ class FileLists {
     FileStamp stamp;
     bool plain = true;  // every line ends in CR LF
     ListKeys keys;
+    // The list as this run last appended to it, still open; or null.
+    std::unique_ptr<TextWriter> held;
   };
+  // Lists held open at most: one per area of a run that goes round its
+  // areas, and few handles all the same.
+  static constexpr std::size_t kHeldLists = 16;
 
   std::string MemoryKey(std::string_view list_path);
   KnownList* ValidRecord(const std::string& key, const DirEntry& entry);
@@ -88,10 +100,15 @@ class FileLists {
   KnownList* RecordAtAppend(const std::string& key, std::string_view list_path, TextWriter& list);
   void RememberAfterAppend(const std::string& key, std::string_view list_path, TextWriter& list,
                            KnownList record);
-  // Writes the entry's lines to the open list and closes it; a record (or
-  // null) notes the lines and takes the list's new size and stamp.
-  void WriteEntry(TextWriter& list, const std::string& key, std::string_view list_path,
-                  const std::vector<std::string>& lines, KnownList* record);
+  // Writes the entry's lines to the open list; a record (or null) notes the
+  // lines and takes the list's new size and stamp, and then keeps the list
+  // open. Without a record the list is closed.
+  void WriteEntry(std::unique_ptr<TextWriter> list, const std::string& key,
+                  std::string_view list_path, const std::vector<std::string>& lines,
+                  KnownList* record);
+  // Keeps the list open in its record, closing the one used longest ago
+  // beyond kHeldLists.
+  void Hold(const std::string& key, std::unique_ptr<TextWriter> list);
   void AppendLines(std::string_view list_path, const std::vector<std::string>& lines);
   // The entry's lines; false for a description file that could not be read.
   bool EntryLines(std::string_view file_name, const Description& description,
@@ -101,6 +118,7 @@ class FileLists {
   const Settings& settings_;
   TempNames& temp_names_;
   std::map<std::string, KnownList> lists_;  // by expanded, upper-cased path
+  std::vector<std::string> held_keys_;      // of the lists held open, the latest last
 };
 
 }  // namespace orvane

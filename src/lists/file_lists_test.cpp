@@ -179,9 +179,13 @@ TEST(AddEntryToKnownListTest, OneOpeningOnlyForTheListAsTheRunLeftIt) {
   t.lists.RemoveEntry("BBB.ZIP", t.ListPath());  // now seen
   const int opens = t.host.calls(FaultHost::kOpen);
   const int reads = t.host.calls(FaultHost::kRead);
+  const int stats = t.host.calls(FaultHost::kStat);
   ASSERT_TRUE(t.lists.AddEntryToKnownList("BBB.ZIP", Description::Text("b"), t.ListPath()));
   ASSERT_TRUE(t.lists.AddEntryToKnownList("CCC.ZIP", Description::Text("c"), t.ListPath()));
-  EXPECT_EQ(t.host.calls(FaultHost::kOpen), opens + 2);
+  // The list stays open from the first append: the second is proved by one
+  // look at its name.
+  EXPECT_EQ(t.host.calls(FaultHost::kOpen), opens + 1);
+  EXPECT_EQ(t.host.calls(FaultHost::kStat), stats + 1);
   EXPECT_EQ(t.host.calls(FaultHost::kRead), reads);
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), "AAA.ZIP      a\r\nBBB.ZIP      b\r\nCCC.ZIP      c\r\n");
   // A name of the list needs its entry removed first.
@@ -204,6 +208,56 @@ TEST(AddEntryToKnownListTest, OneOpeningOnlyForTheListAsTheRunLeftIt) {
   const std::string before = t.dir.Read("AREA/FILES.BBS");
   EXPECT_FALSE(t.lists.AddEntryToKnownList("III.ZIP", Description::Text("i"), t.ListPath()));
   EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), before);
+}
+
+// A list put in place by a rename while the run holds the old one open is
+// no longer the file held, even with the same size and stamp: the entry
+// goes into the list the name gives, and the file held gets nothing.
+TEST(AddEntryToKnownListTest, AListHeldOpenIsCheckedAgainstItsName) {
+  TestRun t;
+  t.dir.Write("AREA/FILES.BBS", "AAA.ZIP      a\r\n");
+  t.lists.RemoveEntry("BBB.ZIP", t.ListPath());
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("BBB.ZIP", Description::Text("b"), t.ListPath()));
+  const std::string list = t.dir.Read("AREA/FILES.BBS");
+  fs::create_hard_link(t.ListPath(), t.dir.Sub("AREA/HELD.BBS"));
+  t.dir.Write("AREA/NEW.BBS", list);
+  fs::last_write_time(t.dir.Sub("AREA/NEW.BBS"), fs::last_write_time(t.ListPath()));
+  fs::rename(t.dir.Sub("AREA/NEW.BBS"), t.ListPath());
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("CCC.ZIP", Description::Text("c"), t.ListPath()));
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), list + "CCC.ZIP      c\r\n");
+  EXPECT_EQ(t.dir.Read("AREA/HELD.BBS"), list);
+  // Released, the list is opened anew for the next entry.
+  t.lists.Release();
+  const int opens = t.host.calls(FaultHost::kOpen);
+  ASSERT_TRUE(t.lists.AddEntryToKnownList("DDD.ZIP", Description::Text("d"), t.ListPath()));
+  EXPECT_EQ(t.host.calls(FaultHost::kOpen), opens + 1);
+  EXPECT_EQ(t.dir.Read("AREA/FILES.BBS"), list + "CCC.ZIP      c\r\nDDD.ZIP      d\r\n");
+}
+
+// More lists than are held open: every entry lands in its own list, and
+// the lists used longest ago are opened again.
+TEST(AddEntryToKnownListTest, ManyListsInTurnEachGetTheirEntries) {
+  TestRun t;
+  constexpr int kLists = 20;
+  auto path_of = [&](int n) { return t.dir.Sub("A" + std::to_string(n) + "/FILES.BBS"); };
+  for (int n = 0; n < kLists; ++n) {
+    t.dir.Write("A" + std::to_string(n) + "/FILES.BBS", "");
+    t.lists.RemoveEntry("X.ZIP", path_of(n));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int n = 0; n < kLists; ++n) {
+      const std::string name = "F" + std::to_string(round) + ".ZIP";
+      ASSERT_TRUE(
+          t.lists.AddEntryToKnownList(name, Description::Text(std::to_string(n)), path_of(n)))
+          << n;
+    }
+  }
+  for (int n = 0; n < kLists; ++n) {
+    const std::string d = std::to_string(n);
+    EXPECT_EQ(t.dir.Read("A" + d + "/FILES.BBS"),
+              "F0.ZIP       " + d + "\r\nF1.ZIP       " + d + "\r\nF2.ZIP       " + d + "\r\n")
+        << n;
+  }
 }
 
 TEST(RemoveEntryTest, MissingListChangesNothing) {

@@ -37,7 +37,13 @@ uint64_t KeyHash(std::string_view text, KeyTag tag) {
     hash *= 1099511628211ull;
   }
   hash ^= static_cast<uint64_t>(tag) * 0x9E3779B97F4A7C15ull;
-  return hash == 0 ? 1 : hash;  // 0 marks an empty place
+  return hash;
+}
+
+// What a place of ListKeys holds of a hash: its upper half, never 0.
+uint32_t Held(uint64_t hash) {
+  const uint32_t held = static_cast<uint32_t>(hash >> 32);
+  return held == 0 ? 1 : held;
 }
 
 }  // namespace
@@ -87,19 +93,20 @@ bool ListKeys::MayHaveLeadWord(std::string_view upper_word) const {
 
 void ListKeys::Insert(uint64_t hash) {
   if ((used_ + 1) * 4 > slots_.size() * 3) {
-    std::vector<uint64_t> old;
+    std::vector<uint32_t> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
     used_ = 0;
-    for (uint64_t kept : old) {
-      if (kept != 0) Insert(kept);
+    for (uint32_t kept : old) {
+      if (kept != 0) Insert(uint64_t{kept} << 32);
     }
   }
+  const uint32_t held = Held(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == hash) return;
+  for (std::size_t i = held & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == held) return;
     if (slots_[i] == 0) {
-      slots_[i] = hash;
+      slots_[i] = held;
       ++used_;
       return;
     }
@@ -108,9 +115,10 @@ void ListKeys::Insert(uint64_t hash) {
 
 bool ListKeys::Holds(uint64_t hash) const {
   if (slots_.empty()) return false;
+  const uint32_t held = Held(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (slots_[i] == hash) return true;
+  for (std::size_t i = held & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == held) return true;
     if (slots_[i] == 0) return false;
   }
 }

@@ -57,7 +57,9 @@ class ListKeys {
  private:
   void Insert(uint64_t hash);
   bool Holds(uint64_t hash) const;
-  std::vector<uint64_t> slots_;  // open addressing, a power of two; 0 is empty
+  // 32 bits of each hash: a key that shares them with another only costs a
+  // read of the list, and the hashes start from a point no sender knows.
+  std::vector<uint32_t> slots_;  // open addressing, a power of two; 0 is empty
   std::size_t used_ = 0;
 };
 

@@ -31,11 +31,12 @@ FoldedNameTable::Pick FoldedNameTable::Find(std::string_view name) {
   Pick pick;
   if (slots_.empty()) return pick;
   const uint32_t hash = FoldedHash(name);
+  const uint8_t tag = TagOf(hash);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (slot.state == kEmpty) break;
-    if (slot.state != kUsed || slot.hash != hash) continue;
+    if (slot.tag == kEmpty) break;
+    if (slot.tag != tag) continue;
     const std::string_view stored = NameOf(slot);
     if (!DosNamesEqual(stored, name)) continue;
     if (stored == name) return Pick{stored, &slot.kind};
@@ -47,25 +48,31 @@ FoldedNameTable::Pick FoldedNameTable::Find(std::string_view name) {
 void FoldedNameTable::Rehash(std::size_t capacity) {
   std::vector<Slot> old;
   old.swap(slots_);
-  std::string old_names;
-  old_names.swap(names_);
   slots_.assign(capacity, Slot{});
-  std::size_t bytes = 0;
-  for (const Slot& slot : old) {
-    if (slot.state == kUsed) bytes += slot.name_length;
+  // Compacting copies every live name once; it pays only where removed
+  // names outweigh them.
+  const bool compact = removed_bytes_ * 2 > names_.size();
+  std::string old_names;
+  if (compact) {
+    old_names.swap(names_);
+    names_.reserve(old_names.size() - removed_bytes_);
+    removed_bytes_ = 0;
   }
-  names_.reserve(bytes);
+  const std::string& from = compact ? old_names : names_;
   used_ = 0;
   removed_ = 0;
   const std::size_t mask = capacity - 1;
   for (const Slot& slot : old) {
-    if (slot.state != kUsed) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].state != kEmpty) i = (i + 1) & mask;
+    if (slot.tag < kFirstTag) continue;
+    const std::string_view name = std::string_view(from).substr(slot.name_at, slot.name_length);
+    std::size_t i = FoldedHash(name) & mask;
+    while (slots_[i].tag != kEmpty) i = (i + 1) & mask;
     Slot& moved = slots_[i];
     moved = slot;
-    moved.name_at = static_cast<uint32_t>(names_.size());
-    names_.append(old_names, slot.name_at, slot.name_length);
+    if (compact) {
+      moved.name_at = static_cast<uint32_t>(names_.size());
+      names_.append(name);
+    }
     ++used_;
   }
 }
@@ -84,14 +91,13 @@ void FoldedNameTable::Add(std::string_view name, EntryKind kind) {
   const uint32_t hash = FoldedHash(name);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i].state == kUsed) i = (i + 1) & mask;
+  while (slots_[i].tag >= kFirstTag) i = (i + 1) & mask;
   Slot& slot = slots_[i];
-  if (slot.state == kRemoved) --removed_;
-  slot.hash = hash;
+  if (slot.tag == kRemoved) --removed_;
   slot.name_at = static_cast<uint32_t>(names_.size());
   slot.name_length = static_cast<uint16_t>(name.size());
   slot.kind = kind;
-  slot.state = kUsed;
+  slot.tag = TagOf(hash);
   names_.append(name);
   ++used_;
 }
@@ -99,12 +105,14 @@ void FoldedNameTable::Add(std::string_view name, EntryKind kind) {
 void FoldedNameTable::Remove(std::string_view name) {
   if (slots_.empty()) return;
   const uint32_t hash = FoldedHash(name);
+  const uint8_t tag = TagOf(hash);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
-    if (slot.state == kEmpty) return;
-    if (slot.state == kUsed && slot.hash == hash && NameOf(slot) == name) {
-      slot.state = kRemoved;
+    if (slot.tag == kEmpty) return;
+    if (slot.tag == tag && NameOf(slot) == name) {
+      slot.tag = kRemoved;
+      removed_bytes_ += slot.name_length;
       --used_;
       ++removed_;
       return;

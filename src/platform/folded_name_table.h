@@ -1,7 +1,9 @@
 // The names of one directory in little memory: each name once in one
 // buffer, found case-blind through an open-addressing table keyed by a hash
-// of the folded name. Names that share a hash are told apart by comparing
-// them, so a collision costs a comparison, never a wrong answer.
+// of the folded name. A place holds a few bits of that hash and the name is
+// compared where they agree, so a collision costs a comparison, never a
+// wrong answer; a rehash takes the hashes from the names again and keeps the
+// buffer as it is unless removed names fill much of it.
 #pragma once
 
 #include <cstddef>
@@ -37,29 +39,35 @@ class FoldedNameTable {
   template <typename Visit>
   void ForEachName(Visit visit) const {
     for (const Slot& slot : slots_) {
-      if (slot.state == kUsed) visit(NameOf(slot));
+      if (slot.tag >= kFirstTag) visit(NameOf(slot));
     }
   }
 
  private:
-  static constexpr uint8_t kEmpty = 0, kUsed = 1, kRemoved = 2;
+  // A place's tag: empty, removed, or from kFirstTag on that of a name.
+  static constexpr uint8_t kEmpty = 0, kRemoved = 1, kFirstTag = 2;
   struct Slot {
-    uint32_t hash = 0;
     uint32_t name_at = 0;
     uint16_t name_length = 0;
     EntryKind kind = EntryKind::kUnknown;
-    uint8_t state = kEmpty;
+    uint8_t tag = kEmpty;
   };
+  // The tag of a name of this hash: bits the place it starts at does not
+  // tell.
+  static uint8_t TagOf(uint32_t hash) {
+    return static_cast<uint8_t>(kFirstTag + (hash >> 24) % (256 - kFirstTag));
+  }
   std::string_view NameOf(const Slot& slot) const {
     return std::string_view(names_).substr(slot.name_at, slot.name_length);
   }
-  // Places every entry anew in `capacity` slots and drops the names of
-  // removed entries.
+  // Places every entry anew in `capacity` slots; the names of removed
+  // entries go when they hold more of the buffer than the live ones.
   void Rehash(std::size_t capacity);
   std::string names_;
   std::vector<Slot> slots_;  // a power of two, or empty
   std::size_t used_ = 0;
-  std::size_t removed_ = 0;  // slots of removed entries not yet reused
+  std::size_t removed_ = 0;        // slots of removed entries not yet reused
+  std::size_t removed_bytes_ = 0;  // of names_, held by removed entries
 };
 
 }  // namespace orvane

@@ -39,6 +39,8 @@ void NameList::Add(std::string_view name) {
 }
 
 void NameList::Sort() {
+  bytes_.shrink_to_fit();
+  places_.shrink_to_fit();
   std::sort(places_.begin(), places_.end(), [this](const Place& a, const Place& b) {
     return std::string_view(bytes_).substr(a.at, a.length) <
            std::string_view(bytes_).substr(b.at, b.length);
@@ -53,15 +55,42 @@ DosError Host::FindFileNames(std::string_view pattern, uint8_t attributes, NameL
   return error;
 }
 
-DosError Host::OpenRegular(std::string_view path, FileHandle* out, int64_t* size) {
+DosError Host::OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) {
   DosError error = Open(path, OpenMode::kReadRegular, out);
   if (error != kDosOk) return error;
-  error = FileSize(*out, size);
+  *found = DirEntry{};
+  error = FileInfo(*out, found);
+  if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
   if (error != kDosOk) {
     Close(*out);
     *out = kNoHandle;
   }
   return error;
+}
+
+DosError Host::OpenLocked(std::string_view path, FileHandle* out, DirEntry* found) {
+  DosError error = Open(path, OpenMode::kReadWrite, out);
+  if (error != kDosOk) return error;
+  error = Lock(*out);
+  // Only a lock held elsewhere stops the caller.
+  if (error != kDosAccessDenied) {
+    *found = DirEntry{};
+    error = FileInfo(*out, found);
+    if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
+  }
+  if (error != kDosOk) {
+    Close(*out);
+    *out = kNoHandle;
+  }
+  return error;
+}
+
+DosError Host::ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                      std::size_t* got) {
+  *got = 0;
+  if (position < 0) return kDosAccessDenied;
+  DosError error = Seek(file, position);
+  return error != kDosOk ? error : Read(file, buffer, size, got);
 }
 
 DosError Host::WriteAt(FileHandle file, int64_t position, const void* buffer, std::size_t size) {

@@ -54,12 +54,22 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// Which file an entry or a handle is: the same for every name and handle of
+// one file, and no other file's while it exists. A file held open is told to
+// be the one its name still gives by comparing the two.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 // One entry as a directory search or a stat reports it.
 struct DirEntry {
   std::string name;  // as stored on disk
   int64_t size = 0;
   FileStamp stamp;
   uint8_t attributes = 0;
+  FileId id;
 };
 
 // What an entry is itself: a symbolic link counts as a link, whatever it
@@ -96,7 +106,9 @@ class NameList {
   std::string_view operator[](std::size_t i) const {
     return std::string_view(bytes_).substr(places_[i].at, places_[i].length);
   }
-  // Puts the names in byte order.
+  // Puts the names in byte order, once they are all there: the room left
+  // over by adding them is given back, since the list is kept while its
+  // names are worked through.
   void Sort();
 
  private:
@@ -259,6 +271,10 @@ class Host {
   virtual DosError RenameReplacing(std::string_view from, std::string_view to) = 0;
   // Deletes a file. A read-only file is refused (5), as DOS does.
   virtual DosError Delete(std::string_view path) = 0;
+  // Delete of a file the caller found writable a moment ago on a handle it
+  // opened (OpenRegular, FileInfo): what that handle showed answers DOS's
+  // read-only rule, and a host may unlink without a look of its own.
+  virtual DosError DeleteWritable(std::string_view path) { return Delete(path); }
   // Sets or clears the read-only attribute.
   virtual DosError SetReadOnly(std::string_view path, bool read_only) = 0;
   // Removes the entry for `path` (its name matched case-blind) when it is
@@ -287,11 +303,25 @@ class Host {
 
   // ---- open files ---------------------------------------------------------
   virtual DosError Open(std::string_view path, OpenMode mode, FileHandle* out) = 0;
-  // Open with kReadRegular, and the size the check of the handle found: the
-  // size of the regular file as it was opened, without a call of its own.
-  virtual DosError OpenRegular(std::string_view path, FileHandle* out, int64_t* size);
+  // Open with kReadRegular, and what the check of the handle found: the
+  // size, stamp, attributes and identity of the regular file as it was
+  // opened (FileInfo, without a call of its own; no name).
+  virtual DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found);
+  // An existing file opened for reading and writing, positioned at 0, under
+  // the exclusive lock (Lock, never waited for), and what it shows once
+  // locked (FileInfo): what another program wrote before the lock counts.
+  // 2 when it is missing; 5 when the lock is held elsewhere or the file is
+  // read-only, with nothing held. A file system that cannot lock at all
+  // gives the file unlocked. For a file shared with other programs, taken
+  // for one batch of writes.
+  virtual DosError OpenLocked(std::string_view path, FileHandle* out, DirEntry* found);
   // Reads up to `size` bytes; *got = 0 at the end of the file.
   virtual DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) = 0;
+  // Reads up to `size` bytes from an absolute position, without moving the
+  // file's position (one call where the host has one); *got = 0 at or past
+  // the end.
+  virtual DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                          std::size_t* got);
   // Writes all bytes; a short write is 101.
   virtual DosError Write(FileHandle file, const void* buffer, std::size_t size) = 0;
   // Writes all bytes at an absolute position, without moving the file's
@@ -301,11 +331,10 @@ class Host {
   // Moves to an absolute position, or to the end when position < 0.
   virtual DosError Seek(FileHandle file, int64_t position) = 0;
   virtual DosError FileSize(FileHandle file, int64_t* size) = 0;
-  // Size and stamp of an open file, as Stat gives them for its name. A host
-  // that cannot tell answers kDosInvalidHandle; the caller then uses Stat.
-  virtual DosError FileInfo(FileHandle /*file*/, int64_t* /*size*/, FileStamp* /*stamp*/) {
-    return kDosInvalidHandle;
-  }
+  // Size, stamp, attributes and identity of an open file, as Stat gives
+  // them for its name (the name is left empty). A host that cannot tell
+  // answers kDosInvalidHandle; the caller then uses Stat.
+  virtual DosError FileInfo(FileHandle /*file*/, DirEntry* /*out*/) { return kDosInvalidHandle; }
   // A read-only view of `length` bytes (length > 0) of the open file from
   // `offset`, to be read front to back (the host reads ahead). 0 with *out
   // set. A host or a file that cannot be mapped (a pipe, a special file

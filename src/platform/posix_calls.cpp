@@ -45,6 +45,7 @@ DirEntry EntryOf(const struct stat& info, std::string_view name) {
   entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<int64_t>(info.st_size);
   entry.stamp = StampOf(info);
   entry.attributes = AttributesOf(info, name);
+  entry.id = FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
   return entry;
 }
 

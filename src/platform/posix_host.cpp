@@ -318,6 +318,21 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError DeleteWritable(std::string_view path) override {
+    // A file just opened is taken as there without a look; the unlink
+    // itself finds one that went meanwhile. Unless the host knows the entry
+    // for a file, the whole check of Delete decides.
+    Resolved entry = Find(path, StatEntry::kUnlessUnlisted);
+    if (entry.error != kDosOk || !entry.exists || entry.kind != EntryKind::kFile) {
+      return Delete(path);
+    }
+    if (unlink(entry.path.c_str()) != 0) {
+      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
+    }
+    cache_.Removed(entry.dir, entry.name);
+    return kDosOk;
+  }
+
   DosError SetReadOnly(std::string_view path, bool read_only) override {
     Resolved entry = Find(path);
     if (entry.error != kDosOk) return entry.error;
@@ -373,10 +388,28 @@ class PosixHost final : public Host {
     return OpenFile(path, mode, out, nullptr);
   }
 
-  DosError OpenRegular(std::string_view path, FileHandle* out, int64_t* size) override {
+  DosError OpenLocked(std::string_view path, FileHandle* out, DirEntry* found) override {
+    // The look at the file under the lock tells the read-only attribute
+    // too: one look instead of one at opening and one once locked.
+    DosError error = OpenFile(path, OpenMode::kReadWrite, out, nullptr, ReadOnlyCheck::kByCaller);
+    if (error != kDosOk) return error;
+    error = Lock(*out);
+    // Only a lock held elsewhere stops the caller.
+    if (error != kDosAccessDenied) {
+      error = FileInfo(*out, found);
+      if (error == kDosOk && (found->attributes & kAttrReadOnly) != 0) error = kDosAccessDenied;
+    }
+    if (error != kDosOk) {
+      Close(*out);
+      *out = kNoHandle;
+    }
+    return error;
+  }
+
+  DosError OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) override {
     struct stat info {};
     DosError error = OpenFile(path, OpenMode::kReadRegular, out, &info);
-    if (error == kDosOk) *size = static_cast<int64_t>(info.st_size);
+    if (error == kDosOk) *found = EntryOf(info, "");
     return error;
   }
 
@@ -384,6 +417,20 @@ class PosixHost final : public Host {
     *got = 0;
     for (;;) {
       ssize_t n = read(file, buffer, size);
+      if (n >= 0) {
+        *got = static_cast<std::size_t>(n);
+        return kDosOk;
+      }
+      if (errno != EINTR) return DosErrorFromErrno(errno, HostCall::kRead);
+    }
+  }
+
+  DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                  std::size_t* got) override {
+    *got = 0;
+    if (position < 0) return kDosAccessDenied;
+    for (;;) {
+      ssize_t n = pread(file, buffer, size, static_cast<off_t>(position));
       if (n >= 0) {
         *got = static_cast<std::size_t>(n);
         return kDosOk;
@@ -411,20 +458,20 @@ class PosixHost final : public Host {
   }
 
   DosError FileSize(FileHandle file, int64_t* size) override {
-    FileStamp unused;
-    return FileInfo(file, size, &unused);
+    DirEntry entry;
+    DosError error = FileInfo(file, &entry);
+    if (error == kDosOk) *size = entry.size;
+    return error;
   }
 
-  DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override {
+  DosError FileInfo(FileHandle file, DirEntry* out) override {
     if (file != kNoHandle && opened_.file == file) {
-      *size = opened_.size;
-      *stamp = opened_.stamp;
+      *out = opened_.entry;
       return kDosOk;
     }
     struct stat info {};
     if (fstat(file, &info) != 0) return PathError(errno);
-    *size = static_cast<int64_t>(info.st_size);
-    *stamp = StampOf(info);
+    *out = EntryOf(info, "");
     return kDosOk;
   }
 
@@ -529,9 +576,12 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  // Whether an open for writing looks at the file's read-only attribute
+  // itself, or leaves that to a look its caller takes anyway.
+  enum class ReadOnlyCheck { kAtOpen, kByCaller };
   // Open; for kReadRegular `regular_info` (when given) gets the handle's stat.
   DosError OpenFile(std::string_view path, OpenMode mode, FileHandle* out,
-                    struct stat* regular_info) {
+                    struct stat* regular_info, ReadOnlyCheck check = ReadOnlyCheck::kAtOpen) {
     *out = kNoHandle;
     const bool creating = mode == OpenMode::kCreate || mode == OpenMode::kCreatePrivate;
     const bool private_file = mode == OpenMode::kCreatePrivate;
@@ -606,15 +656,15 @@ class PosixHost final : public Host {
         }
         cache_.Seen(entry.dir, entry.path, EntryKind::kFile);
       }
-      if (entry.exists && !entry.has_info && !reading) {
+      if (entry.exists && !entry.has_info && !reading && check == ReadOnlyCheck::kAtOpen) {
         // Writing needs the read-only bit, read from the open file.
         struct stat info {};
         if (fstat(fd, &info) != 0 || IsReadOnly(info)) {
           close(fd);
           return kDosAccessDenied;
         }
-        // Its size and stamp answer FileInfo until the handle is used.
-        opened_ = OpenedInfo{fd, static_cast<int64_t>(info.st_size), StampOf(info)};
+        // What it showed answers FileInfo until the handle is used.
+        opened_ = OpenedInfo{fd, EntryOf(info, "")};
       }
       // An existing file keeps its mode through O_TRUNC; a secret must not.
       if (private_file && fchmod(fd, 0600) != 0) {
@@ -705,8 +755,7 @@ class PosixHost final : public Host {
   // second fstat a moment after the first.
   struct OpenedInfo {
     FileHandle file = kNoHandle;
-    int64_t size = 0;
-    FileStamp stamp;
+    DirEntry entry;
   };
   void Used(FileHandle file) {
     if (opened_.file == file) opened_ = OpenedInfo{};

@@ -34,6 +34,12 @@ TEST_F(PosixHostFiles, ReadsWritesSeeksAndCuts) {
   EXPECT_EQ(dir_.Read("data.bin"), "0123X");
 
   ASSERT_EQ(host_->Open("DATA.BIN", OpenMode::kReadWrite, &file), kDosOk);
+  // A read at a place leaves the position where it was.
+  ASSERT_EQ(host_->ReadAt(file, 3, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "3X");
+  ASSERT_EQ(host_->ReadAt(file, 5, buffer, sizeof(buffer), &got), kDosOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(host_->ReadAt(file, -1, buffer, sizeof(buffer), &got), kDosAccessDenied);
   ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);
   EXPECT_EQ(std::string(buffer, got), "0123X");
   ASSERT_EQ(host_->Read(file, buffer, sizeof(buffer), &got), kDosOk);
@@ -72,10 +78,11 @@ TEST_F(PosixHostFiles, SizeAndStampOfAnOpenFileFollowWhatIsDoneWithIt) {
   struct stat info {};
   ASSERT_EQ(::stat(dir_.Sub("record.dat").c_str(), &info), 0);
   int64_t size = 0;
-  FileStamp stamp;
-  ASSERT_EQ(host_->FileInfo(file, &size, &stamp), kDosOk);
-  EXPECT_EQ(size, 5);
-  EXPECT_EQ(stamp, (FileStamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  DirEntry open_entry;
+  ASSERT_EQ(host_->FileInfo(file, &open_entry), kDosOk);
+  EXPECT_EQ(open_entry.size, 5);
+  EXPECT_EQ(open_entry.stamp, (FileStamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  EXPECT_EQ(open_entry.id, (FileId{info.st_dev, info.st_ino}));
   ASSERT_EQ(host_->Close(file), kDosOk);
 
   struct Case {
@@ -101,8 +108,8 @@ TEST_F(PosixHostFiles, SizeAndStampOfAnOpenFileFollowWhatIsDoneWithIt) {
     ASSERT_EQ(c.act(file), kDosOk) << c.what;
     ASSERT_EQ(host_->FileSize(file, &size), kDosOk);
     EXPECT_EQ(size, c.size) << c.what;
-    ASSERT_EQ(host_->FileInfo(file, &size, &stamp), kDosOk);
-    EXPECT_EQ(size, c.size) << c.what;
+    ASSERT_EQ(host_->FileInfo(file, &open_entry), kDosOk);
+    EXPECT_EQ(open_entry.size, c.size) << c.what;
     ASSERT_EQ(host_->Close(file), kDosOk);
   }
 
@@ -138,6 +145,38 @@ TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
   ASSERT_EQ(host_->Close(first), kDosOk);
   EXPECT_EQ(host_->Lock(second), kDosOk);
   ASSERT_EQ(host_->Close(second), kDosOk);
+}
+
+// A file shared with other programs, taken for a batch: what it shows is
+// read once the lock is held, and neither a lock held elsewhere nor a
+// read-only file leaves a handle behind.
+TEST_F(PosixHostFiles, OpenLockedShowsTheFileAsFoundUnderTheLock) {
+  dir_.Write("shared.log", "12345");
+  FileHandle file = kNoHandle;
+  DirEntry found;
+  ASSERT_EQ(host_->OpenLocked("SHARED.LOG", &file, &found), kDosOk);
+  EXPECT_EQ(found.size, 5);
+  struct stat info {};
+  ASSERT_EQ(::fstat(file, &info), 0);
+  EXPECT_EQ(found.id, (FileId{info.st_dev, info.st_ino}));
+  EXPECT_EQ(found.stamp, (FileStamp{info.st_mtim.tv_sec, info.st_mtim.tv_nsec}));
+  // Another opening cannot take it meanwhile.
+  auto other = MakePosixHost();
+  ASSERT_EQ(other->ChangeDir(dir_.path().string()), kDosOk);
+  FileHandle second = 12345;
+  EXPECT_EQ(other->OpenLocked("shared.log", &second, &found), kDosAccessDenied);
+  EXPECT_EQ(second, kNoHandle);
+  ASSERT_EQ(host_->WriteAt(file, 5, "67", 2), kDosOk);
+  ASSERT_EQ(host_->Close(file), kDosOk);
+  ASSERT_EQ(other->OpenLocked("shared.log", &second, &found), kDosOk);
+  EXPECT_EQ(found.size, 7);
+  ASSERT_EQ(other->Close(second), kDosOk);
+
+  ASSERT_EQ(host_->SetReadOnly("shared.log", true), kDosOk);
+  EXPECT_EQ(host_->OpenLocked("shared.log", &file, &found), kDosAccessDenied);
+  EXPECT_EQ(file, kNoHandle);
+  EXPECT_EQ(host_->OpenLocked("missing.log", &file, &found), kDosFileNotFound);
+  EXPECT_EQ(dir_.Read("shared.log"), "1234567");
 }
 
 TEST_F(PosixHostFiles, RenameRefusesAnExistingTargetInAnyCase) {
@@ -247,6 +286,40 @@ TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
   ASSERT_EQ(host_->Read(file, buffer, sizeof buffer, &got), kDosOk);
   EXPECT_EQ(std::string(buffer, got), "secret");
   host_->Close(file);
+}
+
+// What the open of a regular file shows decides whether it may be deleted
+// without a look of its own; a name that is no longer a plain file, or none
+// at all, still gets the whole check of Delete.
+TEST_F(PosixHostFiles, AFileFoundWritableOnItsHandleIsDeletedByName) {
+  dir_.Write("in/a.tic", "Area A\r\n");
+  dir_.Write("in/locked.tic", "Area B\r\n");
+  ASSERT_EQ(host_->SetReadOnly("in/locked.tic", true), kDosOk);
+  struct Case {
+    const char* name;
+    bool read_only;
+  };
+  for (const Case& c : {Case{"IN/A.TIC", false}, Case{"in/LOCKED.TIC", true}}) {
+    FileHandle file = kNoHandle;
+    DirEntry found;
+    ASSERT_EQ(host_->OpenRegular(c.name, &file, &found), kDosOk) << c.name;
+    EXPECT_EQ((found.attributes & kAttrReadOnly) != 0, c.read_only) << c.name;
+    EXPECT_EQ(found.size, 8) << c.name;
+    struct stat info {};
+    ASSERT_EQ(::fstat(file, &info), 0);
+    EXPECT_EQ(found.id, (FileId{info.st_dev, info.st_ino})) << c.name;
+    ASSERT_EQ(host_->Close(file), kDosOk);
+  }
+  EXPECT_EQ(host_->DeleteWritable("in/a.tic"), kDosOk);
+  EXPECT_EQ(DiskNames("in"), "locked.tic");
+  // The listing the host keeps knows it gone.
+  std::vector<DirEntry> found;
+  ASSERT_EQ(host_->FindFiles("in/*.tic", kAttrArchive | kAttrReadOnly, &found), kDosOk);
+  EXPECT_EQ(Names(found), "locked.tic");
+  EXPECT_EQ(host_->DeleteWritable("in/a.tic"), kDosFileNotFound);
+  std::filesystem::create_directory(dir_.path() / "in" / "dir.tic");
+  EXPECT_EQ(host_->DeleteWritable("in/dir.tic"), kDosAccessDenied);
+  EXPECT_EQ(host_->DeleteWritable("gone/a.tic"), kDosPathNotFound);
 }
 
 TEST_F(PosixHostFiles, RemovesATreeWithoutFollowingItsLinks) {

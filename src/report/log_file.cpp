@@ -81,24 +81,41 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (threshold_ == 0) Flush();
 }
 
-void LogFile::OpenLocked(int tries, ScopedFile& file) {
+int64_t LogFile::OpenLocked(int tries, ScopedFile& file) {
   for (int attempt = 1;; ++attempt) {
-    DosError error = file.Open(file_name_, OpenMode::kReadWrite);
+    FileHandle handle = kNoHandle;
+    DirEntry found;
+    // A file system that cannot lock at all is written without a lock, as
+    // DOS always did.
+    DosError error = host_.OpenLocked(file_name_, &handle, &found);
+    if (error == kDosOk) {
+      file.Adopt(handle);
+      return found.size;
+    }
     // A log rotated away between two batches is begun anew rather than
     // ending the run.
-    if (error == kDosFileNotFound) error = file.Open(file_name_, OpenMode::kCreate);
-    if (error == kDosOk) {
-      error = host_.Lock(file.get());
-      // Only a lock held elsewhere stops us; a file system that cannot lock
-      // at all is written without one, as DOS always did.
-      if (error != kDosAccessDenied) return;
-      file.Close();
+    if (error == kDosFileNotFound) {
+      error = file.Open(file_name_, OpenMode::kCreate);
+      if (error == kDosOk) {
+        error = host_.Lock(file.get());
+        if (error != kDosAccessDenied) return RotatedSize(file);
+        file.Close();
+      }
     }
     if (error != kDosAccessDenied) RaiseRuntimeError(error);
     if (tries == 1) RaiseRuntimeError(kDosAccessDenied);
     host_.SleepMs(kRetryWaitMs);
     if (attempt == tries) RaiseRuntimeError(kDosAccessDenied);
   }
+}
+
+// The size of a log made anew under the lock: another program may have
+// made it first.
+int64_t LogFile::RotatedSize(ScopedFile& file) {
+  int64_t size = 0;
+  const DosError error = host_.FileSize(file.get(), &size);
+  if (error != kDosOk) RaiseRuntimeError(error);
+  return size;
 }
 
 void LogFile::Flush() { FlushTrying(kOpenTries); }
@@ -115,26 +132,21 @@ void LogFile::FlushAfterError() noexcept {
 void LogFile::FlushTrying(int tries) {
   // Closed on every way out, also by the runtime errors raised below.
   ScopedFile scoped(host_);
-  OpenLocked(tries, scoped);
+  int64_t size = OpenLocked(tries, scoped);
   const FileHandle file = scoped.get();
-  int64_t size = 0;
-  DosError error = host_.FileSize(file, &size);
-  if (error != kDosOk) RaiseRuntimeError(error);
+  DosError error = kDosOk;
 
   int64_t tail_start = std::max<int64_t>(0, size - kCtrlZWindow);
   char tail[kCtrlZWindow];
   std::size_t tail_length = static_cast<std::size_t>(size - tail_start);
   std::size_t have = 0;
-  if (tail_length > 0) {
-    error = host_.Seek(file, tail_start);
+  while (have < tail_length) {
+    std::size_t got = 0;
+    error = host_.ReadAt(file, tail_start + static_cast<int64_t>(have), tail + have,
+                         tail_length - have, &got);
     if (error != kDosOk) RaiseRuntimeError(error);
-    while (have < tail_length) {
-      std::size_t got = 0;
-      error = host_.Read(file, tail + have, tail_length - have, &got);
-      if (error != kDosOk) RaiseRuntimeError(error);
-      if (got == 0) break;
-      have += got;
-    }
+    if (got == 0) break;
+    have += got;
   }
   const char* ctrl_z = std::find(tail, tail + have, kCtrlZ);
   if (ctrl_z != tail + have) {

@@ -54,8 +54,10 @@ class LogFile {
 
  private:
   // Opens the log into `file` for writing under an exclusive lock,
-  // positioned at 0; `tries` attempts while another program holds it.
-  void OpenLocked(int tries, ScopedFile& file);
+  // positioned at 0, and gives its size as found under the lock; `tries`
+  // attempts while another program holds it.
+  int64_t OpenLocked(int tries, ScopedFile& file);
+  int64_t RotatedSize(ScopedFile& file);
   // Flush with that many attempts.
   void FlushTrying(int tries);
 

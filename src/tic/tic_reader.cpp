@@ -36,6 +36,7 @@ TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
   // A link, a pipe or a device under a TIC's name is no TIC: it stays.
   if (!reader.Open(path, OpenMode::kReadRegular)) return result;
   result.opened = true;
+  result.writable = !reader.read_only();
   reader.LimitTo(kMaxTicSize);
   ProofWatcher watcher;
   reader.Watch(&watcher);

@@ -22,6 +22,9 @@ struct TicRead {
   // file's (not after a Ctrl-Z that ended the text early, nor for a TIC too
   // large): the proof of this TIC, without reading it again.
   FileProof proof;
+  // The handle showed no read-only attribute: the TIC may be deleted
+  // without a look at it first (Host::DeleteWritable).
+  bool writable = false;
   explicit operator bool() const { return opened; }
 };
 

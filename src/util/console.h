@@ -1,4 +1,8 @@
 // The console of the run: standard output, buffered, with the host's line end.
+// Text goes out in blocks of a few KiB, or once it has waited a quarter of a
+// second at a point where the caller asks (FlushWhenDue), so that a long run
+// of TICs costs one write per block, not one per TIC, and a sysop watching
+// still sees it move. Text leaves in the order it was written.
 // Control bytes of a text are shown as '.' (see util/shown_text.h); only
 // the line ends the console adds itself reach the terminal.
 //
@@ -12,6 +16,7 @@
 // shows nothing, and an error shows with the lines of its TIC.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +44,9 @@ class Console {
   // Hands buffered text to the host. A failure is remembered (write_error)
   // and nothing is handed on after it.
   void Flush();
+  // Flush, when a block has gathered or the oldest buffered text has waited
+  // a quarter of a second; otherwise the text stays buffered.
+  void FlushWhenDue();
   // The same as Flush, which raises nothing either.
   void FlushQuietly() { Flush(); }
   // The error of the first write that failed; kDosOk while none has.
@@ -46,9 +54,12 @@ class Console {
 
  private:
   void Take(std::string_view text, bool line_end);
+  // Notes when text begins to wait in an empty buffer.
+  void NoteFirstText();
 
   Host& host_;
   std::string buffer_;
+  int64_t waiting_since_ = 0;  // hundredths of a second, of the oldest buffered text
   bool quiet_ = false;
   // Quiet: the paragraph so far, held until an alert shows it or an empty
   // line ends it; and whether the paragraph holds an alert.

@@ -19,12 +19,16 @@ constexpr uint16_t kFileNotOpen = 103;
 bool TextReader::Open(std::string_view path, OpenMode mode) {
   Close();
   size_ = -1;
+  read_only_ = false;
   if (mode == OpenMode::kReadRegular) {
     // The check of the handle gives the size: a read that reaches it needs
     // no second read to show the end.
     FileHandle handle = kNoHandle;
-    if (host_.OpenRegular(path, &handle, &size_) != kDosOk) return false;
+    DirEntry found;
+    if (host_.OpenRegular(path, &handle, &found) != kDosOk) return false;
     file_.Adopt(handle);
+    size_ = found.size;
+    read_only_ = (found.attributes & kAttrReadOnly) != 0;
   } else if (file_.Open(path, mode) != kDosOk) {
     return false;
   }
@@ -142,6 +146,7 @@ bool TextWriter::Create(std::string_view path, DosError* error) {
   append_start_ = -1;
   write_at_ = 0;
   info_known_ = false;
+  id_known_ = false;
   return true;
 }
 
@@ -149,9 +154,11 @@ bool TextWriter::Append(std::string_view path) {
   if (file_.is_open()) Close();
   if (file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
   const FileHandle file = file_.get();
-  // The size and stamp at opening, which Info gives until the file changes.
-  int64_t size = 0;
-  info_known_ = host_.FileInfo(file, &size, &info_stamp_) == kDosOk;
+  // What the file showed at opening, which Info gives until it changes.
+  info_known_ = host_.FileInfo(file, &info_) == kDosOk;
+  id_known_ = info_known_;
+  id_ = info_.id;
+  int64_t size = info_.size;
   if (!info_known_ && host_.FileSize(file, &size) != kDosOk) {
     file_.Close();
     return false;
@@ -160,8 +167,7 @@ bool TextWriter::Append(std::string_view path) {
   int64_t tail_start = size > 128 ? size - 128 : 0;
   std::string tail(static_cast<std::size_t>(size - tail_start), '\0');
   std::size_t got = 0;
-  if (!tail.empty() && (host_.Seek(file, tail_start) != kDosOk ||
-                        host_.Read(file, tail.data(), tail.size(), &got) != kDosOk)) {
+  if (!tail.empty() && host_.ReadAt(file, tail_start, tail.data(), tail.size(), &got) != kDosOk) {
     file_.Close();
     return false;
   }
@@ -184,16 +190,39 @@ bool TextWriter::Append(std::string_view path) {
 bool TextWriter::AppendKnown(std::string_view path, const KnownEnd& end) {
   if (file_.is_open()) Close();
   if (end.size < 0 || file_.Open(path, OpenMode::kReadWrite) != kDosOk) return false;
-  int64_t size = 0;
-  info_known_ = host_.FileInfo(file_.get(), &size, &info_stamp_) == kDosOk;
-  if (!info_known_ || size != end.size || !(info_stamp_ == end.stamp)) {
+  info_known_ = host_.FileInfo(file_.get(), &info_) == kDosOk;
+  if (!info_known_ || info_.size != end.size || !(info_.stamp == end.stamp)) {
     file_.Close();
     info_known_ = false;
     return false;
   }
+  id_known_ = true;
+  id_ = info_.id;
   buffer_.clear();
-  append_start_ = size;
-  write_at_ = size;
+  append_start_ = end.size;
+  write_at_ = end.size;
+  return true;
+}
+
+bool TextWriter::AppendAgain(std::string_view path, const KnownEnd& end) {
+  if (!file_.is_open()) return false;
+  DirEntry entry;
+  // The name may have been given to another file (a list put in place by
+  // a rename), or the file changed, since this writer last wrote it.
+  if (!buffer_.empty() || !id_known_ || end.size < 0 || append_start_ < 0 ||
+      host_.Stat(path, &entry) != kDosOk || !(entry.id == id_) ||
+      (entry.attributes & kAttrReadOnly) != 0 || entry.size != end.size ||
+      !(entry.stamp == end.stamp)) {
+    buffer_.clear();
+    file_.Close();
+    info_known_ = false;
+    return false;
+  }
+  info_ = std::move(entry);
+  info_.name.clear();
+  info_known_ = true;
+  append_start_ = end.size;
+  write_at_ = end.size;
   return true;
 }
 
@@ -210,15 +239,15 @@ void TextWriter::WriteLine(std::string_view text) {
   if (buffer_.size() >= kWriteChunk) FlushBuffer();
 }
 
-bool TextWriter::Info(int64_t* size, FileStamp* stamp) {
+bool TextWriter::Info(DirEntry* out) {
   if (!file_.is_open()) return false;
   if (info_known_ && buffer_.empty()) {
-    *size = append_start_;
-    *stamp = info_stamp_;
+    *out = info_;
+    out->size = append_start_;
     return true;
   }
   FlushBuffer();
-  return host_.FileInfo(file_.get(), size, stamp) == kDosOk;
+  return host_.FileInfo(file_.get(), out) == kDosOk;
 }
 
 void TextWriter::FlushBuffer() {

@@ -52,6 +52,9 @@ class TextReader {
   // True once every byte of the file was read (a Ctrl-Z or the limit may
   // have ended the text before).
   bool read_whole() const { return read_whole_; }
+  // Whether the file opened with kReadRegular showed the read-only
+  // attribute on its handle (false for other openings).
+  bool read_only() const { return read_only_; }
   void Close();
   bool is_open() const { return file_.is_open(); }
 
@@ -77,6 +80,7 @@ class TextReader {
   int64_t size_ = -1;   // of a regular file as opened, else -1
   bool over_limit_ = false;
   bool read_whole_ = false;
+  bool read_only_ = false;
   ByteWatcher* watcher_ = nullptr;
 };
 
@@ -103,11 +107,18 @@ class TextWriter {
   // Opens the file at its end, as Append, only when it shows `end` at
   // opening: nothing of it is read. False, with nothing held, otherwise.
   bool AppendKnown(std::string_view path, const KnownEnd& end);
+  // Goes on appending to the file this writer still holds (opened by Append
+  // or AppendKnown, everything written), as AppendKnown would open it anew:
+  // only while `path` still names that very file, it is not read-only and
+  // it shows `end`. One look at the name; nothing is read. False, with the
+  // file closed, otherwise.
+  bool AppendAgain(std::string_view path, const KnownEnd& end);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
-  // Writes what is buffered and gives the file's size and stamp as they are
-  // now. False when the host cannot tell (raises on a write error).
-  bool Info(int64_t* size, FileStamp* stamp);
+  // Writes what is buffered and gives what the file shows now (Host::
+  // FileInfo: size, stamp, attributes, identity). False when the host cannot
+  // tell (raises on a write error).
+  bool Info(DirEntry* out);
   // Writes what is buffered and closes; raises on a write error.
   void Close();
   bool is_open() const { return file_.is_open(); }
@@ -119,9 +130,12 @@ class TextWriter {
   std::string buffer_;
   int64_t append_start_ = -1;  // size at Append; -1 for a created file
   int64_t write_at_ = 0;       // where the next write goes
-  // Nothing was written since Append took the file's stamp (and size).
+  // Nothing was written since Append took what the file showed.
   bool info_known_ = false;
-  FileStamp info_stamp_;
+  DirEntry info_;
+  // Which file the writer holds, when the host told at opening.
+  bool id_known_ = false;
+  FileId id_;
 };
 
 }  // namespace orvane

@@ -54,6 +54,18 @@ const char kToolsList[] =
     "KEEP.TXT     A file that stays\n"
     "NEWS.TXT     Yesterday's news\n";
 
+// A second file for the news area, whose list the run then holds open from
+// the first one's entry: its TIC comes after the mixed inbound's (F.TIC).
+const char kLaterNews[] = "NEWS2.TXT";
+const char kLaterNewsContent[] = "tonight's news";
+
+// The incoming files: the mixed inbound's and the later news.
+std::map<std::string, std::string> Incoming() {
+  std::map<std::string, std::string> incoming = MixedIncoming();
+  incoming[kLaterNews] = kLaterNewsContent;
+  return incoming;
+}
+
 void MakeStation(Station& station) {
   station.Setup(kConfig, "TOOLS files/tools\nNEWS files/news\n");
   station.dir().Write("temp/.keep", "");
@@ -63,6 +75,13 @@ void MakeStation(Station& station) {
   station.Write("files/news/NEWS.TXT", "yesterday's news");
   station.WriteDos("files/news/FILES.BBS", "NEWS.TXT     Yesterday's news\n");
   WriteMixedInbound(station, "in");
+  station.Write(std::string("in/") + kLaterNews, kLaterNewsContent);
+  station.WriteDos("in/F.TIC", TicBuilder()
+                                   .Line("Area NEWS")
+                                   .Line(std::string("File ") + kLaterNews)
+                                   .Line("Desc Tonight's news")
+                                   .Line("Crc " + Crc32Hex(kLaterNewsContent))
+                                   .Text());
 }
 
 // Where the areas lie: beside the inbound, where a move is a rename, or on a
@@ -226,7 +245,8 @@ void CrashAtEveryChangingCall(Areas areas) {
   const std::map<std::string, Packet> reference_packets = WholePackets(PktdirFiles(reference));
   ASSERT_EQ(reference_packets.size(), 1u);
   const Packet& reference_packet = reference_packets.begin()->second;
-  ASSERT_EQ(AnnouncedFiles(reference_packet).size(), 3u);
+  ASSERT_EQ(AnnouncedFiles(reference_packet).size(), 4u);
+  ASSERT_EQ(expected.count(std::string("files/news/") + kLaterNews), 1u);
   ExpectPacketOfText(reference_packet, reference.Read("announce.txt"));
 
   MountedStation counted_station;
@@ -259,7 +279,7 @@ void CrashAtEveryChangingCall(Areas areas) {
     // crash between the two leaves both, and a copy on its way is no place
     // of the file; the next run ends both.
     std::map<std::string, std::string> after = Snapshot(station);
-    for (const auto& [name, content] : MixedIncoming()) {
+    for (const auto& [name, content] : Incoming()) {
       int places = 0;
       for (const auto& [path, data] : after) {
         bool on_its_way = fs::path(path).filename() == ".orvane-move.$$$";

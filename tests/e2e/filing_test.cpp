@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,51 @@ TEST_F(FilingTest, FilesIntoAKnownArea) {
                                ": From: 2:5020/1 via 2:5020/2", "& File: NODELIST.Z23",
                                "> Desc: Weekly nodelist", "$ Crc32: " + Crc32Hex(content), "@ ",
                                "& Files processed: 1", "+ End, Orvane v1.4"));
+}
+
+// A run that goes round more areas than it keeps lists open for: every
+// entry lands in the list of its area, in the order of the TICs, and the
+// console shows every TIC's block in that order, also where its lines went
+// out in several blocks.
+TEST_F(FilingTest, TicsRoundManyAreasEachEndInTheirList) {
+  constexpr int kAreas = 20;
+  constexpr int kTics = 100;
+  std::string areas;
+  for (int a = 0; a < kAreas; ++a) {
+    areas += "AREA" + std::to_string(a) + "  files/area" + std::to_string(a) + "\n";
+  }
+  station_.WriteDos("AREAS.CFG", areas);
+  std::vector<std::string> expected_lists(kAreas);
+  std::vector<std::string> expected_tics;
+  for (int n = 0; n < kTics; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%07d.ZIP", n);
+    char tic[16];
+    std::snprintf(tic, sizeof tic, "T%07d.TIC", n);
+    const std::string content = "file " + std::to_string(n);
+    station_.Write(std::string("in/") + name, content);
+    station_.WriteDos(std::string("in/") + tic, TicBuilder()
+                                                    .Line("Area AREA" + std::to_string(n % kAreas))
+                                                    .Line(std::string("File ") + name)
+                                                    .Line("Desc File number " + std::to_string(n))
+                                                    .Line("Crc " + Crc32Hex(content))
+                                                    .Text());
+    expected_lists[n % kAreas] += std::string(name) + " File number " + std::to_string(n) + "\r\n";
+    expected_tics.push_back(std::string("Tic ...... ") + tic);
+  }
+  RunResult run = station_.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_GT(run.output.size(), 8u * 1024);
+  std::vector<std::string> shown;
+  for (const std::string& line : Lines(run.output)) {
+    if (line.rfind("Tic ...... ", 0) == 0) shown.push_back(line);
+  }
+  EXPECT_EQ(shown, expected_tics);
+  EXPECT_THAT(run.output, HasSubstr("\nInbound files processed: 100\n"));
+  for (int a = 0; a < kAreas; ++a) {
+    EXPECT_EQ(station_.Read("files/AREA" + std::to_string(a) + "/FILES.BBS"), expected_lists[a])
+        << a;
+  }
 }
 
 TEST_F(FilingTest, CreatesAnUnknownAreaAndAppendsItToTheAreaList) {

@@ -104,7 +104,13 @@ TEST(SilentTrapsTest, AClosedConsoleDoesNotStopTheRun) {
   station.WriteDos("pelmark.cfg",
                    "inbound in\nfilebase files\nlink 2:5020/1\nlogname pelmark.log\ncheckcrc yes\n"
                    "announce yes\naddress 2:5020/2\norigin The station\n");
-  for (int i = 0; i < 30; ++i) SendTic(station, "in", "F" + std::to_string(i));
+  // Descriptions long enough that the console's text is more than a pipe
+  // holds: the reader has gone before the run is done writing.
+  std::string ldesc;
+  for (int line = 0; line < 40; ++line) {
+    ldesc += "LDesc line " + std::to_string(line) + " of a long description, as archives have\n";
+  }
+  for (int i = 0; i < 30; ++i) SendTic(station, "in", "F" + std::to_string(i), ldesc);
   const int exit_code = RunPelmarkInto(station.Path(), "-C .", "| head -c 10 > /dev/null");
   EXPECT_NE(exit_code, 0);
   for (int i = 0; i < 30; ++i) {

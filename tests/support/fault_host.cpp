@@ -112,6 +112,13 @@ DosError FaultHost::Delete(std::string_view path) {
   return inner_.Delete(path);
 }
 
+DosError FaultHost::DeleteWritable(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kDelete, &code)) return code;
+  return inner_.DeleteWritable(path);
+}
+
 DosError FaultHost::SetReadOnly(std::string_view path, bool read_only) {
   Changing();
   DosError code;
@@ -160,6 +167,16 @@ DosError FaultHost::Read(FileHandle file, void* buffer, std::size_t size, std::s
   return inner_.Read(file, buffer, size, got);
 }
 
+DosError FaultHost::ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                           std::size_t* got) {
+  DosError code;
+  if (Injected(kRead, &code)) {
+    *got = 0;
+    return code;
+  }
+  return inner_.ReadAt(file, position, buffer, size, got);
+}
+
 DosError FaultHost::Write(FileHandle file, const void* buffer, std::size_t size) {
   Changing();
   DosError code;
@@ -188,10 +205,10 @@ DosError FaultHost::FileSize(FileHandle file, int64_t* size) {
 }
 
 // Faults in the size of an open file reach this too.
-DosError FaultHost::FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) {
+DosError FaultHost::FileInfo(FileHandle file, DirEntry* out) {
   DosError code;
   if (Injected(kFileSize, &code)) return code;
-  return inner_.FileInfo(file, size, stamp);
+  return inner_.FileInfo(file, out);
 }
 
 DosError FaultHost::MapForRead(FileHandle file, int64_t offset, std::size_t length,

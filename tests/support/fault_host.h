@@ -59,9 +59,9 @@ class FaultHost : public Host {
   void FailNth(Operation op, int n, DosError code);
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
-  // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete, MakeDir,
-  // MakePrivateDir, SetReadOnly, SetStamp, Truncate, CreateExclusive, RemoveTree.
-  // k <= 0 turns it off.
+  // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete,
+  // DeleteWritable, MakeDir, MakePrivateDir, SetReadOnly, SetStamp, Truncate,
+  // CreateExclusive, RemoveTree. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // Changing calls seen since the host was made (also those made to fail).
   int changing_calls() const { return changing_calls_; }
@@ -90,6 +90,8 @@ class FaultHost : public Host {
   DosError Rename(std::string_view from, std::string_view to) override;
   DosError RenameReplacing(std::string_view from, std::string_view to) override;
   DosError Delete(std::string_view path) override;
+  // Counted and failed as a Delete.
+  DosError DeleteWritable(std::string_view path) override;
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
   DosError RemoveTree(std::string_view path) override;
@@ -97,13 +99,16 @@ class FaultHost : public Host {
                            FileAccess access) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
   DosError Read(FileHandle file, void* buffer, std::size_t size, std::size_t* got) override;
+  // Counted and failed as a Read.
+  DosError ReadAt(FileHandle file, int64_t position, void* buffer, std::size_t size,
+                  std::size_t* got) override;
   DosError Write(FileHandle file, const void* buffer, std::size_t size) override;
   // Counted and failed as a Write.
   DosError WriteAt(FileHandle file, int64_t position, const void* buffer,
                    std::size_t size) override;
   DosError Seek(FileHandle file, int64_t position) override;
   DosError FileSize(FileHandle file, int64_t* size) override;
-  DosError FileInfo(FileHandle file, int64_t* size, FileStamp* stamp) override;
+  DosError FileInfo(FileHandle file, DirEntry* out) override;
   DosError MapForRead(FileHandle file, int64_t offset, std::size_t length,
                       std::unique_ptr<FileView>* out) override;
   DosError Truncate(FileHandle file, int64_t size) override;
