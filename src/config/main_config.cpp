@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/config_reader.h"
+#include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/packet_settings.h"
@@ -149,10 +150,18 @@ void CheckPathSettings(Console& console, const Settings& s) {
   if (s.inbound.empty()) FatalError(console, "Setting inbound is empty");
   if (s.filebase.empty()) FatalError(console, "Setting filebase is empty");
   const std::pair<const char*, const std::string*> paths[] = {
-      {"inbound", &s.inbound},       {"filebase", &s.filebase},     {"badfiles", &s.badfiles},
-      {"logname", &s.logname},       {"msgtxtfile", &s.msgtxtfile}, {"headerfile", &s.headerfile},
-      {"footerfile", &s.footerfile}, {"tempdir", &s.tempdir},       {"outbound", &s.hub.outbound},
-      {"hatch", &s.hub.hatch}};
+      {"inbound", &s.inbound},
+      {"filebase", &s.filebase},
+      {"badfiles", &s.badfiles},
+      {"logname", &s.logname},
+      {"msgtxtfile", &s.msgtxtfile},
+      {"headerfile", &s.headerfile},
+      {"footerfile", &s.footerfile},
+      {"tempdir", &s.tempdir},
+      {"outbound", &s.hub.outbound},
+      {"hatch", &s.hub.hatch},
+      {"filelist", &s.housekeeping.filelist},
+      {"htmllist", &s.housekeeping.htmllist}};
   for (auto [keyword, value] : paths) {
     std::string error = PathSettingError(keyword, *value);
     if (!error.empty()) FatalError(console, error);
@@ -185,6 +194,16 @@ HubSettings HubSettingsOf(Console& console, const KeywordList& list) {
   return hub;
 }
 
+// Purge lines and the lists, read before any default is set into the list
+// (the web page names no origin that the configuration lacks). Ends the run
+// when they are refused.
+HousekeepingSettings HousekeepingSettingsOf(Console& console, const KeywordList& list) {
+  HousekeepingSettings housekeeping;
+  std::string error = ReadHousekeepingSettings(list, &housekeeping);
+  if (!error.empty()) FatalError(console, error);
+  return housekeeping;
+}
+
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
   std::string image;
   if (!ReadFileBytes(host, path, kMaxSettingsImage, &image)) return false;
@@ -211,8 +230,10 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
     FatalError(console, "Can not open file " + paths.text);
   }
   HubSettings hub = HubSettingsOf(console, list);
+  HousekeepingSettings housekeeping = HousekeepingSettingsOf(console, list);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
+  settings.housekeeping = std::move(housekeeping);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(console, settings);
