@@ -26,7 +26,8 @@ TEST(HousekeepingSettings, PurgeLinesInTheirOrderAndTheListsAsWritten) {
                                              {"address", "2:5020/9999"}}),
                                      &settings),
             "");
-  EXPECT_EQ(settings.purge, (std::vector<PurgeRule>{{"NODEDIFF", 14}, {"FIDO.*", 365}, {"*", 1000}}));
+  EXPECT_EQ(settings.purge,
+            (std::vector<PurgeRule>{{"NODEDIFF", 14}, {"FIDO.*", 365}, {"*", 1000}}));
   EXPECT_EQ(settings.filelist, "/srv/www/All Files.txt");
   EXPECT_EQ(settings.htmllist, "files.html");
   EXPECT_EQ(settings.origin, "  My Station  ");
@@ -36,7 +37,10 @@ TEST(HousekeepingSettings, PurgeLinesInTheirOrderAndTheListsAsWritten) {
   const struct {
     const char* tag;
     int64_t days;  // 0: no line takes it
-  } tags[] = {{"NODEDIFF", 14}, {"nodediff", 14}, {"FIDO.NODE.DIFFS", 365}, {"FIDO", 1000},
+  } tags[] = {{"NODEDIFF", 14},
+              {"nodediff", 14},
+              {"FIDO.NODE.DIFFS", 365},
+              {"FIDO", 1000},
               {"NODEDIFFS", 1000}};
   for (const auto& t : tags) {
     SCOPED_TRACE(t.tag);
