@@ -77,9 +77,10 @@ void ReportLoad(Host& host, Reporter& reporter, const AreaTable& areas,
                         " area(s) loaded (" + bytes + " bytes)");
 }
 
-}  // namespace
-
-bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
+// Calls `area` with the tag and directory of each area line of AREAS.CFG,
+// in the order of the file; false when it cannot be opened.
+template <typename AreaLine>
+bool ForEachAreaLine(Host& host, std::string_view path, const AreaLine& area) {
   TextReader reader(host);
   if (!reader.Open(path)) return false;
   std::string line;
@@ -91,10 +92,27 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
     std::string tag = ExtractWord(1, line, Blanks());
     // Everything after the tag is the directory, blanks inside it included.
     std::string directory = TrimCopy(std::string_view(line).substr(tag.size()));
-    table.AddArea(tag, directory, AreaOrigin::kListed);
+    area(tag, directory);
   }
   reader.Close();
   return true;
+}
+
+}  // namespace
+
+bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
+  return ForEachAreaLine(host, path,
+                         [&table](const std::string& tag, const std::string& directory) {
+                           table.AddArea(tag, directory, AreaOrigin::kListed);
+                         });
+}
+
+bool ReadAreasInFileOrder(Host& host, std::string_view path, std::vector<AreaRecord>* areas) {
+  areas->clear();
+  AreaTable seen;
+  return ForEachAreaLine(host, path, [&](const std::string& tag, const std::string& directory) {
+    if (seen.AddArea(tag, {}, AreaOrigin::kListed)) areas->push_back({tag, directory, false});
+  });
 }
 
 std::string AreasCfgPath(std::string_view program_dir) {

@@ -40,7 +40,11 @@ TEST(CodePage437Test, TextAsADosScreenShowedIt) {
     std::string utf8;
   } rows[] = {
       {"plain text stays", "Nodelist <day 023> & more", "Nodelist <day 023> & more"},
-      {"accents", "Gr\x81\xE1" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"accents",
+       "Gr\x81\xE1"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"a box of line graphics", "\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
       {"a smiley, not a control byte", std::string("\x01\x1B"), "\xE2\x98\xBA\xE2\x86\x90"},
       {"DEL is the house", "\x7F", "\xE2\x8C\x82"},
