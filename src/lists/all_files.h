@@ -16,10 +16,10 @@
 namespace orvane {
 
 struct ListedFile {
-  std::string name;  // as FILES.BBS writes it
-  bool present = false;  // the area's directory holds a file of that name
-  int64_t size = 0;      // of the file, when present
-  LocalTime date;        // its modification time, local, when present
+  std::string name;                      // as FILES.BBS writes it
+  bool present = false;                  // the area's directory holds a file of that name
+  int64_t size = 0;                      // of the file, when present
+  LocalTime date;                        // its modification time, local, when present
   std::vector<std::string> description;  // at least one line, maybe empty
 };
 

@@ -35,10 +35,11 @@ TEST(AllFilesPageTest, WhatSendersWroteIsTextNeverMarkup) {
   EXPECT_THAT(page, Not(HasSubstr("<img")));
   EXPECT_THAT(page, Not(HasSubstr("<b>")));
   EXPECT_THAT(page, Not(HasSubstr("<BBS>")));
-  EXPECT_THAT(page, HasSubstr("<td class=\"desc\">&lt;script&gt;alert(1)&lt;/script&gt;\n"
-                              "&lt;img src=x onerror=&quot;alert(2)&quot;&gt;\n"
-                              "Tom &amp; Jerry \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 &#39;quoted&#39;"
-                              "</td>"));
+  EXPECT_THAT(page,
+              HasSubstr("<td class=\"desc\">&lt;script&gt;alert(1)&lt;/script&gt;\n"
+                        "&lt;img src=x onerror=&quot;alert(2)&quot;&gt;\n"
+                        "Tom &amp; Jerry \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 &#39;quoted&#39;"
+                        "</td>"));
   EXPECT_THAT(page, HasSubstr("<td class=\"name\">EVIL&lt;1&gt;.ZIP</td><td class=\"size\">42</td>"
                               "<td class=\"date\">2024-02-29</td>"));
   EXPECT_THAT(page, HasSubstr("<td class=\"size missing\">missing</td>"));

@@ -52,7 +52,7 @@ TEST(AllFilesTest, EachAreaWithItsDirectoryAndTheEntriesOfItsList) {
   t.dir.Write("nodes/files.bbs",
               "A.ZIP        The first\r\n             and more\r\nB.ZIP        Second\r\n"
               "GONE.ZIP     Not there\r\nSUB          A directory\r\n");
-  ASSERT_EQ(t.host.SetStamp(t.Path("nodes/a.zip"), {944352189, 0}), kDosOk);  // 1999-12-05
+  ASSERT_EQ(t.host.SetStamp(t.Path("nodes/a.zip"), {944352189, 0}), kDosOk);   // 1999-12-05
   ASSERT_EQ(t.host.SetStamp(t.Path("nodes/B.ZIP"), {1706745599, 5}), kDosOk);  // 2024-01-31
   // Directories as AREAS.CFG gives them, upper case.
   const std::vector<AreaRecord> records = {{"NODES", t.Path("NODES"), false},

@@ -57,8 +57,9 @@ TEST(ListEntriesTest, EntriesWithTheirContinuationLines) {
         {"BAR.ZIP", {"one blank"}, false}}},
       {"lines that continue no entry",
        k13,
-       k13 + "before any entry\r\n            stray line\r\n" + k13 + "its continuation\r\n"
-             "A.ZIP        a\r\n",
+       k13 + "before any entry\r\n            stray line\r\n" + k13 +
+           "its continuation\r\n"
+           "A.ZIP        a\r\n",
        {{"A.ZIP", {"a"}, true}}},
       {"a marker",
        " | ",
