@@ -51,7 +51,8 @@ void PurgeArea(Host& host, FileLists& lists, Reporter& reporter, const LineRule&
       continue;
     }
     if (!EraseFile(host, file->area_dir + file->name)) {
-      reporter.LineAndLog('!', "Not purged: " + shown + " can not be deleted; it is listed no more");
+      reporter.LineAndLog('!',
+                          "Not purged: " + shown + " can not be deleted; it is listed no more");
       continue;
     }
     reporter.LineAndLog('*', "Purged " + shown + ", " + FiledAgo(*file));

@@ -47,17 +47,17 @@ class PurgeTest : public ::testing::Test {
     t_.dir.Write("outside.zip", "outside the area");
     fs::create_symlink(t_.Path("outside.zip"), t_.dir.path() / "nodediff" / "LINK.ZIP");
     fs::create_directories(t_.dir.path() / "nodediff" / "SUB");
-    t_.dir.Write("nodediff/FILES.BBS",
-                 "NODEDIFF.A01 Day 1\r\n" + k13 + "of the year\r\n"
-                 "NODEDIFF.A02 Day 2\r\n"
-                 "nodediff-long-name.zip A long name\r\n"
-                 "KEEP.ZIP     Kept by the sysop\r\n"
-                 "lower.zip    Lower case\r\n"
-                 "LINK.ZIP     A link\r\n"
-                 "SUB          A directory\r\n"
-                 "../outside.zip Outside\r\n"
-                 "FILES.BBS    The list itself\r\n"
-                 "MISSING.ZIP  Gone already\r\n");
+    t_.dir.Write("nodediff/FILES.BBS", "NODEDIFF.A01 Day 1\r\n" + k13 +
+                                           "of the year\r\n"
+                                           "NODEDIFF.A02 Day 2\r\n"
+                                           "nodediff-long-name.zip A long name\r\n"
+                                           "KEEP.ZIP     Kept by the sysop\r\n"
+                                           "lower.zip    Lower case\r\n"
+                                           "LINK.ZIP     A link\r\n"
+                                           "SUB          A directory\r\n"
+                                           "../outside.zip Outside\r\n"
+                                           "FILES.BBS    The list itself\r\n"
+                                           "MISSING.ZIP  Gone already\r\n");
     t_.dir.Write("tools/TOOLS.ZIP", "tools");
     t_.dir.Write("tools/FILES.BBS", "TOOLS.ZIP    Tools\r\n");
     filed_ = FiledAt(t_, "nodediff/NODEDIFF.A01");
@@ -95,9 +95,9 @@ TEST_F(PurgeTest, TakesOnlyListedRegularFilesFiledLongerAgoThanTheDays) {
 TEST_F(PurgeTest, TheFirstLineThatTakesAnAreaRulesIt) {
   const int64_t now = filed_ + 20 * kDay;
   settings_.purge = {{"TOOLS", 30}, {"*", 10}};
-  EXPECT_EQ(Names(At(now)), (std::vector<std::string>{"NODEDIFF:NODEDIFF.A01",
-                                                      "NODEDIFF:NODEDIFF.A02",
-                                                      "NODEDIFF:nodediff-long-name.zip"}));
+  EXPECT_EQ(Names(At(now)),
+            (std::vector<std::string>{"NODEDIFF:NODEDIFF.A01", "NODEDIFF:NODEDIFF.A02",
+                                      "NODEDIFF:nodediff-long-name.zip"}));
   settings_.purge = {{"*", 10}};
   EXPECT_EQ(Names(At(now)).back(), "TOOLS:TOOLS.ZIP");
   settings_.purge = {{"NODELIST", 1}};
@@ -159,8 +159,9 @@ TEST_F(PurgeTest, WhatCannotGoStays) {
             "\n");
   EXPECT_EQ(t_.dir.Read("nodediff/FILES.BBS"), list);
   EXPECT_TRUE(t_.dir.Exists("nodediff/nodediff-long-name.zip"));
-  EXPECT_EQ(t_.log.back(), "! Not purged: nodediff-long-name.zip from NODEDIFF, its list can not "
-                           "be changed");
+  EXPECT_EQ(t_.log.back(),
+            "! Not purged: nodediff-long-name.zip from NODEDIFF, its list can not "
+            "be changed");
 }
 
 }  // namespace

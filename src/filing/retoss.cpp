@@ -1,0 +1,108 @@
+#include "filing/retoss.h"
+
+#include "config/keyword_list.h"
+#include "filing/inbound_file.h"
+#include "tic/inbound_name.h"
+#include "tic/tic_fields.h"
+#include "tic/tic_reader.h"
+#include "util/crc32.h"
+#include "util/file_move.h"
+#include "util/files.h"
+
+namespace orvane {
+
+namespace {
+
+// The name of the entry for `path` as stored, or "" when there is none.
+std::string StoredName(Host& host, const std::string& path) {
+  bool is_directory = false;
+  std::string stored;
+  if (host.ProbeName(path, &is_directory, &stored) != kDosOk) return {};
+  return stored;
+}
+
+class Retoss {
+ public:
+  Retoss(Host& host, Reporter& reporter, const std::string& badfiles, const std::string& inbound)
+      : host_(host), reporter_(reporter), badfiles_(badfiles), inbound_(inbound) {}
+
+  // One TIC of badfiles; true when it went into the inbound.
+  bool Take(const std::string& tic_name) {
+    KeywordList tic;
+    if (!ReadTic(host_, tic, badfiles_ + tic_name)) return false;
+    if (!StoredName(host_, inbound_ + tic_name).empty()) {
+      return Stays(tic_name, "the inbound holds " + tic_name + " already");
+    }
+    const std::string file = InboundFileName(host_, tic, badfiles_);
+    std::string beside;
+    if (!NamesNoInboundFile(file) && IsInboundFile(host_, badfiles_ + file)) {
+      beside = StoredName(host_, badfiles_ + file);
+    }
+    if (!beside.empty() && !StoredName(host_, inbound_ + beside).empty() &&
+        !DropCopyOfTheInbounds(beside)) {
+      return Stays(tic_name, "the inbound holds " + beside + " already");
+    }
+    if (!beside.empty() && StoredName(host_, badfiles_ + beside).empty()) beside.clear();
+    const bool with_file = !beside.empty() || IsInboundFile(host_, inbound_ + file);
+    if (!beside.empty() && MoveFile(host_, badfiles_ + beside, inbound_ + beside,
+                                    MoveTarget::kMustBeNew) != kDosOk) {
+      return Stays(tic_name, beside + " can not be moved");
+    }
+    if (MoveFile(host_, badfiles_ + tic_name, inbound_ + tic_name, MoveTarget::kMustBeNew) !=
+        kDosOk) {
+      // The file goes back to its TIC.
+      if (!beside.empty()) {
+        MoveFile(host_, inbound_ + beside, badfiles_ + beside, MoveTarget::kMustBeNew);
+      }
+      return Stays(tic_name, "it can not be moved");
+    }
+    const std::string& shown = beside.empty() ? file : beside;
+    reporter_.LineAndLog('%', "Retossing " + tic_name + (with_file ? " with " + shown : " alone"));
+    return true;
+  }
+
+  bool said_anything() const { return said_anything_; }
+
+ private:
+  // A file in badfiles with the bytes of the inbound's file of its name is
+  // what a copy into the inbound left behind when a run ended before it
+  // removed it: it goes, and the TIC follows its file. False when the two
+  // differ (or the copy stays).
+  bool DropCopyOfTheInbounds(const std::string& name) {
+    const FileProof bad = ProofOf(host_, badfiles_ + name);
+    if (!bad.readable() || !IsInboundFile(host_, inbound_ + name) ||
+        ProofOf(host_, inbound_ + name) != bad) {
+      return false;
+    }
+    return EraseFile(host_, badfiles_ + name);
+  }
+
+  bool Stays(const std::string& tic_name, const std::string& why) {
+    reporter_.LineAndLog('!', "Not retossed: " + tic_name + ", " + why);
+    said_anything_ = true;
+    return false;
+  }
+
+  Host& host_;
+  Reporter& reporter_;
+  const std::string& badfiles_;
+  const std::string& inbound_;
+  bool said_anything_ = false;
+};
+
+}  // namespace
+
+int RetossBadfiles(Host& host, Reporter& reporter, const std::string& badfiles,
+                   const std::string& inbound) {
+  NameList tics;
+  host.FindFileNames(badfiles + "*.tic", kAttrArchive, &tics);
+  Retoss retoss(host, reporter, badfiles, inbound);
+  int moved = 0;
+  for (std::size_t i = 0; i < tics.size(); ++i) {
+    if (retoss.Take(std::string(tics[i]))) ++moved;
+  }
+  if (moved > 0 || retoss.said_anything()) reporter.Line();
+  return moved;
+}
+
+}  // namespace orvane
