@@ -67,16 +67,19 @@ std::string AreaDirName(std::string_view tag) {
 std::string FindOrCreateArea(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
                              const NewAreaPlace& place, std::string_view tag) {
   if (auto index = areas.FindArea(tag)) return areas.records()[*index].directory;
-  std::string directory = place.filebase + AreaDirName(tag);
+  const std::string spelled = place.filebase + AreaDirName(tag);
   // A directory the host cannot take, with its separator, makes no area:
   // the caller refuses the TIC.
-  if (directory.size() >= kMaxHostPath) return directory;
+  if (spelled.size() >= kMaxHostPath) return spelled;
+  // Kept as AREAS.CFG gives it back to the next run (in upper case), so
+  // that a filing this run leaves unfinished names the same file then.
+  const std::string directory = UpCaseCopy(spelled);
   ++stats.new_areas;
   reporter.LineAndLog('#', "Not found, autocreating...");
   areas.AddArea(tag, directory, AreaOrigin::kCreated);
   // Made before its line is written, so that the line can name it as it is
-  // on disk.
-  if (!DirExists(host, directory)) MakeDirTree(host, directory);
+  // on disk; made as the sysop spelled the file base.
+  if (!DirExists(host, spelled)) MakeDirTree(host, spelled);
   // Recorded at once rather than at the end of the run: a run that ends
   // early must not leave an area whose line the next run never writes.
   AreaTable one;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,11 @@ TEST(FindOrCreateAreaTest, KnownAreaIsQuiet) {
   EXPECT_TRUE(t.log.empty());
 }
 
+// The table holds the directory as AREAS.CFG gives it back to the next run,
+// in upper case.
 TEST(FindOrCreateAreaTest, UnknownAreaIsCreatedUnderFilebase) {
   TestRun t;
-  const std::string filebase = t.settings.filebase;
+  const std::string filebase = UpCaseCopy(t.settings.filebase);
   EXPECT_EQ(
       FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "FIDO.NODE.DIFFS"),
       filebase + "FIDONODE.DIF");
@@ -81,10 +84,12 @@ TEST(FindOrCreateAreaTest, NewDirectoryIsWholeAndMadeBeforeItsLine) {
   t.settings.filebase = base + std::string(70 - base.size(), 'f') + "/";
   std::string dir =
       FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILES.LONG");
-  EXPECT_EQ(dir, t.settings.filebase + "NEWFILES.LON");
+  const std::string spelled = t.settings.filebase + "NEWFILES.LON";
+  EXPECT_EQ(dir, UpCaseCopy(spelled));
   EXPECT_EQ(t.areas.records()[0].directory, dir);
-  EXPECT_TRUE(DirExists(t.host, dir));
-  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "NEWFILES.LONG       " + dir + "\r\n");
+  // Made, and named in its line, as the file base is spelled.
+  EXPECT_TRUE(std::filesystem::is_directory(spelled));
+  EXPECT_EQ(t.dir.Read("AREAS.CFG"), "NEWFILES.LONG       " + spelled + "\r\n");
 }
 
 TEST(FindOrCreateAreaTest, NoAreaWhoseDirectoryTheHostCannotTake) {
@@ -100,7 +105,7 @@ TEST(FindOrCreateAreaTest, NoAreaWhoseDirectoryTheHostCannotTake) {
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "");
   // One character less is made.
   EXPECT_EQ(FindOrCreateArea(t.host, t.reporter, t.stats, t.areas, t.AreaPlace(), "NEWFILE"),
-            t.settings.filebase + "NEWFILE");
+            UpCaseCopy(t.settings.filebase + "NEWFILE"));
   EXPECT_EQ(t.stats.new_areas, 1);
 }
 

@@ -50,7 +50,7 @@ void WriteBinFile(Host& host, Console& console, const AreaTable& areas, const st
   if (!AreasBinImage(areas, &image)) {
     // Not written, the text is read again next time, as for the main
     // configuration.
-    console.Line(kStoredFormNotSaved);
+    console.Alert(kStoredFormNotSaved);
     return;
   }
   WriteStoredTable(host, console, path, image, cfg_stamp);
@@ -77,14 +77,17 @@ void ReportLoad(Host& host, Reporter& reporter, const AreaTable& areas,
                         " area(s) loaded (" + bytes + " bytes)");
 }
 
-// Calls `area` with the tag and directory of each area line of AREAS.CFG,
-// in the order of the file; false when it cannot be opened.
-template <typename AreaLine>
-bool ForEachAreaLine(Host& host, std::string_view path, const AreaLine& area) {
+}  // namespace
+
+bool ForEachAreaLine(Host& host, std::string_view path, const AreaLineVisitor& take) {
   TextReader reader(host);
   if (!reader.Open(path)) return false;
   std::string line;
+  int number = 0;
   while (reader.ReadLine(&line, kLineCapacity)) {
+    ++number;
+    // A byte-order mark that an editor put at the start is no tag.
+    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     CutComment(line);
     Trim(line);
     if (line.empty()) continue;
@@ -92,17 +95,15 @@ bool ForEachAreaLine(Host& host, std::string_view path, const AreaLine& area) {
     std::string tag = ExtractWord(1, line, Blanks());
     // Everything after the tag is the directory, blanks inside it included.
     std::string directory = TrimCopy(std::string_view(line).substr(tag.size()));
-    area(tag, directory);
+    take(number, tag, directory);
   }
   reader.Close();
   return true;
 }
 
-}  // namespace
-
 bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
   return ForEachAreaLine(host, path,
-                         [&table](const std::string& tag, const std::string& directory) {
+                         [&](int, const std::string& tag, const std::string& directory) {
                            table.AddArea(tag, directory, AreaOrigin::kListed);
                          });
 }
@@ -110,9 +111,12 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
 bool ReadAreasInFileOrder(Host& host, std::string_view path, std::vector<AreaRecord>* areas) {
   areas->clear();
   AreaTable seen;
-  return ForEachAreaLine(host, path, [&](const std::string& tag, const std::string& directory) {
-    if (seen.AddArea(tag, {}, AreaOrigin::kListed)) areas->push_back({tag, directory, false});
-  });
+  return ForEachAreaLine(host, path,
+                         [&](int, const std::string& tag, const std::string& directory) {
+                           if (seen.AddArea(tag, {}, AreaOrigin::kListed)) {
+                             areas->push_back({tag, directory, false});
+                           }
+                         });
 }
 
 std::string AreasCfgPath(std::string_view program_dir) {

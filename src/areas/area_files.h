@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,12 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
 // The areas of AREAS.CFG in the order of its lines, each tag once (its first
 // line wins, as in the table); false when it cannot be opened.
 bool ReadAreasInFileOrder(Host& host, std::string_view path, std::vector<AreaRecord>* areas);
+
+// Each area line of AREAS.CFG as ReadAreasCfg takes it: its number (from 1),
+// tag and directory (both upper case; the directory may be empty). False
+// when the file cannot be opened.
+using AreaLineVisitor =
+    std::function<void(int line, const std::string& tag, const std::string& directory)>;
+bool ForEachAreaLine(Host& host, std::string_view path, const AreaLineVisitor& take);
 
 }  // namespace orvane

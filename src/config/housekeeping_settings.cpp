@@ -52,14 +52,15 @@ bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
 
 }  // namespace
 
-std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettings* out) {
+std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettings* out,
+                                     const ConfigPlaces& places) {
   HousekeepingSettings settings;
   const int count = list.CountOf("purge");
   for (int n = 1; n <= count; ++n) {
     const std::string& value = list.GetNthValue("purge", n);
     if (IsAbsent(value)) continue;
     std::string error = ReadPurge(value, &settings.purge);
-    if (!error.empty()) return error;
+    if (!error.empty()) return error + PlaceSuffix(places.Of("purge", n));
   }
   settings.filelist = ValueOrEmpty(list, "filelist");
   settings.htmllist = ValueOrEmpty(list, "htmllist");

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "config/keyword_list.h"
 #include "util/binary_io.h"
 
@@ -41,8 +42,10 @@ struct HousekeepingSettings {
 // Reads the housekeeping settings from `list`, the main configuration as
 // read (before any default is set into it: a missing `origin` must read as
 // missing). Returns "" on success, or the reason for a start-up error, which
-// the caller shows after "Error: " before it ends the run with exit code 1.
-std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettings* out);
+// the caller shows after "Error: " before it ends the run with exit code 1;
+// it ends with the place of its line from `places`.
+std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettings* out,
+                                     const ConfigPlaces& places = {});
 
 // The settings in the binary form of the main configuration. False, with
 // nothing written, when a text is longer than a stored text holds or the

@@ -37,6 +37,7 @@ const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {
   return nullptr;
 }
 
+// The reason a forward line is refused, "" when it is taken.
 std::string ReadForward(std::string_view value, const std::vector<Link>& links,
                         std::map<std::string, std::vector<Downlink>>* forwards) {
   std::string tag = CutCopy(ExtractWord(1, value, Blanks()), kMaxHubTagLength);
@@ -75,7 +76,7 @@ bool ReadAddress(BinaryReader* in, FtnAddress* address) {
 }  // namespace
 
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
-                            HubSettings* out) {
+                            HubSettings* out, const ConfigPlaces& places) {
   HubSettings hub;
   hub.outbound = DirValue(list, "outbound");
   hub.hatch = DirValue(list, "hatch");
@@ -84,7 +85,7 @@ std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& li
     const std::string& value = list.GetNthValue("forward", n);
     if (IsAbsent(value)) continue;
     std::string error = ReadForward(value, links, &hub.forwards);
-    if (!error.empty()) return error;
+    if (!error.empty()) return error + PlaceSuffix(places.Of("forward", n));
   }
   if (!hub.forwards.empty() && hub.outbound.empty()) {
     return "forward needs the mailer's outbound (outbound DIR)";
@@ -95,7 +96,8 @@ std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& li
       return "forward and hatch need this station's address (address ZONE:NET/NODE)";
     }
     std::optional<FtnAddress> address = ParseFtnAddress(value);
-    if (!address) return "address " + value + " is no node address";
+    if (!address)
+      return "address " + value + " is no node address" + PlaceSuffix(places.Of("address"));
     hub.address = *address;
   }
   *out = std::move(hub);

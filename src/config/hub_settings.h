@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "config/keyword_list.h"
 #include "config/link.h"
 #include "ftn/address.h"
@@ -47,9 +48,10 @@ inline constexpr std::size_t kMaxHubTagLength = 50;
 // any default is set into it: a missing `address` must be seen as missing),
 // with `links` (Settings::links) for the downlinks' passwords. Returns "" on
 // success, or the reason for a start-up error, which the caller shows after
-// "Error: " before it ends the run with exit code 1.
+// "Error: " before it ends the run with exit code 1; a reason that comes
+// from one line ends with its place from `places`.
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
-                            HubSettings* out);
+                            HubSettings* out, const ConfigPlaces& places = {});
 
 // The settings in the binary form of the main configuration: the outbound
 // and hatch directories, the address, and each area's downlinks. False,

@@ -1,18 +1,22 @@
 #include "config/main_config.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
+#include "config/config_problem.h"
 #include "config/config_reader.h"
 #include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/packet_settings.h"
 #include "config/path_setting.h"
+#include "config/setting_lines.h"
 #include "config/settings_binary.h"
 #include "util/binary_io.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/runtime_error.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -51,8 +55,10 @@ bool SwitchOf(const KeywordList& list, std::string_view keyword) {
   return IsTrue(list.GetValue(keyword));
 }
 
+// Made absolute in the case it was written: the run makes it when it is
+// missing, and a directory named in lower case must not appear in capitals.
 std::string TempDirOf(Host& host, const std::string& value) {
-  std::string expanded = ExpandPath(host, value);
+  std::string expanded = host.AbsolutePath(value.empty() ? std::string_view(".") : value);
   // A path the host cannot map (an unknown drive) stays as written, so that
   // it fails where it is used instead of naming some other directory.
   if (expanded.empty()) expanded = value;
@@ -135,20 +141,26 @@ Settings SettingsOf(Host& host, KeywordList& list, const MainConfigPaths& paths)
   s.links = LinksOf(list);
 
   // An empty inbound or filebase stays empty, to be refused at start: with
-  // its separator it would be the root.
+  // its separator it would be the root. The case stays as written: names
+  // are found case-blind, and what the run makes is made as the sysop
+  // spelled it.
   if (!s.inbound.empty()) AddBackslash(s.inbound);
   if (!s.filebase.empty()) AddBackslash(s.filebase);
   if (!s.badfiles.empty()) AddBackslash(s.badfiles);
-  UpCaseInPlace(s.inbound);
-  UpCaseInPlace(s.filebase);
   return s;
 }
 
-// Ends the run when a setting would make the program work in the root by
-// accident, or names a path the host cannot take.
-void CheckPathSettings(Console& console, const Settings& s) {
-  if (s.inbound.empty()) FatalError(console, "Setting inbound is empty");
-  if (s.filebase.empty()) FatalError(console, "Setting filebase is empty");
+void Refuse(ConfigProblems& problems, std::string text, const LinePlace& place = {}) {
+  AddProblem(problems, Severity::kError, std::move(text), place);
+}
+
+// A setting that would make the program work in the root by accident, or
+// names a path the host cannot take or one in shell syntax. `raw_tempdir`
+// is tempdir before it was made absolute.
+void CheckPathSettings(const Settings& s, const std::string& raw_tempdir,
+                       const ConfigPlaces& places, ConfigProblems& problems) {
+  if (s.inbound.empty()) Refuse(problems, "Setting inbound is empty", places.Of("inbound"));
+  if (s.filebase.empty()) Refuse(problems, "Setting filebase is empty", places.Of("filebase"));
   const std::pair<const char*, const std::string*> paths[] = {
       {"inbound", &s.inbound},
       {"filebase", &s.filebase},
@@ -157,51 +169,30 @@ void CheckPathSettings(Console& console, const Settings& s) {
       {"msgtxtfile", &s.msgtxtfile},
       {"headerfile", &s.headerfile},
       {"footerfile", &s.footerfile},
+      {"tempdir", &raw_tempdir},
       {"tempdir", &s.tempdir},
       {"outbound", &s.hub.outbound},
       {"hatch", &s.hub.hatch},
       {"filelist", &s.housekeeping.filelist},
       {"htmllist", &s.housekeeping.htmllist}};
+  std::string last_error;
   for (auto [keyword, value] : paths) {
     std::string error = PathSettingError(keyword, *value);
-    if (!error.empty()) FatalError(console, error);
+    // tempdir is looked at as written and as made absolute: one text.
+    if (error.empty() || error == last_error) continue;
+    last_error = error;
+    Refuse(problems, error, places.Of(keyword));
   }
-}
-
-// The announcement packet's settings, which need `announce` and `address`;
-// a refused one ends the run like a path that does not fit.
-void ReadPacketPart(Console& console, const KeywordList& list, Settings* s) {
-  std::string error = ReadPacketSettings(list, s->announce, s->address, &s->packet);
-  if (!error.empty()) FatalError(console, error);
 }
 
 // The hatch directory's TICs are filed without a sender check: it must not
 // be where remote senders put theirs.
-void CheckHatchSetting(Host& host, Console& console, const Settings& s) {
+void CheckHatchSetting(Host& host, const Settings& s, const ConfigPlaces& places,
+                       ConfigProblems& problems) {
   if (s.hub.hatch.empty()) return;
   if (ExpandPath(host, s.hub.hatch) == ExpandPath(host, s.inbound)) {
-    FatalError(console, "Setting hatch names the inbound");
+    Refuse(problems, "Setting hatch names the inbound", places.Of("hatch"));
   }
-}
-
-// The hub's settings, read before any default is set into the list: a hub
-// without an address of its own must be seen without one. Ends the run when
-// they are refused.
-HubSettings HubSettingsOf(Console& console, const KeywordList& list) {
-  HubSettings hub;
-  std::string error = ReadHubSettings(list, LinksOf(list), &hub);
-  if (!error.empty()) FatalError(console, error);
-  return hub;
-}
-
-// Purge lines and the lists, read before any default is set into the list
-// (the web page names no origin that the configuration lacks). Ends the run
-// when they are refused.
-HousekeepingSettings HousekeepingSettingsOf(Console& console, const KeywordList& list) {
-  HousekeepingSettings housekeeping;
-  std::string error = ReadHousekeepingSettings(list, &housekeeping);
-  if (!error.empty()) FatalError(console, error);
-  return housekeeping;
 }
 
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
@@ -221,27 +212,83 @@ bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& sett
   return host.SetStamp(path, text_stamp) == kDosOk;
 }
 
-// With kWhileCurrent the text is stored anew with `text_stamp`, taken before
-// the text was read (see WriteBinaryConfig).
-Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& paths,
-                         StoredForm stored, const FileStamp& text_stamp, bool* warned) {
+// The settings of a text that was read, and every problem found in it.
+// Each line is checked first; the settings that depend on one another (the
+// hub's, the packet's) are read only when every line passed, so that a
+// wrong line is reported once.
+Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigText& text,
+                        ConfigProblems* problems) {
+  const ConfigPlaces places(text);
   KeywordList list;
-  if (!ReadConfigFile(host, list, paths.text)) {
-    FatalError(console, "Can not open file " + paths.text);
+  AddConfigLines(text, list);
+  *problems = text.problems;
+  ConfigProblems lines = CheckSettingLines(text.lines);
+  problems->insert(problems->end(), lines.begin(), lines.end());
+  // The reading's problems and the lines' in the order of the lines.
+  std::stable_sort(
+      problems->begin(), problems->end(),
+      [](const ConfigProblem& a, const ConfigProblem& b) { return a.order < b.order; });
+  const bool lines_pass = !HasError(*problems);
+  HubSettings hub;
+  if (lines_pass) {
+    std::string error = ReadHubSettings(list, LinksOf(list), &hub, places);
+    if (!error.empty()) Refuse(*problems, error);
   }
-  HubSettings hub = HubSettingsOf(console, list);
-  HousekeepingSettings housekeeping = HousekeepingSettingsOf(console, list);
+  // Read before any default is set into the list: the web page names no
+  // origin that the configuration lacks.
+  HousekeepingSettings housekeeping;
+  if (lines_pass) {
+    std::string error = ReadHousekeepingSettings(list, &housekeeping, places);
+    if (!error.empty()) Refuse(*problems, error);
+  }
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
   settings.housekeeping = std::move(housekeeping);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
-  CheckPathSettings(console, settings);
-  ReadPacketPart(console, list, &settings);
-  CheckHatchSetting(host, console, settings);
-  if (stored == StoredForm::kWhileCurrent &&
+  CheckPathSettings(settings, PathOf(list, "tempdir"), places, *problems);
+  if (lines_pass) {
+    std::string error =
+        ReadPacketSettings(list, settings.announce, settings.address, &settings.packet, places);
+    if (!error.empty()) Refuse(*problems, error);
+    CheckHatchSetting(host, settings, places, *problems);
+  }
+  return settings;
+}
+
+// Shows every problem; ends the run after them when one is an error.
+// Warnings are kept in `shown` for the log.
+void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned,
+                  std::vector<std::string>* shown) {
+  for (const ConfigProblem& problem : problems) {
+    const std::string line = ShownProblem(problem);
+    console.Alert(line);
+    if (problem.severity == Severity::kError) continue;
+    *warned = true;
+    if (shown != nullptr) shown->push_back(line);
+  }
+  if (HasError(problems)) {
+    console.FlushQuietly();
+    throw FatalStop::Exit(1);
+  }
+}
+
+// With kWhileCurrent the text is stored anew with `text_stamp`, taken before
+// the text was read (see WriteBinaryConfig). A text with warnings is not
+// stored: its warnings are then shown by every run, not only the first.
+Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& paths,
+                         StoredForm stored, const FileStamp& text_stamp, bool* warned,
+                         std::vector<std::string>* warnings) {
+  ConfigText text;
+  if (!ReadConfigText(host, paths.text, &text)) {
+    FatalError(console, "Can not open file " + paths.text);
+  }
+  ConfigProblems problems;
+  Settings settings = SettingsOfText(host, paths, text, &problems);
+  ShowProblems(console, problems, warned, warnings);
+  if (stored == StoredForm::kWhileCurrent && problems.empty() &&
       !WriteBinaryConfig(host, paths.binary, settings, text_stamp)) {
-    console.Line(kStoredFormNotSaved);
+    console.Alert(kStoredFormNotSaved);
     *warned = true;
   }
   return settings;
@@ -250,7 +297,7 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
 }  // namespace
 
 Settings LoadMainConfig(Host& host, Console& console, std::string_view program_base,
-                        StoredForm stored, bool* warned) {
+                        StoredForm stored, bool* warned, std::vector<std::string>* warnings) {
   MainConfigPaths paths = PathsOf(program_base);
   FileStamp text_stamp;
   if (stored == StoredForm::kWhileCurrent) {
@@ -264,7 +311,18 @@ Settings LoadMainConfig(Host& host, Console& console, std::string_view program_b
       return settings;
     }
   }
-  return ParseMainConfig(host, console, paths, stored, text_stamp, warned);
+  return ParseMainConfig(host, console, paths, stored, text_stamp, warned, warnings);
+}
+
+std::string MainConfigPath(std::string_view program_base) { return PathsOf(program_base).text; }
+
+bool ReadMainConfigText(Host& host, std::string_view program_base, Settings* settings,
+                        ConfigProblems* problems) {
+  const MainConfigPaths paths = PathsOf(program_base);
+  ConfigText text;
+  if (!ReadConfigText(host, paths.text, &text)) return false;
+  *settings = SettingsOfText(host, paths, text, problems);
+  return true;
 }
 
 }  // namespace orvane

@@ -18,13 +18,6 @@
 namespace orvane {
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 struct Loaded {
   Settings settings;
   std::string console;
@@ -65,6 +58,11 @@ class MainConfigTest : public ::testing::Test {
     return {settings, host_.console(), warned};
   }
 
+  // " (PELMARK.CFG line N)" and the line end: how an error names its line.
+  std::string At(int line) const {
+    return " (" + TextPath() + " line " + std::to_string(line) + ")\n";
+  }
+
   // A configuration of `lines` ends the run at start with `console`.
   void ExpectStop(const std::string& lines, const std::string& console) {
     WriteConfig(lines + "\n");
@@ -86,8 +84,8 @@ class MainConfigTest : public ::testing::Test {
   // What a configuration of only "announce yes" gives.
   Settings AnnounceDefaults() const {
     Settings s;
-    s.inbound = "INBOUND/";
-    s.filebase = "FILEBASE/";
+    s.inbound = "inbound/";
+    s.filebase = "filebase/";
     s.badfiles = "";
     s.logname = Dir() + "PELMARK.LOG";
     s.logbufsize = 2000;
@@ -102,7 +100,7 @@ class MainConfigTest : public ::testing::Test {
     s.checkcrc = false;
     s.replaces = false;
     s.extractdiz = false;
-    s.tempdir = Upper(std::filesystem::current_path().string()) + "/";
+    s.tempdir = std::filesystem::current_path().string() + "/";
     s.cutgraph = {};
     s.longdescstr = std::string(13, ' ');
     s.cutlines = {};
@@ -126,12 +124,13 @@ TEST_F(MainConfigTest, TempDirComesFromTemp) {
     const char* temp;
     std::string expected;
   };
-  const std::string cwd = Upper(std::filesystem::current_path().string());
+  // Made absolute in the case written: the run makes it as it is named.
+  const std::string cwd = std::filesystem::current_path().string();
   const Case cases[] = {
-      {"/var/tmp", "/VAR/TMP/"},
-      {"/var/tmp/", "/VAR/TMP/"},
-      {"/var/./x/../tmp", "/VAR/TMP/"},
-      {"scratch", cwd + "/SCRATCH/"},
+      {"/var/tmp", "/var/tmp/"},
+      {"/var/tmp/", "/var/tmp/"},
+      {"/var/./x/../tmp", "/var/tmp/"},
+      {"scratch", cwd + "/scratch/"},
       {"", cwd + "/"},
   };
   for (const Case& c : cases) {
@@ -140,7 +139,7 @@ TEST_F(MainConfigTest, TempDirComesFromTemp) {
     EXPECT_EQ(LoadText("announce yes\n").tempdir, c.expected);
   }
   host_.env["TEMP"] = "/var/tmp";
-  EXPECT_EQ(LoadText("tempdir /opt/work\n").tempdir, "/OPT/WORK/");
+  EXPECT_EQ(LoadText("tempdir /opt/Work\n").tempdir, "/opt/Work/");
 }
 
 TEST_F(MainConfigTest, AnnounceOffClearsAnnouncementSettings) {
@@ -190,16 +189,17 @@ TEST_F(MainConfigTest, ValueRules) {
   };
   const std::string p79(79, 'p');
   const Case cases[] = {
-      {"INBOUND c:/fido/in", inbound, "C:/FIDO/IN/"},
-      {"inbound /fido/in/", inbound, "/FIDO/IN/"},
-      {"inbound x:\\in\\", inbound, "X:\\IN\\"},
-      {"inbound first\ninbound second", inbound, "FIRST/"},
-      {"filebase files", filebase, "FILES/"},
-      {"inbound " + std::string(78, 'p'), inbound, std::string(78, 'P') + "/"},
+      // The case stays as written: what the run makes is made so.
+      {"INBOUND c:/fido/in", inbound, "c:/fido/in/"},
+      {"inbound /fido/In/", inbound, "/fido/In/"},
+      {"inbound x:\\in\\", inbound, "x:\\in\\"},
+      {"inbound first\ninbound second", inbound, "first/"},
+      {"filebase Files", filebase, "Files/"},
+      {"inbound " + std::string(78, 'p'), inbound, std::string(78, 'p') + "/"},
       // Paths are whole, and a directory always gets its separator.
-      {"inbound " + p79, inbound, Upper(p79) + "/"},
-      {"inbound " + std::string(90, 'p'), inbound, std::string(90, 'P') + "/"},
-      {"filebase " + std::string(254, 'f'), filebase, std::string(254, 'F') + "/"},
+      {"inbound " + p79, inbound, p79 + "/"},
+      {"inbound " + std::string(90, 'p'), inbound, std::string(90, 'p') + "/"},
+      {"filebase " + std::string(254, 'f'), filebase, std::string(254, 'f') + "/"},
       {"badfiles bad", badfiles, "bad/"},
       {"badfiles", badfiles, ""},
       {"badfiles " + std::string(90, 'b'), badfiles, std::string(90, 'b') + "/"},
@@ -225,7 +225,7 @@ TEST_F(MainConfigTest, ValueRules) {
       {"cutgraph nodiz", cutgraph, "DIZ "},
       {"cutgraph Spc,NoTxt", cutgraph, "SPC NOTXT "},
       {"cutgraph", cutgraph, ""},
-      {"include " + dir_.Sub("more.cfg"), inbound, "FROM/INCLUDE/"},
+      {"include " + dir_.Sub("more.cfg"), inbound, "from/include/"},
   };
   dir_.Write("more.cfg", "inbound from/include\r\n");
   for (const Case& c : cases) {
@@ -267,22 +267,22 @@ TEST_F(MainConfigTest, MissingTextEndsTheRun) {
 TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
   const struct {
     std::string lines;
-    const char* error;
+    std::string error;
   } cases[] = {
       // With its separator an empty value would be the root.
-      {"inbound ; later", "Error: Setting inbound is empty\n"},
-      {"filebase", "Error: Setting filebase is empty\n"},
+      {"inbound ; later", "Error: Setting inbound is empty" + At(1)},
+      {"filebase", "Error: Setting filebase is empty" + At(1)},
       {"inbound " + std::string(256, 'i'),
-       "Error: Setting inbound is longer than 255 characters\n"},
+       "Error: Setting inbound is longer than 255 characters" + At(1)},
       // 255 characters and the separator.
       {"badfiles " + std::string(255, 'b'),
-       "Error: Setting badfiles is longer than 255 characters\n"},
+       "Error: Setting badfiles is longer than 255 characters" + At(1)},
       {"logname " + std::string(300, 'l'),
-       "Error: Setting logname is longer than 255 characters\n"},
+       "Error: Setting logname is longer than 255 characters" + At(1)},
       {"announce yes\nfooterfile " + std::string(256, 'f'),
-       "Error: Setting footerfile is longer than 255 characters\n"},
+       "Error: Setting footerfile is longer than 255 characters" + At(2)},
       {"tempdir /" + std::string(255, 't'),
-       "Error: Setting tempdir is longer than 255 characters\n"},
+       "Error: Setting tempdir is longer than 255 characters" + At(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 40));
@@ -322,10 +322,10 @@ TEST_F(MainConfigTest, HubSettingsAndTheirAddress) {
 TEST_F(MainConfigTest, HubStartUpErrors) {
   const struct {
     std::string lines;
-    const char* error;
+    std::string error;
   } cases[] = {
       {"link 2:5020/1\noutbound outb\naddress 2:5020/2\nforward NODELIST 2:5020/9",
-       "Error: forward NODELIST: 2:5020/9 is not a link\n"},
+       "Error: forward NODELIST: 2:5020/9 is not a link" + At(4)},
       {"link 2:5020/1\naddress 2:5020/2\nforward NODELIST 2:5020/1",
        "Error: forward needs the mailer's outbound (outbound DIR)\n"},
       // The default address would pass for one; a hub must name its own.
@@ -333,13 +333,15 @@ TEST_F(MainConfigTest, HubStartUpErrors) {
        "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
       {"announce yes\nhatch hatch",
        "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
-      {"hatch hatch\naddress Fido Station", "Error: address Fido Station is no node address\n"},
-      {"hatch inbound\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
-      {"inbound in\nhatch ./IN/\naddress 2:5020/2", "Error: Setting hatch names the inbound\n"},
+      {"hatch hatch\naddress Fido Station",
+       "Error: address Fido Station is no node address" + At(2)},
+      {"hatch inbound\naddress 2:5020/2", "Error: Setting hatch names the inbound" + At(1)},
+      {"inbound in\nhatch ./IN/\naddress 2:5020/2",
+       "Error: Setting hatch names the inbound" + At(2)},
       {"address 2:5020/2\nhatch " + std::string(256, 'h'),
-       "Error: Setting hatch is longer than 255 characters\n"},
+       "Error: Setting hatch is longer than 255 characters" + At(2)},
       {"address 2:5020/2\nlink 2:5020/1\nforward A 2:5020/1\noutbound " + std::string(256, 'o'),
-       "Error: Setting outbound is longer than 255 characters\n"},
+       "Error: Setting outbound is longer than 255 characters" + At(4)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.substr(0, 60));
@@ -365,11 +367,12 @@ TEST_F(MainConfigTest, HousekeepingSettings) {
   EXPECT_EQ(s.origin, "");  // the announcement's, which is off
   EXPECT_EQ(Load(true).settings, s);
 
-  ExpectStop("purge NODEDIFF", "Error: purge NODEDIFF names no number of days\n");
+  ExpectStop("filelist x\npurge * 7\npurge NODEDIFF",
+             "Error: purge NODEDIFF names no number of days" + At(3));
   ExpectStop("htmllist " + std::string(256, 'h'),
-             "Error: Setting htmllist is longer than 255 characters\n");
+             "Error: Setting htmllist is longer than 255 characters" + At(1));
   ExpectStop("filelist " + std::string(256, 'f'),
-             "Error: Setting filelist is longer than 255 characters\n");
+             "Error: Setting filelist is longer than 255 characters" + At(1));
 }
 
 TEST_F(MainConfigTest, PathTooLongForTheBinaryFormIsParsedEachTime) {
@@ -380,7 +383,7 @@ TEST_F(MainConfigTest, PathTooLongForTheBinaryFormIsParsedEachTime) {
     Loaded loaded = Load(true);
     EXPECT_EQ(loaded.console, "Warning: can not save binary configuration\n");
     EXPECT_TRUE(loaded.blank_line_pending);
-    EXPECT_EQ(loaded.settings.inbound, Upper(inbound) + "/");
+    EXPECT_EQ(loaded.settings.inbound, inbound + "/");
     EXPECT_FALSE(dir_.Exists("PELMARK.BIN"));
   }
 }
@@ -407,7 +410,7 @@ TEST_F(MainConfigTest, WithoutSwitchBinaryIsNeitherReadNorWritten) {
   ASSERT_TRUE(EncodeSettings(other, &image));
   dir_.Write("PELMARK.BIN", image);
   ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
-  EXPECT_EQ(Load(false).settings.inbound, "IN/");
+  EXPECT_EQ(Load(false).settings.inbound, "in/");
   EXPECT_EQ(dir_.Read("PELMARK.BIN"), image);
 }
 
@@ -418,7 +421,7 @@ TEST_F(MainConfigTest, BinaryRoundTrip) {
   Loaded first = Load(true);
   EXPECT_EQ(first.console, "");
   EXPECT_FALSE(first.blank_line_pending);
-  EXPECT_EQ(first.settings.inbound, "/FIDO/IN/");
+  EXPECT_EQ(first.settings.inbound, "/fido/in/");
   ASSERT_TRUE(dir_.Exists("PELMARK.BIN"));
   EXPECT_EQ(FileTimeOf(host_, BinaryPath()), kTextStamp);
   Settings stored;
@@ -430,13 +433,13 @@ TEST_F(MainConfigTest, BinaryRoundTrip) {
   EXPECT_EQ(Load(true).settings, first.settings);
 
   // Without the switch the text counts.
-  EXPECT_EQ(Load(false).settings.inbound, "/ELSEWHERE/");
+  EXPECT_EQ(Load(false).settings.inbound, "/elsewhere/");
 
   // A new stamp on the text makes the next load parse it and rewrite the
   // binary with that stamp.
   ASSERT_EQ(host_.SetStamp(TextPath(), kTouchedStamp), kDosOk);
   Loaded touched = Load(true);
-  EXPECT_EQ(touched.settings.inbound, "/ELSEWHERE/");
+  EXPECT_EQ(touched.settings.inbound, "/elsewhere/");
   EXPECT_EQ(FileTimeOf(host_, BinaryPath()), kTouchedStamp);
   ASSERT_TRUE(DecodeSettings(dir_.Read("PELMARK.BIN"), &stored));
   EXPECT_EQ(stored, touched.settings);
@@ -451,7 +454,7 @@ TEST_F(MainConfigTest, WrongMagicIsIgnoredAndOverwritten) {
   dir_.Write("PELMARK.BIN", image);
   ASSERT_EQ(host_.SetStamp(BinaryPath(), kTextStamp), kDosOk);
   Loaded loaded = Load(true);
-  EXPECT_EQ(loaded.settings.inbound, "TEXT/");
+  EXPECT_EQ(loaded.settings.inbound, "text/");
   EXPECT_EQ(loaded.console, "");
   EXPECT_EQ(dir_.Read("PELMARK.BIN").substr(0, 12), std::string("Pelmark.Bin\x1A"));
 }
@@ -489,7 +492,7 @@ TEST_F(MainConfigTest, UnreadableBinaryGivesTheTextSettings) {
   WriteConfig("inbound new\n", kTextStamp);
   // The first read of the run is the binary's.
   host_.FailNth(FaultHost::kRead, 1, kDosReadFault);
-  EXPECT_EQ(Load(true).settings.inbound, "NEW/");
+  EXPECT_EQ(Load(true).settings.inbound, "new/");
 }
 
 TEST_F(MainConfigTest, BinaryThatCannotBeSavedWarns) {
@@ -510,10 +513,10 @@ TEST_F(MainConfigTest, BinaryThatCannotBeSavedWarns) {
     Loaded loaded = Load(true);
     EXPECT_EQ(loaded.console, "Warning: can not save binary configuration\n");
     EXPECT_TRUE(loaded.blank_line_pending);
-    EXPECT_EQ(loaded.settings.inbound, "IN/");
+    EXPECT_EQ(loaded.settings.inbound, "in/");
     // Whatever was left of the binary is not used by the next load.
     WriteConfig("inbound again\n", kTextStamp);
-    EXPECT_EQ(Load(true).settings.inbound, "AGAIN/");
+    EXPECT_EQ(Load(true).settings.inbound, "again/");
     ASSERT_TRUE(host_.Delete(BinaryPath()) == kDosOk);
   }
 }

@@ -26,13 +26,18 @@ std::string NoAddress(std::string_view keyword, const std::string& value) {
 
 // The checks of a configuration that writes packets, which also read the
 // two addresses; "" when it passes.
-std::string Check(PacketSettings* s) {
-  if (s->announcearea.empty()) return "pktdir needs the echo tag to post in (announcearea TAG)";
-  if (s->pktpassword.size() > kMaxPacketPassword) return "pktpassword is longer than 8 characters";
+std::string Check(PacketSettings* s, const ConfigPlaces& places = {}) {
+  if (s->announcearea.empty()) {
+    return "pktdir needs the echo tag to post in (announcearea TAG)" +
+           PlaceSuffix(places.Of("pktdir"));
+  }
+  if (s->pktpassword.size() > kMaxPacketPassword) {
+    return "pktpassword is longer than 8 characters" + PlaceSuffix(places.Of("pktpassword"));
+  }
   std::optional<FtnAddress> origin = ParseFtnAddress(s->address);
-  if (!origin) return NoAddress("address", s->address);
+  if (!origin) return NoAddress("address", s->address) + PlaceSuffix(places.Of("address"));
   std::optional<FtnAddress> destination = ParseFtnAddress(s->pktto);
-  if (!destination) return NoAddress("pktto", s->pktto);
+  if (!destination) return NoAddress("pktto", s->pktto) + PlaceSuffix(places.Of("pktto"));
   s->origin = *origin;
   s->destination = *destination;
   return "";
@@ -41,7 +46,7 @@ std::string Check(PacketSettings* s) {
 }  // namespace
 
 std::string ReadPacketSettings(const KeywordList& list, bool announce, const std::string& address,
-                               PacketSettings* out) {
+                               PacketSettings* out, const ConfigPlaces& places) {
   PacketSettings s;
   // Like every announcement setting, meaningless without an announcement.
   if (!announce) {
@@ -67,8 +72,8 @@ std::string ReadPacketSettings(const KeywordList& list, bool announce, const std
   }
   AddBackslash(s.pktdir);
   std::string error = PathSettingError("pktdir", s.pktdir);
-  if (!error.empty()) return error;
-  error = Check(&s);
+  if (!error.empty()) return error + PlaceSuffix(places.Of("pktdir"));
+  error = Check(&s, places);
   if (error.empty()) *out = s;
   return error;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "config/config_reader.h"
 #include "config/keyword_list.h"
 #include "ftn/address.h"
 #include "util/binary_io.h"
@@ -42,9 +43,10 @@ struct PacketSettings {
 // reason for a start-up error, which names the setting and which the caller
 // shows after "Error: " before it ends the run with exit code 1: a pktdir
 // without announcearea, a pktpassword longer than 8 characters, an address
-// or pktto that is no node address. `out` is set only on success.
+// or pktto that is no node address; the reason ends with the place (from
+// `places`) of the line it comes from. `out` is set only on success.
 std::string ReadPacketSettings(const KeywordList& list, bool announce, const std::string& address,
-                               PacketSettings* out);
+                               PacketSettings* out, const ConfigPlaces& places = {});
 
 // The settings in the binary form of the main configuration: the seven
 // texts as written and the address, each a length byte and its characters.

@@ -9,7 +9,9 @@
 namespace orvane {
 
 // "" when `value` fits the host (kMaxHostPath), else the start-up error that
-// names `keyword`: "Setting KEYWORD is longer than 255 characters".
+// names `keyword`: "Setting KEYWORD is longer than 255 characters". A value
+// that begins with '~' or '$' is refused too: the program expands no shell
+// syntax, and would make a directory of that name where it runs.
 std::string PathSettingError(std::string_view keyword, std::string_view value);
 
 }  // namespace orvane

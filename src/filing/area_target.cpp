@@ -17,7 +17,15 @@ std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaT
     reporter.Error("Area directory too long...");
     return {};
   }
-  if (!DirExists(host, dir)) MakeDirTree(host, dir);
+  // One that cannot be made is named with the reason; the move that follows
+  // fails, and the TIC and its file wait in the inbound.
+  if (!DirExists(host, dir)) {
+    const std::string reason = MakeDirTreeOrReason(host, dir);
+    if (!reason.empty()) {
+      reporter.LineAndLog(Reporter::kErrorClass,
+                          "Can not make directory " + OnDiskPath(host, dir) + " (" + reason + ")");
+    }
+  }
   return dir;
 }
 

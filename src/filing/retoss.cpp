@@ -44,8 +44,8 @@ class Retoss {
     }
     if (!beside.empty() && StoredName(host_, badfiles_ + beside).empty()) beside.clear();
     const bool with_file = !beside.empty() || IsInboundFile(host_, inbound_ + file);
-    if (!beside.empty() && MoveFile(host_, badfiles_ + beside, inbound_ + beside,
-                                    MoveTarget::kMustBeNew) != kDosOk) {
+    if (!beside.empty() &&
+        MoveFile(host_, badfiles_ + beside, inbound_ + beside, MoveTarget::kMustBeNew) != kDosOk) {
       return Stays(tic_name, beside + " can not be moved");
     }
     if (MoveFile(host_, badfiles_ + tic_name, inbound_ + tic_name, MoveTarget::kMustBeNew) !=

@@ -31,7 +31,7 @@ class RetossTest : public ::testing::Test {
 
 TEST_F(RetossTest, EachTicGoesBackWithItsFileButNeverOverAnother) {
   Tic("BAD", "A.TIC", "File A.ZIP\r\n");
-  t_.dir.Write("BAD/a.zip", "a");  // the file keeps its name as stored
+  t_.dir.Write("BAD/a.zip", "a");         // the file keeps its name as stored
   Tic("BAD", "B.TIC", "File B.ZIP\r\n");  // rejected alone: its file never came
   Tic("BAD", "C.TIC", "File C.ZIP\r\n");
   t_.dir.Write("IN/C.ZIP", "c");  // a retoss that ended between its two moves

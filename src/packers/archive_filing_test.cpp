@@ -104,7 +104,7 @@ TEST_P(ArchiveFiling, TheDescriptionInsideTheArchiveIsFiledAndAnnounced) {
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Exec error")));
 
   std::string list = station.Read("files/utils/FILES.BBS");
-  if (list.empty()) list = station.Read("FILES/UTILS/FILES.BBS");
+  if (list.empty()) list = station.Read("files/UTILS/FILES.BBS");
   std::string pad(13 - 5 - ext.size(), ' ');
   EXPECT_THAT(list,
               HasSubstr("COOL." + ext + pad + "Cool tool v1\r\n             Does things\r\n"));

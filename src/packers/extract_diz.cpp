@@ -142,7 +142,7 @@ bool ExtractDiz(Host& host, Reporter& reporter, const PackerTable& packers,
   reporter.console().Flush();
   const LocalTime started = host.Now();
   DosError code = host.RunProgram(call);
-  if (code != kDosOk) reporter.Line("Exec error! Code: " + DecimalText(code));
+  if (code != kDosOk) reporter.console().Alert("Exec error! Code: " + DecimalText(code));
   // An archiver stopped at the time limit may have left half a file behind;
   // it is no description. The host kills it silently, so the time it took
   // tells.

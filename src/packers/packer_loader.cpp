@@ -82,9 +82,10 @@ void AddPackerDefinition(OsType os, PackerTable& table, const KeywordList& list,
   table.Add(std::move(record));
 }
 
-bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view path) {
+bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view path,
+                    ConfigProblems* problems) {
   KeywordList list;
-  if (!ReadConfigFile(host, list, path)) return false;
+  if (!ReadConfigFile(host, list, path, problems)) return false;
   int definitions = list.CountOf("NAME");
   for (const char* keyword : kDefinitionKeywords) {
     if (list.CountOf(keyword) != definitions) return false;
@@ -137,19 +138,28 @@ PackerTable LoadPackers(Host& host, Console& console, std::string_view program_d
         FatalError(console, "Can not open file " + bin_path);
     }
     if (check.other_os) {
-      console.Line("Warning: Binary config for another OS");
+      console.Alert("Warning: Binary config for another OS");
       *warned = true;
     }
     if (check.Invalid()) {
-      console.Line("Warning: Invalid binary config file");
+      console.Alert("Warning: Invalid binary config file");
       *warned = true;
     }
     bin_stamp = FileStamp{};
   }
   packers.Clear();
   // Unreadable or inconsistent definitions leave the table empty, silently:
-  // no archive is identified then.
-  ReadPackersCfg(host, os, packers, cfg_path);
+  // no archive is identified then. A line the reader refuses stops the run.
+  ConfigProblems problems;
+  ReadPackersCfg(host, os, packers, cfg_path, &problems);
+  for (const ConfigProblem& problem : problems) {
+    console.Alert(ShownProblem(problem));
+    *warned = true;
+  }
+  if (HasError(problems)) {
+    console.Flush();
+    throw FatalStop::Exit(1);
+  }
   // The stamp ties the file to this PACKERS.CFG.
   if (use_binary && !(cfg_stamp == bin_stamp)) {
     WriteStoredTable(host, console, bin_path, PackersBinImage(packers, os), cfg_stamp);

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "config/config_problem.h"
 #include "config/keyword_list.h"
 #include "packers/packer_table.h"
 #include "platform/host.h"
@@ -22,7 +23,10 @@ PackerTable LoadPackers(Host& host, Console& console, std::string_view program_d
                         StoredForm stored, bool* warned);
 // Adds the exported definitions of the file to `table`. False when the file
 // cannot be read or the definition counts disagree (nothing is then added).
-bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view path);
+// What the reader found wrong (config/config_reader.h) is added to
+// `problems` when it is given.
+bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view path,
+                    ConfigProblems* problems = nullptr);
 // Adds the definition of `archiver` for `os` (its name with the OS suffix),
 // else its ".DOS" one, from the k-th lines of `list`; nothing when there is
 // none or it is unusable (no comma in ident, a bad offset, no signature

@@ -22,6 +22,11 @@ bool Host::RemoveSpecialEntry(std::string_view path) {
 
 DosError Host::RemoveTree(std::string_view) { return kDosAccessDenied; }
 
+DosError Host::AccessForWriting(std::string_view path) {
+  DirEntry entry;
+  return Stat(path, &entry);
+}
+
 void NameList::Clear() {
   bytes_.clear();
   places_.clear();

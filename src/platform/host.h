@@ -182,6 +182,13 @@ class Host {
   // may then leave out a call per entry, and hold no listing of the
   // directory for the lookups that follow.
   virtual DosError FindFileNames(std::string_view pattern, uint8_t attributes, NameList* out);
+  // Whether the program may write the existing entry for `path`: a file's
+  // bytes, or a directory's entries (made and removed in it). Asks without
+  // writing anything, for a check that must change nothing. 0 when it may;
+  // 5 when the permissions refuse it, 150 on a read-only file system; 2
+  // when the entry is missing, 3 when a directory on the way is. A host
+  // that cannot tell answers 0 for every existing entry.
+  virtual DosError AccessForWriting(std::string_view path);
   // Whether the entry for `path` exists, and whether it is a directory, as
   // cheaply as the host can tell: an entry that the host's listings hold may
   // be answered without asking the system. 0 when it exists; otherwise the

@@ -123,6 +123,16 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError AccessForWriting(std::string_view path) override {
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return MissingEntryError(entry);
+    // The effective ids decide, as for the calls that would write.
+    const int wanted = W_OK | (entry.kind == EntryKind::kDirectory ? X_OK : 0);
+    if (faccessat(AT_FDCWD, entry.path.c_str(), wanted, AT_EACCESS) != 0) return PathError(errno);
+    return kDosOk;
+  }
+
   DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) override {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;

@@ -49,25 +49,32 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
+std::string FindInSearchPath(std::string_view name, const char* search_path) {
+  if (name.empty()) return {};
+  if (name.find('/') != std::string_view::npos) {
+    return IsExecutableFile(std::string(name)) ? MakeAbsolute(name) : std::string();
+  }
+  // The shell finds a program the same way: the first match in PATH, an
+  // empty entry meaning the current directory.
+  std::string_view dirs = search_path != nullptr ? search_path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = dirs.find(':', start);
+    std::string_view dir = dirs.substr(start, end == std::string_view::npos ? end : end - start);
+    std::string candidate =
+        dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
+    if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
 std::string ProgramFilePath(const char* argv0) {
   std::string_view name = argv0 == nullptr ? std::string_view() : std::string_view(argv0);
   if (name.find('/') != std::string_view::npos) return MakeAbsolute(name);
-  if (!name.empty()) {
-    // The shell found the program the same way: the first match in PATH, an
-    // empty entry meaning the current directory.
-    const char* search = std::getenv("PATH");
-    std::string_view dirs = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t end = dirs.find(':', start);
-      std::string_view dir = dirs.substr(start, end == std::string_view::npos ? end : end - start);
-      std::string candidate =
-          dir.empty() ? std::string(name) : std::string(dir) + "/" + std::string(name);
-      if (IsExecutableFile(candidate)) return MakeAbsolute(candidate);
-      if (end == std::string_view::npos) break;
-      start = end + 1;
-    }
-  }
+  std::string found = FindInSearchPath(name, std::getenv("PATH"));
+  if (!found.empty()) return found;
   // Started under a name that leads nowhere: the system knows the file,
   // though only with its links resolved.
   char buffer[4096];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -10,6 +11,12 @@ namespace orvane {
 // resolving symbolic links, so that a station directory holding a link to the
 // binary is the program's directory.
 std::string ProgramFilePath(const char* argv0);
+
+// Where the shell finds the program `name` through `search_path` (PATH's
+// value; null for the shell's default): the first executable file of that
+// name, made absolute; `name` itself when it holds a '/'. "" when there is
+// none.
+std::string FindInSearchPath(std::string_view name, const char* search_path);
 
 // The arguments joined by single spaces, with the leading blank that DOS's
 // command tail carries (empty when there are none).

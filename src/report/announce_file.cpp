@@ -41,9 +41,8 @@ void AnnounceFile::ExpandTemplate(std::string_view template_path, MissingTemplat
   reader.Close();
 }
 
-void AnnounceFile::Start() {
-  // Not checked: a text that cannot be created fails at its first write.
-  Create();
+bool AnnounceFile::Start(DosError* error) {
+  if (!Create(error)) return false;
   if (settings_.addmsgid) {
     std::string serial = HexLong(NowSeconds(host_.Now()));
     LowCaseInPlace(serial);
@@ -54,6 +53,7 @@ void AnnounceFile::Start() {
   if (!settings_.headerfile.empty()) {
     ExpandTemplate(settings_.headerfile, MissingTemplate::kNothing);
   }
+  return true;
 }
 
 void AnnounceFile::AddFile(const AnnouncedFile& file) {
@@ -87,10 +87,11 @@ bool AnnounceFile::Finish() {
 }
 
 std::unique_ptr<AnnounceFile> StartAnnouncement(Host& host, const AnnounceSettings& settings,
-                                                const RunStats& stats) {
+                                                const RunStats& stats, DosError* error) {
+  if (error != nullptr) *error = kDosOk;
   if (!settings.announce) return nullptr;
   auto text = std::make_unique<AnnounceFile>(host, settings, stats);
-  text->Start();
+  if (!text->Start(error)) return nullptr;
   return text;
 }
 

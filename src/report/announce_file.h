@@ -1,7 +1,7 @@
 // The announcement text of a run: MSGID line and header template at start,
 // one block per filed file, footer, tearline and origin at the end. Open
-// from start to end of the run. Writes to a text that could not be created
-// end the run with runtime error 103 at the first write.
+// from start to end of the run; a text that cannot be created stops the run
+// before it starts.
 #pragma once
 
 #include <cstdint>
@@ -49,11 +49,13 @@ class AnnounceFile {
   AnnounceFile(const AnnounceFile&) = delete;
   AnnounceFile& operator=(const AnnounceFile&) = delete;
 
-  // Creates (or empties) the text; the result is what the creation gave.
-  bool Create() { return writer_.Create(settings_.msgtxtfile); }
-  // Creates the text (unchecked: see above), then the MSGID line (with
-  // addmsgid) and the header.
-  void Start();
+  // Creates (or empties) the text; the result is what the creation gave,
+  // and `error` (when given) its error.
+  bool Create(DosError* error = nullptr) { return writer_.Create(settings_.msgtxtfile, error); }
+  // Creates the text, then the MSGID line (with addmsgid) and the header.
+  // False, with nothing written, when the text cannot be created; `error`
+  // (when given) then holds why.
+  bool Start(DosError* error = nullptr);
   // Copies a template into the text, macros replaced.
   void ExpandTemplate(std::string_view template_path, MissingTemplate missing);
   // The block of one filed file: an empty line, its Area, From, File, Repl
@@ -75,8 +77,9 @@ class AnnounceFile {
   TextWriter writer_;
 };
 
-// The run's announcement, started; null when announce is off.
+// The run's announcement, started; null when announce is off, and when the
+// text cannot be created (*error then says why; it is 0 otherwise).
 std::unique_ptr<AnnounceFile> StartAnnouncement(Host& host, const AnnounceSettings& settings,
-                                                const RunStats& stats);
+                                                const RunStats& stats, DosError* error = nullptr);
 
 }  // namespace orvane

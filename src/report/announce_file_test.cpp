@@ -229,33 +229,25 @@ TEST_F(AnnounceTest, AnnounceOffMakesNoText) {
   EXPECT_FALSE(dir_.Exists("announce.txt"));
 }
 
-// A text that could not be created ends the run at its first write.
-TEST_F(AnnounceTest, TextThatCannotBeCreatedFailsWithError103) {
-  struct Row {
-    const char* name;
-    bool addmsgid;
-    bool fails_at_start;
-  };
-  for (const Row& row :
-       std::vector<Row>{{"at the MSGID line", true, true}, {"at the footer", false, false}}) {
-    SCOPED_TRACE(row.name);
+// A text that cannot be created is told at its start, with the reason,
+// before anything is written: the run stops there instead of failing at
+// the first write after a filing.
+TEST_F(AnnounceTest, TextThatCannotBeCreatedIsToldAtStart) {
+  for (bool addmsgid : {true, false}) {
+    SCOPED_TRACE(addmsgid);
     settings_.msgtxtfile = dir_.Sub("missing/announce.txt");
-    settings_.addmsgid = row.addmsgid;
-    announce_.reset();
-    uint16_t code = 0;
-    bool at_start = true;
-    try {
-      Start();
-      at_start = false;
-      Finish();
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.kind(), FatalStop::Kind::kRuntimeError);
-      code = stop.code();
-    }
-    EXPECT_EQ(code, 103);
-    EXPECT_EQ(at_start, row.fails_at_start);
+    settings_.addmsgid = addmsgid;
+    DosError error = kDosOk;
+    announce_ = StartAnnouncement(host_, settings_, stats_, &error);
+    EXPECT_FALSE(announce_);
+    EXPECT_EQ(error, kDosPathNotFound);
     EXPECT_FALSE(dir_.Exists("missing"));
   }
+  settings_.msgtxtfile = dir_.Sub("announce.txt");
+  DosError error = kDosWriteFault;
+  announce_ = StartAnnouncement(host_, settings_, stats_, &error);
+  EXPECT_TRUE(announce_);
+  EXPECT_EQ(error, kDosOk);
 }
 
 TEST_F(AnnounceTest, BlockOfAFileThatReplacesOthers) {

@@ -27,11 +27,11 @@ constexpr int64_t kCtrlZWindow = 128;
 
 std::unique_ptr<LogFile> LogFile::Create(Host& host, std::string_view tag,
                                          std::string_view class_filter, std::string_view file_name,
-                                         uint16_t requested) {
+                                         uint16_t requested, DosError* error) {
   // The file must exist and be writable from the start: try appending, then
   // creating, and close again at once.
   TextWriter probe(host);
-  if (!probe.Append(file_name) && !probe.Create(file_name)) return nullptr;
+  if (!probe.Append(file_name) && !probe.Create(file_name, error)) return nullptr;
   probe.Close();
   return std::unique_ptr<LogFile>(
       new LogFile(host, CutCopy(tag), CutCopy(class_filter), CutCopy(file_name), requested));

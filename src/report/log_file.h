@@ -17,11 +17,12 @@ namespace orvane {
 
 class LogFile {
  public:
-  // Null when the file can be neither appended to nor created. `requested`
-  // is the 16 bits of logbufsize read as unsigned.
+  // Null when the file can be neither appended to nor created; `error`
+  // (when given) then holds the error of the creation. `requested` is the
+  // 16 bits of logbufsize read as unsigned.
   static std::unique_ptr<LogFile> Create(Host& host, std::string_view tag,
                                          std::string_view class_filter, std::string_view file_name,
-                                         uint16_t requested);
+                                         uint16_t requested, DosError* error = nullptr);
   virtual ~LogFile();
 
   // Flushes what is buffered and deletes the log when it is empty. Runs once;

@@ -25,14 +25,18 @@ void Reporter::Log(char log_class, std::string_view text) {
 }
 
 void Reporter::LineAndLog(char log_class, std::string_view text) {
-  console_.Line(text);
+  if (log_class == kErrorClass) {
+    console_.Alert(text);
+  } else {
+    console_.Line(text);
+  }
   Log(log_class, text);
 }
 
 void Reporter::Error(std::string_view text) {
-  console_.Line(text);
+  console_.Alert(text);
   console_.Line();
-  Log('!', text);
+  Log(kErrorClass, text);
 }
 
 }  // namespace orvane

@@ -36,11 +36,15 @@ class Reporter {
   void Show(std::string_view label, std::string_view value);
   // A log line of class `log_class`.
   void Log(char log_class, std::string_view text);
-  // The same text on the console and in the log.
+  // The same text on the console and in the log; with class '!' (errors
+  // and warnings) an alert, shown also on a quiet console.
   void LineAndLog(char log_class, std::string_view text);
-  // A TIC's failure: the text and an empty line on the console, the text
-  // with class '!' in the log.
+  // A TIC's failure: the text (an alert) and an empty line on the console,
+  // the text with class '!' in the log.
   void Error(std::string_view text);
+
+  // The log class of errors and warnings.
+  static constexpr char kErrorClass = '!';
 
  private:
   Console& console_;

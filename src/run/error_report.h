@@ -1,6 +1,6 @@
 // The report of a run that ends through a runtime error: console lines and
-// four lines plus an empty one appended to the ".err" file beside the
-// program. Written without checks: a failing write raises nothing.
+// four lines plus an empty one appended to the ".err" file of the station. Written without checks:
+// a failing write raises nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +9,26 @@
 
 #include "platform/host.h"
 #include "util/console.h"
+#include "util/error_text.h"
 
 namespace orvane {
 
-// "File not found" and the rest of DOS's runtime error texts; "Unknown error"
-// for a code without one.
-const char* ErrorMessage(uint16_t code);
+// The error file: the station's directory and the program's base name (the
+// name of the configuration and the log) + ".err", so that all three are
+// found side by side. `station_dir` ends with a separator.
+std::string ErrorFilePath(std::string_view station_dir, std::string_view program_name);
 
-// The error file: the program's directory and base name (ProgramNamesOf,
-// the name of the configuration and the log) + ".err".
-std::string ErrorFilePath(std::string_view program_path);
+// Where a report goes and what it names.
+struct ErrorReportPlace {
+  std::string error_file;    // ErrorFilePath
+  std::string program_path;  // the full path of the program file
+};
 
 // "SSSS:OOOO (LLLLLLLL)" for an offset from the load base: the 64 KiB block
 // and the offset in it, then the whole offset.
 std::string ErrorAddressText(uint32_t offset_from_base);
 
-void ReportRuntimeError(Host& host, Console& console, std::string_view program_path, uint16_t code,
+void ReportRuntimeError(Host& host, Console& console, const ErrorReportPlace& place, uint16_t code,
                         uint32_t offset_from_base);
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "areas/area_files.h"
 #include "config/main_config.h"
@@ -15,13 +16,18 @@
 #include "report/announce_file.h"
 #include "report/announce_packet.h"
 #include "report/log_file.h"
+#include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/options.h"
 #include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
+#include "run/station_check.h"
+#include "run/station_dirs.h"
 #include "run/statistics.h"
+#include "util/error_text.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/product.h"
@@ -35,6 +41,8 @@ namespace {
 
 constexpr const char* kLogTag = "ORVAN";
 constexpr uint16_t kHeapOverflow = 203;
+// A command line the program does not take: nothing was done.
+constexpr int kUsageExit = 2;
 
 [[noreturn]] void OutOfMemory() { RaiseRuntimeError(kHeapOverflow); }
 
@@ -50,11 +58,35 @@ void PrintBanner(Console& console) {
   console.Line();
 }
 
+// A start-up error once the log exists: on the console and in the log,
+// which is then finished; the run ends with exit code 1.
+[[noreturn]] void StopAtStart(RunContext& run, const std::string& text) {
+  run.console.Alert("Error: " + text);
+  run.reporter.Log(Reporter::kErrorClass, "Error: " + text);
+  run.reporter.CloseLog();
+  run.console.Flush();
+  throw FatalStop::Exit(1);
+}
+
+// The working directories, made when missing; tempdir must be made and
+// written, since every description and list rewrite goes through it.
 void MakeWorkingDirectories(RunContext& run) {
   for (const std::string* dir : {&run.settings.inbound, &run.settings.filebase,
                                  &run.settings.badfiles, &run.settings.hub.hatch}) {
     if (dir->empty()) continue;
     if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
+  }
+  const std::string& tempdir = run.settings.tempdir;
+  if (!DirExists(run.host, tempdir)) {
+    const std::string reason = MakeDirTreeOrReason(run.host, tempdir);
+    if (!reason.empty()) {
+      FatalError(run.console,
+                 "Setting tempdir: can not make directory " + tempdir + " (" + reason + ")");
+    }
+  }
+  const DirOutlook outlook = LookAtDir(run.host, tempdir);
+  if (outlook.kind != DirOutlook::Kind::kReady) {
+    FatalError(run.console, "Setting tempdir: " + outlook.reason);
   }
 }
 
@@ -119,30 +151,17 @@ void FinishAnnouncement(RunContext& run) {
   if (kept) PostAnnouncementPacket(run, text_path);
 }
 
-int Run(RunContext& run, const std::string& command_tail) {
+// The main configuration and, with extractdiz, the packers. The warnings
+// shown are kept for the log.
+void LoadConfiguration(RunContext& run, std::vector<std::string>* warnings) {
   Console& console = run.console;
-  run.stats = RunStats{};
-  run.stats.start_time = NowSeconds(run.host.Now());
-  PrintBanner(console);
-  run.os_type = DetectOsType();
-  LocalTime now = run.host.Now();
-  run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
-                                            now.second * 100 + now.hundredths + 1));
-  run.command_line = UpCaseCopy(command_tail);
-  Switches switches = ParseSwitches(run.command_line);
-  if (switches.help) {
-    for (const char* line : kHelpLines) console.Line(line);
-    return 0;
-  }
-  run.flags.use_binary_config = switches.binary_config;
-  run.flags.use_binary_packers = switches.binary_packers;
-  if (switches.set_os) run.os_type = switches.os;
-
-  run.settings =
-      LoadMainConfig(run.host, console, run.program_dir + run.program_name,
-                     StoredFormOf(run.flags.use_binary_config), &run.flags.blank_line_pending);
+  run.settings = LoadMainConfig(run.host, console, run.program_dir + run.program_name,
+                                StoredFormOf(run.flags.use_binary_config),
+                                &run.flags.blank_line_pending, warnings);
   if (run.settings.links.empty()) {
-    console.Line("Warning: no links configured, senders are not checked");
+    const std::string warning = "Warning: no links configured, senders are not checked";
+    console.Alert(warning);
+    warnings->push_back(warning);
     run.flags.blank_line_pending = true;
   }
   if (run.settings.extractdiz) {
@@ -153,6 +172,68 @@ int Run(RunContext& run, const std::string& command_tail) {
     run.packers.Clear();
   }
   if (run.flags.blank_line_pending) console.Line();
+}
+
+// The log, with the reason when it cannot be made: the run cannot go on
+// without it.
+bool OpenLog(RunContext& run) {
+  DosError error = kDosOk;
+  run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
+                                      run.settings.logname,
+                                      static_cast<uint16_t>(run.settings.logbufsize), &error));
+  if (run.reporter.log()) return true;
+  run.console.Alert("Fatal: Can not initialize file log");
+  run.console.Alert("Can not create " + run.settings.logname + " (" + ErrorMessage(error) + ")");
+  return false;
+}
+
+// The announcement text, made before any TIC is touched: one that cannot be
+// made stops the run here, not after the first filing.
+void OpenAnnouncement(RunContext& run) {
+  DosError error = kDosOk;
+  run.announce = StartAnnouncement(run.host, AnnounceSettingsOf(run.settings), run.stats, &error);
+  if (run.settings.announce && !run.announce) {
+    StopAtStart(run, "Setting msgtxtfile: can not create " + run.settings.msgtxtfile + " (" +
+                         ErrorMessage(error) + ")");
+  }
+}
+
+// A console that could not be written is told in the log, the one place a
+// sysop then reads. True when that happened.
+bool ReportLostConsole(RunContext& run) {
+  run.console.Flush();
+  const DosError error = run.console.write_error();
+  if (error == kDosOk) return false;
+  run.reporter.Log(Reporter::kErrorClass, std::string("Can not write the console (") +
+                                              ErrorMessage(error) +
+                                              "): its lines are lost, the run went on");
+  return true;
+}
+
+int Run(RunContext& run, const Options& options) {
+  Console& console = run.console;
+  run.stats = RunStats{};
+  run.stats.start_time = NowSeconds(run.host.Now());
+  run.os_type = DetectOsType();
+  LocalTime now = run.host.Now();
+  run.temp_names.Seed(static_cast<unsigned>(now.hour * 360000 + now.minute * 6000 +
+                                            now.second * 100 + now.hundredths + 1));
+  run.command_line = UpCaseCopy(options.dos_switches);
+  Switches switches = ParseSwitches(run.command_line);
+  if (switches.help) {
+    for (const char* line : kHelpLines) console.Line(line);
+    return 0;
+  }
+  // The check reads the text forms alone: it writes no binary form.
+  run.flags.use_binary_config = switches.binary_config && !options.check;
+  run.flags.use_binary_packers = switches.binary_packers && !options.check;
+  if (switches.set_os) run.os_type = switches.os;
+  if (options.check) {
+    return CheckStation(run.host, console, {run.program_dir, run.program_name, run.os_type});
+  }
+
+  std::vector<std::string> warnings;
+  LoadConfiguration(run, &warnings);
   if (switches.list_packers) {
     console.Line(std::string("Running under OS type: ") + OsName(run.os_type));
     console.Line();
@@ -160,6 +241,10 @@ int Run(RunContext& run, const std::string& command_tail) {
     console.Line();
     ListPackers(console, run.packers);
     return 0;
+  }
+  if (options.hatch && run.settings.hub.hatch.empty()) {
+    FatalError(console, "--hatch needs a hatch directory (hatch DIR in " +
+                            MainConfigPath(run.program_dir + run.program_name) + ")");
   }
 
   RunLock lock(run.host);
@@ -169,30 +254,80 @@ int Run(RunContext& run, const std::string& command_tail) {
     FatalError(console, reason);
   }
   MakeWorkingDirectories(run);
-  run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
-                                      run.settings.logname,
-                                      static_cast<uint16_t>(run.settings.logbufsize)));
-  if (!run.reporter.log()) {
-    console.Line("Fatal: Can not initialize file log");
-    return 1;
-  }
+  if (!OpenLog(run)) return 1;
   if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");
-  run.announce = StartAnnouncement(run.host, AnnounceSettingsOf(run.settings), run.stats);
+  OpenAnnouncement(run);
   run.reporter.Log('+', std::string("Begin, ") + kProductName);
+  for (const std::string& warning : warnings) run.reporter.Log(Reporter::kErrorClass, warning);
   ReportFreeMemory(run);
   run.areas = LoadAreas(run.host, run.reporter, run.program_dir,
                         StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
   RemoveTempLeftovers(run.host, run.settings.tempdir);
   RemovePostLeftovers(run.host, run.settings.packet, MsgidSerialsPathOf(run));
+  CommandHatch hatch(run.host, run.reporter);
+  if (options.hatch) hatch.Place(options.hatch_request, run.settings.hub.hatch);
   ProcessInbound(run);
+  const bool hatched = hatch.Settle();
   SaveAreas(run);
   ReportStatistics(run.host, run.reporter, run.stats);
   FinishAnnouncement(run);
   run.packers.Clear();
+  const bool console_lost = ReportLostConsole(run);
   run.reporter.Log('+', std::string("End, ") + kProductName);
   run.reporter.CloseLog();
   console.Flush();
-  return 0;
+  return hatched && !console_lost ? 0 : 1;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+// The program's name as it was started, for the hints of the command line.
+std::string StartedAs(int argc, char** argv) {
+  std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "pelmark";
+  return std::string(name.substr(DirectoryPart(name).size()));
+}
+
+// The options that end before a run: help, version, a usage error. -1 when
+// the run is to go on.
+int AnswerOptions(Console& console, const ParsedOptions& parsed, const std::string& program) {
+  if (!parsed.error.empty()) {
+    console.Alert("Error: " + parsed.error);
+    console.Alert("Try " + program + " --help");
+    return kUsageExit;
+  }
+  if (parsed.options.help) {
+    for (const std::string& line : UsageLines(program)) console.Line(line);
+    return 0;
+  }
+  if (parsed.options.version) {
+    for (const std::string& line : VersionLines()) console.Line(line);
+    return 0;
+  }
+  return -1;
+}
+
+// The station directory of -C: the run's current directory and the place
+// of the station's own files. The sysop's --hatch FILE is taken from where
+// the program was started.
+void EnterStation(RunContext& run, Options& options) {
+  if (options.hatch) {
+    HatchRequest& request = options.hatch_request;
+    const std::string error = CheckHatchFile(run.host, request);
+    if (!error.empty()) FatalError(run.console, error);
+    request.file = run.host.AbsolutePath(request.file);
+  }
+  if (options.station.empty()) return;
+  const DosError error = run.host.ChangeDir(options.station);
+  if (error != kDosOk) {
+    FatalError(run.console, "Can not change to the station directory " + options.station + " (" +
+                                ErrorMessage(error) + ")");
+  }
+  run.program_dir = run.host.CurrentDir();
+  AddBackslash(run.program_dir);
 }
 
 }  // namespace
@@ -211,23 +346,34 @@ int RunMain(int argc, char** argv, Host& host_ref) {
   SplitProgramPath(run);
   std::set_new_handler(OutOfMemory);
   try {
-    int exit_code = Run(run, JoinCommandTail(argc, argv));
+    ParsedOptions parsed = ParseOptions(ArgumentsOf(argc, argv));
+    int exit_code = AnswerOptions(console, parsed, StartedAs(argc, argv));
+    if (exit_code < 0) {
+      console.SetQuiet(parsed.options.quiet);
+      PrintBanner(console);
+      EnterStation(run, parsed.options);
+      exit_code = Run(run, parsed.options);
+    }
     console.Flush();
-    return exit_code;
+    // Help or version that could not be shown is no success either.
+    return exit_code == 0 && console.write_error() != kDosOk ? 1 : exit_code;
   } catch (const FatalStop& stop) {
     if (stop.kind() == FatalStop::Kind::kExit) {
-      console.FlushQuietly();
+      console.Flush();
       return stop.code();
     }
-    console.FlushQuietly();
+    console.Flush();
     run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console, run.program_path, stop.code(),
-                       CodeOffsetFromLoadBase(stop.address()));
+    ReportRuntimeError(*host, console,
+                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
+                       stop.code(), CodeOffsetFromLoadBase(stop.address()));
     return 1;
   } catch (const std::bad_alloc&) {
-    console.FlushQuietly();
+    console.Flush();
     run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console, run.program_path, kHeapOverflow, 0);
+    ReportRuntimeError(*host, console,
+                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
+                       kHeapOverflow, 0);
     return 1;
   }
 }

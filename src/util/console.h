@@ -1,7 +1,15 @@
 // The console of the run: standard output, buffered, with the host's line end.
-// A failed write ends the run with a runtime error carrying the mapped code.
 // Control bytes of a text are shown as '.' (see util/shown_text.h); only
 // the line ends the console adds itself reach the terminal.
+//
+// A console that cannot be written (a closed pipe, a full disk behind a
+// redirection) does not stop the run: the first failure is remembered, and
+// nothing more is handed to the host, so that the run does its work and
+// finishes its log and announcement as if the console were there.
+//
+// A quiet console shows only the paragraphs (the lines between two empty
+// lines) that hold a warning or an error (Alert): a run that goes well
+// shows nothing, and an error shows with the lines of its TIC.
 #pragma once
 
 #include <string>
@@ -18,18 +26,35 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // Shows only the paragraphs of alerts from now on.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
   // Text without a line end.
   void Write(std::string_view text);
   // Text and a line end.
   void Line(std::string_view text = {});
-  // Hands buffered text to the host; raises a runtime error when it fails.
+  // A warning or error line (or the error report's): shown also when the
+  // console is quiet, with the paragraph it stands in.
+  void Alert(std::string_view text);
+  // Hands buffered text to the host. A failure is remembered (write_error)
+  // and nothing is handed on after it.
   void Flush();
-  // Flushes and ignores errors (the error report's own lines).
-  void FlushQuietly();
+  // Flush (the error report's own lines); the same.
+  void FlushQuietly() { Flush(); }
+  // The error of the first write that failed; kDosOk while none has.
+  DosError write_error() const { return write_error_; }
 
  private:
+  void Take(std::string_view text, bool line_end);
+
   Host& host_;
   std::string buffer_;
+  bool quiet_ = false;
+  // Quiet: the paragraph so far, held until an alert shows it or an empty
+  // line ends it; and whether the paragraph holds an alert.
+  std::string held_;
+  bool alerted_ = false;
+  DosError write_error_ = kDosOk;
 };
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "util/console.h"
+#include "util/error_text.h"
 #include "util/runtime_error.h"
 #include "util/temp_file.h"
 #include "util/text.h"
@@ -60,16 +61,26 @@ bool FileExists(Host& host, std::string_view path) {
   return host.Probe(path, &is_directory) == kDosOk && !is_directory;
 }
 
-bool MakeDirTree(Host& host, std::string_view path) {
+namespace {
+
+// MakeDirTree: 0, or the error of the level that could not be made, which
+// `failed` names then.
+DosError MakeLevels(Host& host, std::string_view path, std::string* failed) {
   // A drive letter names a mapped directory; a drive whose directory is not
   // there does not exist, and nothing is created for it.
   if (path.size() >= 2 && path[1] == ':') {
     std::string root(path.substr(0, 2));
     root.push_back(kPathSeparator);
-    if (!DirExists(host, root)) return false;
+    if (!DirExists(host, root)) {
+      *failed = root;
+      return kDosPathNotFound;
+    }
   }
   std::string full = host.AbsolutePath(path);
-  if (full.empty()) return false;
+  if (full.empty()) {
+    *failed = std::string(path);
+    return kDosPathNotFound;
+  }
   AddBackslash(full);
   std::size_t next = 1;  // past the root separator
   while (next < full.size()) {
@@ -77,11 +88,30 @@ bool MakeDirTree(Host& host, std::string_view path) {
     if (end == std::string::npos) end = full.size();
     std::string level = full.substr(0, end);
     if (end > next && !DirExists(host, level)) {
-      if (host.MakeDir(level) != kDosOk) return false;
+      DosError error = host.MakeDir(level);
+      if (error != kDosOk) {
+        *failed = std::move(level);
+        return error;
+      }
     }
     next = end + 1;
   }
-  return true;
+  return kDosOk;
+}
+
+}  // namespace
+
+bool MakeDirTree(Host& host, std::string_view path) {
+  std::string failed;
+  return MakeLevels(host, path, &failed) == kDosOk;
+}
+
+std::string MakeDirTreeOrReason(Host& host, std::string_view path) {
+  std::string failed;
+  const DosError error = MakeLevels(host, path, &failed);
+  if (error == kDosOk) return {};
+  if (FileExists(host, failed)) return failed + " is a file";
+  return ErrorMessage(error);
 }
 
 bool EraseFile(Host& host, std::string_view path) { return host.Delete(path) == kDosOk; }
@@ -186,8 +216,8 @@ std::string StripQuotes(std::string_view value) {
 void FatalError(Console& console, std::string_view text) {
   std::string line = "Error: ";
   line.append(text);
-  console.Line(line);
-  console.FlushQuietly();
+  console.Alert(line);
+  console.Flush();
   throw FatalStop::Exit(1);
 }
 

@@ -32,6 +32,10 @@ bool FileExists(Host& host, std::string_view path);
 // Creates the directory and every missing parent. True when every missing
 // level was created; levels made before a failure stay.
 bool MakeDirTree(Host& host, std::string_view path);
+// MakeDirTree; "" when every missing level was made, else why not: "LEVEL is
+// a file" when a level of the path is a file, else the text of the error of
+// the level that could not be made (ErrorMessage, such as "Path not found").
+std::string MakeDirTreeOrReason(Host& host, std::string_view path);
 // Deletes a file; a read-only file is not deleted.
 bool EraseFile(Host& host, std::string_view path);
 // Deletes a file, clearing read-only first when that is what refused it.

@@ -133,9 +133,11 @@ void TextReader::Close() {
   pos_ = 0;
 }
 
-bool TextWriter::Create(std::string_view path) {
+bool TextWriter::Create(std::string_view path, DosError* error) {
   if (file_.is_open()) Close();
-  if (file_.Open(path, OpenMode::kCreate) != kDosOk) return false;
+  const DosError opened = file_.Open(path, OpenMode::kCreate);
+  if (error != nullptr) *error = opened;
+  if (opened != kDosOk) return false;
   buffer_.clear();
   append_start_ = -1;
   write_at_ = 0;

@@ -86,8 +86,9 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates the file or empties an existing one.
-  bool Create(std::string_view path);
+  // Creates the file or empties an existing one; `error` (when given) gets
+  // the error of the creation, 0 when it succeeded.
+  bool Create(std::string_view path, DosError* error = nullptr);
   // Opens an existing file at its end; a Ctrl-Z among its last 128 bytes is
   // cut off first, with everything after it. A write error on the way cuts
   // the file back to the size it had here before the runtime error is

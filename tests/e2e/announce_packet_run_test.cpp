@@ -126,17 +126,18 @@ TEST(AnnouncePacketRunTest, RefusedPacketSettingsStopTheRunAtStart) {
   const struct {
     std::string config;
     std::string error;
+    int line;  // of pelmark.cfg, named after the error
   } cases[] = {
-      {base + "pktdir out\n", "pktdir needs the echo tag to post in (announcearea TAG)"},
+      {base + "pktdir out\n", "pktdir needs the echo tag to post in (announcearea TAG)", 6},
       {base + "pktdir out\nannouncearea NEWFILES\npktpassword NINECHARS\n",
-       "pktpassword is longer than 8 characters"},
+       "pktpassword is longer than 8 characters", 8},
       {base + "pktdir out\nannouncearea NEWFILES\npktto 5020/1\n",
-       "pktto 5020/1 is no node address"},
-      {base + "pktdir out\nannouncearea NEWFILES\npktto\n", "pktto names no node address"},
+       "pktto 5020/1 is no node address", 8},
+      {base + "pktdir out\nannouncearea NEWFILES\npktto\n", "pktto names no node address", 8},
       {"inbound in\nfilebase files\nannounce yes\naddress 2:5020\npktdir out\nannouncearea N\n",
-       "address 2:5020 is no node address"},
+       "address 2:5020 is no node address", 4},
       {base + "pktdir /" + std::string(260, 'p') + "\nannouncearea NEWFILES\n",
-       "Setting pktdir is longer than 255 characters"},
+       "Setting pktdir is longer than 255 characters", 6},
   };
   for (const auto& c : cases) {
     for (const char* args : {"", "/BC"}) {
@@ -146,17 +147,20 @@ TEST(AnnouncePacketRunTest, RefusedPacketSettingsStopTheRunAtStart) {
       station.Write("in/A.TIC", "Area X\r\nFile A.ZIP\r\n");
       RunResult run = station.Run(args);
       EXPECT_EQ(run.exit_code, 1);
-      EXPECT_EQ(run.output, "\n<<< Orvane v1.4 >>>\n\nError: " + c.error + "\n");
+      EXPECT_EQ(run.output, "\n<<< Orvane v1.4 >>>\n\nError: " + c.error + " (" +
+                                station.Path("pelmark.cfg") + " line " + std::to_string(c.line) +
+                                ")\n");
       EXPECT_EQ(station.Tree(),
                 (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
     }
   }
 
-  // Without announce the same lines mean nothing: the run goes on.
+  // Without announce the same lines mean nothing: the run goes on. (An
+  // address that is no address is refused whatever it is used for.)
   Station station;
   station.WriteDos("pelmark.cfg",
                    "inbound in\nfilebase files\nlink 2:5020/1 secret\n"
-                   "pktdir out\npktto nowhere\npktpassword NINECHARS\n");
+                   "pktdir out\npktpassword NINECHARS\n");
   RunResult run = station.Run();
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_FALSE(station.Exists("out"));
@@ -211,7 +215,7 @@ TEST(AnnouncePacketRunTest, PacketThatCannotBeWrittenIsARuntimeError) {
   std::vector<std::string> console = Lines(run.output);
   ASSERT_GE(console.size(), 3u) << run.output;
   EXPECT_EQ(console[console.size() - 3], "Runtime error 101 (Disk write error)") << run.output;
-  EXPECT_EQ(station.Read("FILES/NODELIST/NODELIST.Z01"), "content of NODELIST.Z01\r\n");
+  EXPECT_EQ(station.Read("files/NODELIST/NODELIST.Z01"), "content of NODELIST.Z01\r\n");
   std::vector<std::string> text = Lines(station.Read("announce.txt"));
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), " * Origin: Test station (2:5020/9999)");

@@ -162,8 +162,8 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
 
   // Filed, the TIC gone and the hook ended.
   bool done = PollUntil(deadline, [&] {
-    return station_.Exists("FILES/NODELIST/NODELIST.Z23") &&
-           station_.Exists(std::string("FILES/NODELIST/") + GetParam().received_long) &&
+    return station_.Exists("files/NODELIST/NODELIST.Z23") &&
+           station_.Exists(std::string("files/NODELIST/") + GetParam().received_long) &&
            Entries(station_.Path("in")).empty() &&
            HookExitCode(ReadWholeFile(b_.LogPath()), hook) >= 0;
   });
@@ -188,10 +188,10 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
 
   // The station: the file in its area with its list entry, nothing left in
   // the inbound and nothing rejected.
-  EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), kContent);
+  EXPECT_EQ(station_.Read("files/NODELIST/NODELIST.Z23"), kContent);
   // The long name is filed whole, under the name the mailer gave it.
-  EXPECT_EQ(station_.Read(std::string("FILES/NODELIST/") + GetParam().received_long), kLongContent);
-  const std::string list = station_.Read("FILES/NODELIST/FILES.BBS");
+  EXPECT_EQ(station_.Read(std::string("files/NODELIST/") + GetParam().received_long), kLongContent);
+  const std::string list = station_.Read("files/NODELIST/FILES.BBS");
   EXPECT_THAT(list, HasSubstr("NODELIST.Z23 Weekly nodelist\r\n"));
   EXPECT_THAT(
       list, HasSubstr(std::string(GetParam().received_long) + " Sysop tools; bugfix release\r\n"));

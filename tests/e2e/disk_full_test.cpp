@@ -524,11 +524,11 @@ TEST(DiskFullTest, AFullTempdirEndsTheRunWithTheTicInPlace) {
   }
 }
 
-// Without tempdir the long description falls back to the TIC's DESC line,
-// and the lists are still rewritten as they should be.
-TEST(DiskFullTest, AMissingTempdirFallsBackToDescAndStillRewritesTheLists) {
+// A missing tempdir is made at start, as the sysop spelled it: the long
+// description is kept, and the lists are rewritten as they should be.
+TEST(DiskFullTest, AMissingTempdirIsMadeAndTheLongDescriptionKept) {
   Layout layout;
-  layout.tempdir = "no/such/dir";
+  layout.tempdir = "no/Such/dir";
   layout.make_tempdir = false;
   Station station;
   MakeStation(station, layout);
@@ -540,11 +540,11 @@ TEST(DiskFullTest, AMissingTempdirFallsBackToDescAndStillRewritesTheLists) {
                                        .Text());
   RunResult run = station.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("\nDesc ..... Short news\n"));
-  EXPECT_THAT(run.output, Not(HasSubstr("Desc ..... Today's news")));
+  EXPECT_THAT(run.output, HasSubstr("\nDesc ..... Today's news\n"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Desc ..... Short news")));
   std::string news_list = station.Read("vol/files/news/FILES.BBS");
   EXPECT_THAT(news_list, Not(HasSubstr("Yesterday's news")));
-  EXPECT_THAT(news_list, HasSubstr("\r\nNEWS.TXT     Short news\r\n"));
+  EXPECT_THAT(news_list, HasSubstr("\r\nNEWS.TXT     Today's news\r\n"));
   std::string tools_list = station.Read("vol/files/tools/FILES.BBS");
   EXPECT_THAT(tools_list, Not(HasSubstr("TOOLS100.ZIP")));
   EXPECT_THAT(tools_list, Not(HasSubstr("second line of the old tools")));
@@ -552,7 +552,8 @@ TEST(DiskFullTest, AMissingTempdirFallsBackToDescAndStillRewritesTheLists) {
   EXPECT_FALSE(station.Exists("vol/files/tools/TOOLS100.ZIP"));
   EXPECT_THAT(DollarFiles(station.Path("vol/files/news")), ::testing::IsEmpty());
   EXPECT_THAT(DollarFiles(station.Path("vol/files/tools")), ::testing::IsEmpty());
-  EXPECT_FALSE(station.Exists("no"));
+  EXPECT_TRUE(std::filesystem::is_directory(station.Path("no/Such/dir")));
+  EXPECT_THAT(DollarFiles(station.Path("no/Such/dir")), ::testing::IsEmpty());
 }
 
 // badfiles refuses every change: a read-only tmpfs of its own (deletions

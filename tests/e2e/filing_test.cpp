@@ -81,13 +81,15 @@ TEST_F(FilingTest, FilesIntoAKnownArea) {
   EXPECT_THAT(run.output, HasSubstr("\nInbound files processed: 1\nTotal runtime: "));
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Errors found")));
 
-  EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), content);
+  EXPECT_EQ(station_.Read("files/NODELIST/NODELIST.Z23"), content);
   EXPECT_FALSE(station_.Exists("in/NODE0001.TIC"));
   EXPECT_FALSE(station_.Exists("in/NODELIST.Z23"));
-  EXPECT_EQ(station_.Read("FILES/NODELIST/FILES.BBS"), "NODELIST.Z23 Weekly nodelist\r\n");
+  EXPECT_EQ(station_.Read("files/NODELIST/FILES.BBS"), "NODELIST.Z23 Weekly nodelist\r\n");
 
   std::vector<std::string> log = LogEntries(station_.Read("pelmark.log"));
-  EXPECT_THAT(log, ElementsAre("+ Begin, Orvane v1.4", MatchesRegex("- Memory: [0-9]+ bytes"),
+  EXPECT_THAT(log, ElementsAre("+ Begin, Orvane v1.4",
+                               "! Warning: no links configured, senders are not checked",
+                               MatchesRegex("- Memory: [0-9]+ bytes"),
                                MatchesRegex("- 1 area\\(s\\) loaded \\([0-9]+ bytes\\)"), "@ ",
                                "% Processing NODE0001.TIC", "# Area: NODELIST",
                                ": From: 2:5020/1 via 2:5020/2", "& File: NODELIST.Z23",
@@ -110,10 +112,10 @@ TEST_F(FilingTest, CreatesAnUnknownAreaAndAppendsItToTheAreaList) {
                           "Crc ...... " + Crc32Hex("diff"), "Not found, autocreating...", ""));
   EXPECT_THAT(run.output,
               HasSubstr("Inbound files processed: 1\nNew areas created: 1\n\nTotal runtime: "));
-  EXPECT_EQ(station_.Read("FILES/FIDONODE.DIF/DIFF.A23"), "diff");
+  EXPECT_EQ(station_.Read("files/FIDONODE.DIF/DIFF.A23"), "diff");
   EXPECT_EQ(station_.Read("AREAS.CFG"),
             "NODELIST  files/nodelist ; weekly\r\n"
-            "FIDO.NODE.DIFFS     FILES/FIDONODE.DIF\r\n");
+            "FIDO.NODE.DIFFS     files/FIDONODE.DIF\r\n");
   EXPECT_THAT(station_.Read("pelmark.log"), HasSubstr("ORVAN New areas created: 1\r\n"));
 }
 
@@ -127,8 +129,8 @@ TEST_F(FilingTest, NewAreasAreRecordedAsTheyAreMade) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(station_.Read("AREAS.CFG"),
             "NODELIST  files/nodelist ; weekly\r\n"
-            "ZULU                FILES/ZULU\r\n"
-            "ALPHA               FILES/ALPHA\r\n");
+            "ZULU                files/ZULU\r\n"
+            "ALPHA               files/ALPHA\r\n");
   EXPECT_THAT(run.output, HasSubstr("New areas created: 2\n"));
 }
 
@@ -138,7 +140,7 @@ TEST_F(FilingTest, TicWithoutAreaGoesToTheAreaUnknown) {
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Area ..... UNKNOWN\n"));
-  EXPECT_EQ(station_.Read("FILES/UNKNOWN/A.TXT"), "a");
+  EXPECT_EQ(station_.Read("files/UNKNOWN/A.TXT"), "a");
 }
 
 TEST_F(FilingTest, DamagedFileGoesToBadFilesWithItsTic) {
@@ -157,7 +159,7 @@ TEST_F(FilingTest, DamagedFileGoesToBadFilesWithItsTic) {
   EXPECT_EQ(station_.Read("bad/BAD.ZIP"), "damaged");
   EXPECT_TRUE(station_.Exists("bad/BAD.TIC"));
   EXPECT_FALSE(station_.Exists("in/BAD.TIC"));
-  EXPECT_FALSE(station_.Exists("FILES/NODELIST/BAD.ZIP"));
+  EXPECT_FALSE(station_.Exists("files/NODELIST/BAD.ZIP"));
   std::string log = station_.Read("pelmark.log");
   EXPECT_THAT(log, HasSubstr("ORVAN Incorrect checksum (" + Crc32Hex("damaged") + ")...\r\n"));
   EXPECT_THAT(log, HasSubstr("ORVAN Errors found: 1\r\n"));
@@ -201,7 +203,7 @@ TEST_F(FilingTest, FileNamesOutsideTheInboundAreNotFound) {
     EXPECT_THAT(run.output, HasSubstr("File not found...\n"));
     EXPECT_TRUE(station.Exists("bad/X.TIC"));
     EXPECT_EQ(station.Read("secret.txt"), "secret");
-    EXPECT_FALSE(station.Exists("FILES/NODELIST/FILES.BBS"));
+    EXPECT_FALSE(station.Exists("files/NODELIST/FILES.BBS"));
   }
 }
 
@@ -226,7 +228,7 @@ TEST_F(FilingTest, CrcChecks) {
                      std::string("Area NODELIST\nFile DIGITS.TXT\n") + c.crc_line + "\n");
     RunResult run = station.Run();
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(station.Exists("FILES/NODELIST/DIGITS.TXT"), c.filed);
+    EXPECT_EQ(station.Exists("files/NODELIST/DIGITS.TXT"), c.filed);
     if (*c.shown) {
       EXPECT_THAT(run.output, HasSubstr(std::string("\nCrc ...... ") + c.shown + "\n"));
     } else {
@@ -242,7 +244,7 @@ TEST_F(FilingTest, NoCrcLineWhenTheCheckIsOff) {
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::Not(HasSubstr("Crc ......")));
-  EXPECT_TRUE(station_.Exists("FILES/NODELIST/DIGITS.TXT"));
+  EXPECT_TRUE(station_.Exists("files/NODELIST/DIGITS.TXT"));
 }
 
 TEST_F(FilingTest, ReplacesAFileOfTheSameNameAndItsEntry) {
@@ -275,7 +277,7 @@ TEST_F(FilingTest, FindsFilesWhatEverTheirCase) {
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Tic ...... node.tic\n"));
-  EXPECT_EQ(station_.Read("FILES/NODELIST/NODELIST.Z23"), "lower");
+  EXPECT_EQ(station_.Read("files/NODELIST/NODELIST.Z23"), "lower");
   EXPECT_FALSE(station_.Exists("inbound/node.tic"));
   EXPECT_FALSE(station_.Exists("INBOUND"));
 }

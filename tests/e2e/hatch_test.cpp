@@ -139,24 +139,28 @@ TEST(HubStartupTest, RefusedHubSettingsStopTheRunBeforeAnythingIsMade) {
   struct Case {
     const char* config;
     const char* error;
+    int line;  // of pelmark.cfg, named after the error; 0 for none
   } cases[] = {
       {"address 2:5020/2\noutbound outb\nlink 2:5020/1\nforward NODELIST 2:5020/1 2:5020/9\n",
-       "Error: forward NODELIST: 2:5020/9 is not a link\n"},
+       "Error: forward NODELIST: 2:5020/9 is not a link", 4},
       {"address 2:5020/2\nlink 2:5020/1\nforward NODELIST 2:5020/1\n",
-       "Error: forward needs the mailer's outbound (outbound DIR)\n"},
+       "Error: forward needs the mailer's outbound (outbound DIR)", 0},
       {"outbound outb\nlink 2:5020/1\nforward NODELIST 2:5020/1\n",
-       "Error: forward and hatch need this station's address (address ZONE:NET/NODE)\n"},
-      {"hatch hatch\naddress 2:5020\n", "Error: address 2:5020 is no node address\n"},
-      {"inbound in\nhatch in\naddress 2:5020/2\n", "Error: Setting hatch names the inbound\n"},
+       "Error: forward and hatch need this station's address (address ZONE:NET/NODE)", 0},
+      {"hatch hatch\naddress 2:5020\n", "Error: address 2:5020 is no node address", 2},
+      {"inbound in\nhatch in\naddress 2:5020/2\n", "Error: Setting hatch names the inbound", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
     Station station;
     station.WriteDos("pelmark.cfg", c.config);
+    const std::string place =
+        c.line == 0 ? ""
+                    : " (" + station.Path("pelmark.cfg") + " line " + std::to_string(c.line) + ")";
     for (const char* args : {"", "/BC"}) {
       RunResult run = station.Run(args);
       EXPECT_EQ(run.exit_code, 1);
-      EXPECT_EQ(run.output, std::string(kBanner) + c.error);
+      EXPECT_EQ(run.output, std::string(kBanner) + c.error + place + "\n");
     }
     EXPECT_EQ(station.Tree(), (std::vector<std::string>{"pelmark", "pelmark.cfg"}));
   }

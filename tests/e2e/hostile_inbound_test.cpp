@@ -307,31 +307,34 @@ TEST_F(HostileInboundTest, LeftoversOfKilledRunsAreRemovedFromTempdir) {
   EXPECT_EQ(station_.Read("secret.txt"), "secret");
 }
 
-// A console on a full device stops the run with error 101 after its first
-// TIC: the log holds every line up to there, and the new area, which got the
-// file, is in AREAS.CFG (made for it), so the next run knows it.
-TEST_F(HostileInboundTest, ARuntimeErrorKeepsTheLogAndTheNewArea) {
+// A console on a full device does not stop the run: every TIC is filed,
+// the new area recorded, and the log, which says the console was lost, is
+// finished; the exit code tells that something failed, and no runtime
+// error is reported, since none ended the run.
+TEST_F(HostileInboundTest, AConsoleThatCannotBeWrittenLeavesTheRunWhole) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::remove(station_.dir().path() / "AREAS.CFG");
   Send("A.TIC", "A.TXT", "a", "Desc first\n", "NEWAREA");
   Send("B.TIC", "B.TXT", "b", "Desc second\n", "NEWAREA");
 
-  RunResult failed = Run("/dev/full");
-  EXPECT_EQ(failed.exit_code, 1);
-  EXPECT_THAT(station_.Read("pelmark.err"), HasSubstr("Runtime error 101"));
+  RunResult lost = Run("/dev/full");
+  EXPECT_EQ(lost.exit_code, 1);
+  EXPECT_FALSE(station_.Exists("pelmark.err"));
   EXPECT_EQ(station_.Read("files/NEWAREA/A.TXT"), "a");
+  EXPECT_EQ(station_.Read("files/NEWAREA/B.TXT"), "b");
   const std::string log = station_.Read("pelmark.log");
-  for (const char* text : {"Begin, Orvane v1.4", "Processing A.TIC", "Area: NEWAREA", "File: A.TXT",
-                           "Desc: first", "Not found, autocreating..."}) {
+  for (const char* text :
+       {"Begin, Orvane v1.4", "Processing A.TIC", "Processing B.TIC", "Files processed: 2",
+        "Can not write the console (Disk write error): its lines are lost, "
+        "the run went on",
+        "End, Orvane v1.4"}) {
     EXPECT_THAT(log, HasSubstr(std::string(" ORVAN ") + text + "\r\n")) << text;
   }
   EXPECT_THAT(Lines(station_.Read("AREAS.CFG")), ElementsAre(::testing::StartsWith("NEWAREA ")));
 
   RunResult next = Run();
   ASSERT_EQ(next.exit_code, 0) << next.output;
-  EXPECT_THAT(next.output, Not(HasSubstr("Not found, autocreating...")));
-  EXPECT_EQ(station_.Read("files/NEWAREA/B.TXT"), "b");
-  EXPECT_THAT(Lines(station_.Read("AREAS.CFG")), ElementsAre(::testing::StartsWith("NEWAREA ")));
+  EXPECT_THAT(next.output, HasSubstr("No TIC's found"));
 }
 
 }  // namespace

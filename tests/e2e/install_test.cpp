@@ -52,7 +52,7 @@ TEST(InstallTest, InstalledFilesMakeAWorkingStation) {
   std::string console = ReadWholeFile(station / "console.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << console;
   EXPECT_THAT(console, HasSubstr("Inbound files processed: 1\n"));
-  EXPECT_THAT(ReadWholeFile(station / "FILES/NODELIST/FILES.BBS"),
+  EXPECT_THAT(ReadWholeFile(station / "files/NODELIST/FILES.BBS"),
               HasSubstr("NODELIST.Z23 Weekly nodelist\r\n"));
   EXPECT_FALSE(fs::exists(station / "inbound/N.TIC"));
   EXPECT_TRUE(fs::exists(station / "announce.txt"));

@@ -75,8 +75,6 @@ TEST(LongPathsTest, EveryPathSettingIsUsedWhole) {
                            value("logname", "pelmark.log") + value("msgtxtfile", "announce.txt") +
                            value("headerfile", "header.txt") + value("footerfile", "footer.txt") +
                            "checkcrc yes\nannounce yes\nlogbufsize 0\n");
-      // The directories exist, so that the upper-cased inbound and filebase
-      // find them in their case.
       const bool is_directory =
           name == "inbound" || name == "filebase" || name == "badfiles" || name == "tempdir";
       fs::create_directories(is_directory ? fs::path(path) : fs::path(path).parent_path());
@@ -93,7 +91,7 @@ TEST(LongPathsTest, EveryPathSettingIsUsedWhole) {
       RunResult run = station.Run();
       ASSERT_EQ(run.exit_code, 0) << run.output;
       EXPECT_THAT(run.output, HasSubstr("Inbound files processed: 2\n")) << run.output;
-      const std::string filebase = name == "filebase" ? relative_path : "FILES";
+      const std::string filebase = name == "filebase" ? relative_path : "files";
       const std::string bad = name == "badfiles" ? relative_path : "bad";
       EXPECT_EQ(station.Read(filebase + "/NEWAREA/GOOD.ZIP"), "good");
       EXPECT_EQ(station.Read(bad + "/BAD.ZIP"), "damaged");
@@ -166,11 +164,12 @@ TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
   const struct {
     std::string config;
     std::string error;
+    int line;  // of pelmark.cfg, named after the error
   } cases[] = {
-      {"inbound ; later\nfilebase files\n", "Error: Setting inbound is empty\n"},
-      {"inbound in\nfilebase\n", "Error: Setting filebase is empty\n"},
+      {"inbound ; later\nfilebase files\n", "Error: Setting inbound is empty (", 1},
+      {"inbound in\nfilebase\n", "Error: Setting filebase is empty (", 2},
       {"inbound /" + std::string(260, 'i') + "\nfilebase files\n",
-       "Error: Setting inbound is longer than 255 characters\n"},
+       "Error: Setting inbound is longer than 255 characters (", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -179,7 +178,8 @@ TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
     station.Write("in/A.TIC", "Area X\r\nFile A.ZIP\r\n");
     RunResult run = station.Run();
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_THAT(run.output, HasSubstr(c.error));
+    EXPECT_THAT(run.output, HasSubstr(c.error + station.Path("pelmark.cfg") + " line " +
+                                      std::to_string(c.line) + ")\n"));
     EXPECT_EQ(station.Tree(),
               (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
   }

@@ -48,10 +48,10 @@ TEST_F(SenderTest, LinkWithItsPasswordIsFiled) {
     SCOPED_TRACE(c.lines);
     RunResult run = RunTic(c.lines);
     ASSERT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_TRUE(station_.Exists("FILES/NODELIST/FILE.ZIP"));
+    EXPECT_TRUE(station_.Exists("files/NODELIST/FILE.ZIP"));
     EXPECT_THAT(run.output, Not(HasSubstr("Warning: no links")));
-    station_.dir().Write("FILES/NODELIST/FILE.ZIP", "");
-    std::filesystem::remove(station_.Path("FILES/NODELIST/FILE.ZIP"));
+    station_.dir().Write("files/NODELIST/FILE.ZIP", "");
+    std::filesystem::remove(station_.Path("files/NODELIST/FILE.ZIP"));
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(SenderTest, StrangersAndWrongPasswordsAreRejectedWithTheirFile) {
     EXPECT_FALSE(station_.Exists("in/FILE.ZIP"));
     // Nothing was done for the stranger: no description, no area.
     EXPECT_THAT(run.output, Not(HasSubstr("Desc .....")));
-    EXPECT_FALSE(station_.Exists("FILES/NODELIST"));
+    EXPECT_FALSE(station_.Exists("files/NODELIST"));
     EXPECT_THAT(station_.Read("pelmark.log"), HasSubstr(std::string("ORVAN ") + c.message));
   }
 }
@@ -104,7 +104,7 @@ TEST_F(SenderTest, WithoutLinksEverySenderIsAcceptedAfterAWarning) {
   EXPECT_THAT(run.output, HasSubstr("\n<<< Orvane v1.4 >>>\n\n"
                                     "Warning: no links configured, senders are not checked\n\n"
                                     "Memory available: "));
-  EXPECT_TRUE(station_.Exists("FILES/NODELIST/FILE.ZIP"));
+  EXPECT_TRUE(station_.Exists("files/NODELIST/FILE.ZIP"));
 }
 
 // The binary configuration keeps the links, so it holds passwords: only its
@@ -123,9 +123,9 @@ TEST_F(SenderTest, BinaryConfigurationKeepsTheLinksForItsOwnerOnly) {
   struct timespec times[2] = {text_info.st_atim, text_info.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, station_.Path("pelmark.cfg").c_str(), times, 0), 0);
 
-  // The first run made the inbound as configured, in upper case.
-  station_.Write("IN/FILE.ZIP", "zip");
-  station_.WriteDos("IN/FILE.TIC", "Area NODELIST\nFile FILE.ZIP\nFrom 2:5020/2\n");
+  // The first run made the inbound as configured.
+  station_.Write("in/FILE.ZIP", "zip");
+  station_.WriteDos("in/FILE.TIC", "Area NODELIST\nFile FILE.ZIP\nFrom 2:5020/2\n");
   RunResult second = station_.Run("/BC");
   ASSERT_EQ(second.exit_code, 0) << second.output;
   EXPECT_THAT(second.output, HasSubstr("Unknown sender...\n"));

@@ -78,13 +78,14 @@ TEST(StartupTest, MissingConfigurationStopsWithItsPath) {
   EXPECT_FALSE(station.Exists("pelmark.err"));
 }
 
-// A text that cannot be created fails at its first write; each failed run
+// A text on a full device fails when it is written; each failed run
 // appends one report of four lines and an empty line.
 TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Station station;
   station.WriteDos("pelmark.cfg",
                    "inbound in\nfilebase files\nannounce yes\naddmsgid yes\n"
-                   "msgtxtfile nodir/announce.txt\n");
+                   "msgtxtfile /dev/full\n");
   for (int failed_runs = 1; failed_runs <= 2; ++failed_runs) {
     RunResult run = station.Run();
     EXPECT_EQ(run.exit_code, 1);
@@ -92,7 +93,7 @@ TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
     ASSERT_GE(console.size(), 4u) << run.output;
     std::size_t n = console.size();
     EXPECT_EQ(console[n - 4], "");
-    EXPECT_EQ(console[n - 3], "Runtime error 103 (File not open)");
+    EXPECT_EQ(console[n - 3], "Runtime error 101 (Disk write error)");
     EXPECT_EQ(console[n - 2], "In file: " + station.Path("pelmark"));
     EXPECT_TRUE(::testing::Matches(::testing::MatchesRegex(
         "Error address: [0-9A-F]{4}:[0-9A-F]{4} \\([0-9A-F]{8}\\)"))(console[n - 1]))
@@ -106,7 +107,7 @@ TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
           ::testing::MatchesRegex("\\*\\* [0-9]{2}\\.[0-9]{2}\\.[0-9]{4} \\([A-Za-z]+day\\) at "
                                   "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2}"))(lines[5 * k]))
           << lines[5 * k];
-      EXPECT_EQ(lines[5 * k + 1], "Runtime error 103 (File not open)");
+      EXPECT_EQ(lines[5 * k + 1], "Runtime error 101 (Disk write error)");
       EXPECT_EQ(lines[5 * k + 2], "In file: " + station.Path("pelmark"));
       EXPECT_EQ(lines[5 * k + 3], console[n - 1]);
       EXPECT_EQ(lines[5 * k + 4], "");
@@ -118,10 +119,12 @@ TEST(StartupTest, RuntimeErrorAppendsOneReportPerFailedRun) {
 // A program file with a long name makes its configuration, log and error
 // report from one base name of eight characters.
 TEST(StartupTest, ErrorReportIsNamedLikeTheConfigurationAndTheLog) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Station station;
   std::filesystem::create_symlink(ORVANE_PELMARK_PATH, station.Path("ticfilerprog"));
   station.WriteDos("ticfiler.CFG",
-                   "inbound in\nfilebase files\nannounce yes\nmsgtxtfile nodir/announce.txt\n");
+                   "inbound in\nfilebase files\nannounce yes\naddmsgid yes\n"
+                   "msgtxtfile /dev/full\n");
   int status = std::system(
       ("cd '" + station.Path() + "' && ./ticfilerprog > out.txt 2>&1 < /dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(status));
@@ -129,21 +132,25 @@ TEST(StartupTest, ErrorReportIsNamedLikeTheConfigurationAndTheLog) {
   EXPECT_TRUE(station.Exists("ticfiler.LOG"));
   std::vector<std::string> lines = Lines(station.Read("ticfiler.err"));
   ASSERT_EQ(lines.size(), 5u) << station.Read("out.txt");
-  EXPECT_EQ(lines[1], "Runtime error 103 (File not open)");
+  EXPECT_EQ(lines[1], "Runtime error 101 (Disk write error)");
   EXPECT_EQ(lines[2], "In file: " + station.Path("ticfilerprog"));
   EXPECT_FALSE(station.Exists("ticfilerprog.err"));
 }
 
-TEST(StartupTest, ConsoleWriteErrorIsReportedInTheErrorFile) {
+// A console that cannot be written is no runtime error: nothing ended the
+// run. The help that could not be shown gives exit code 1.
+TEST(StartupTest, ConsoleWriteErrorIsNoRuntimeError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Station station;
   station.WriteDos("pelmark.cfg", "inbound in\n");
-  int status =
-      std::system(("cd '" + station.Path() + "' && ./pelmark /? > /dev/full 2>&1").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::vector<std::string> lines = Lines(station.Read("pelmark.err"));
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[1], "Runtime error 101 (Disk write error)");
+  for (const char* args : {"/?", "--help", "--version"}) {
+    SCOPED_TRACE(args);
+    int status = std::system(
+        ("cd '" + station.Path() + "' && ./pelmark " + args + " > /dev/full 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(station.Exists("pelmark.err"));
+  }
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ DosError FaultHost::ChangeTime(std::string_view path, FileStamp* changed) {
   return inner_.ChangeTime(path, changed);
 }
 
+DosError FaultHost::AccessForWriting(std::string_view path) {
+  return inner_.AccessForWriting(path);
+}
+
 DosError FaultHost::FindFiles(std::string_view pattern, uint8_t attributes,
                               std::vector<DirEntry>* out) {
   DosError code;

@@ -80,6 +80,7 @@ class FaultHost : public Host {
   DosError ChangeDir(std::string_view path) override;
   DosError Stat(std::string_view path, DirEntry* out) override;
   DosError ChangeTime(std::string_view path, FileStamp* changed) override;
+  DosError AccessForWriting(std::string_view path) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
   DosError MakeDir(std::string_view path) override;

@@ -1,0 +1,129 @@
+#include "run/station_check.h"
+
+#include <string_view>
+#include <utility>
+
+#include "areas/area_files.h"
+#include "config/config_problem.h"
+#include "config/config_reader.h"
+#include "config/main_config.h"
+#include "config/path_setting.h"
+#include "packers/packer_loader.h"
+#include "platform/process_info.h"
+#include "run/station_dirs.h"
+#include "util/files.h"
+#include "util/format.h"
+#include "util/text.h"
+
+namespace orvane {
+
+namespace {
+
+// The directories of the settings a run writes in, each made when missing
+// (the outbound and pktdir by the steps that use them).
+void CheckDirectories(Host& host, const Settings& s, ConfigProblems& problems) {
+  const std::pair<const char*, const std::string*> dirs[] = {
+      {"inbound", &s.inbound},     {"filebase", &s.filebase}, {"badfiles", &s.badfiles},
+      {"tempdir", &s.tempdir},     {"hatch", &s.hub.hatch},   {"outbound", &s.hub.outbound},
+      {"pktdir", &s.packet.pktdir}};
+  for (auto [keyword, dir] : dirs) {
+    // A path refused as written has its error already.
+    if (dir->empty() || !PathSettingError(keyword, *dir).empty()) continue;
+    const DirOutlook outlook = LookAtDir(host, *dir);
+    const std::string named =
+        std::string("Setting ") + keyword + ": directory " + host.AbsolutePath(*dir);
+    if (outlook.kind == DirOutlook::Kind::kWillBeMade) {
+      AddProblem(problems, Severity::kNote, named + " is missing; the run makes it");
+    } else if (outlook.kind == DirOutlook::Kind::kRefused) {
+      AddProblem(problems, Severity::kError, named + " can not be made or used: " + outlook.reason);
+    }
+  }
+}
+
+// The files a run creates or appends to where they are named.
+void CheckFiles(Host& host, const Settings& s, ConfigProblems& problems) {
+  const std::pair<const char*, const std::string*> files[] = {{"logname", &s.logname},
+                                                              {"msgtxtfile", &s.msgtxtfile}};
+  for (auto [keyword, file] : files) {
+    if (file->empty() || !PathSettingError(keyword, *file).empty()) continue;
+    const std::string problem = FileWriteProblem(host, *file);
+    if (!problem.empty()) {
+      AddProblem(problems, Severity::kError,
+                 std::string("Setting ") + keyword + ": can not write " + *file + ": " + problem);
+    }
+  }
+}
+
+// An area without a directory: its TICs would wait in the inbound.
+void CheckAreas(Host& host, const std::string& program_dir, ConfigProblems& problems) {
+  const std::string path = AreasCfgPath(program_dir);
+  ForEachAreaLine(host, path, [&](int line, const std::string& tag, const std::string& directory) {
+    if (!directory.empty()) return;
+    AddProblem(problems, Severity::kWarning, "no directory for area " + tag, {path, line});
+  });
+}
+
+// The archivers a run with extractdiz would start, each looked for as the
+// shell looks for it.
+void CheckPackers(Host& host, const CheckedStation& station, ConfigProblems& problems) {
+  const std::string path = station.program_dir + "PACKERS.CFG";
+  ConfigText text;
+  if (!FileExists(host, path) || !ReadConfigText(host, path, &text)) {
+    AddProblem(problems, Severity::kError, "Can not find file " + path);
+    return;
+  }
+  PackerTable packers;
+  ReadPackersCfg(host, station.os, packers, path, &problems);
+  bool found = false;
+  const std::string search_path = host.GetEnv("PATH", &found);
+  for (const PackerRecord& record : packers.records()) {
+    const std::string program = StripQuotes(ExtractWord(1, record.extract_command, Blanks()));
+    if (program.empty() ||
+        !FindInSearchPath(program, found ? search_path.c_str() : nullptr).empty()) {
+      continue;
+    }
+    LinePlace place;
+    for (const ConfigLine& line : text.lines) {
+      if (line.keyword == "EXTRACT" && CutCopy(line.value) == record.extract_command) {
+        place = line.place;
+        break;
+      }
+    }
+    AddProblem(problems, Severity::kWarning,
+               "archiver " + program + " of " + record.name + " is not found on PATH", place);
+  }
+}
+
+std::string Counted(std::size_t count, std::string_view what) {
+  return DecimalText(static_cast<int64_t>(count)) + " " + std::string(what) +
+         (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+int CheckStation(Host& host, Console& console, const CheckedStation& station) {
+  const std::string base = station.program_dir + station.program_name;
+  Settings settings;
+  ConfigProblems problems;
+  if (!ReadMainConfigText(host, base, &settings, &problems)) {
+    AddProblem(problems, Severity::kError, "Can not open file " + MainConfigPath(base));
+  } else {
+    if (settings.links.empty()) {
+      AddProblem(problems, Severity::kWarning, "no links configured, senders are not checked");
+    }
+    CheckDirectories(host, settings, problems);
+    CheckFiles(host, settings, problems);
+    CheckAreas(host, station.program_dir, problems);
+    if (settings.extractdiz) CheckPackers(host, station, problems);
+  }
+  std::size_t counts[3] = {0, 0, 0};
+  for (const ConfigProblem& problem : problems) {
+    console.Alert(ShownProblem(problem));
+    ++counts[static_cast<int>(problem.severity)];
+  }
+  console.Line("Checked: " + Counted(counts[2], "error") + ", " + Counted(counts[1], "warning") +
+               ", " + Counted(counts[0], "note"));
+  return HasError(problems) ? 1 : 0;
+}
+
+}  // namespace orvane
