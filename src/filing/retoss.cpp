@@ -6,6 +6,7 @@
 #include "tic/tic_fields.h"
 #include "tic/tic_reader.h"
 #include "util/crc32.h"
+#include "util/error_text.h"
 #include "util/file_move.h"
 #include "util/files.h"
 
@@ -20,6 +21,8 @@ std::string StoredName(Host& host, const std::string& path) {
   if (host.ProbeName(path, &is_directory, &stored) != kDosOk) return {};
   return stored;
 }
+
+std::string Reason(DosError error) { return std::string(" (") + ErrorMessage(error) + ")"; }
 
 class Retoss {
  public:
@@ -44,17 +47,19 @@ class Retoss {
     }
     if (!beside.empty() && StoredName(host_, badfiles_ + beside).empty()) beside.clear();
     const bool with_file = !beside.empty() || IsInboundFile(host_, inbound_ + file);
-    if (!beside.empty() &&
-        MoveFile(host_, badfiles_ + beside, inbound_ + beside, MoveTarget::kMustBeNew) != kDosOk) {
-      return Stays(tic_name, beside + " can not be moved");
+    if (!beside.empty()) {
+      const DosError error =
+          MoveFile(host_, badfiles_ + beside, inbound_ + beside, MoveTarget::kMustBeNew);
+      if (error != kDosOk) return Stays(tic_name, beside + " can not be moved" + Reason(error));
     }
-    if (MoveFile(host_, badfiles_ + tic_name, inbound_ + tic_name, MoveTarget::kMustBeNew) !=
-        kDosOk) {
+    const DosError error =
+        MoveFile(host_, badfiles_ + tic_name, inbound_ + tic_name, MoveTarget::kMustBeNew);
+    if (error != kDosOk) {
       // The file goes back to its TIC.
       if (!beside.empty()) {
         MoveFile(host_, inbound_ + beside, badfiles_ + beside, MoveTarget::kMustBeNew);
       }
-      return Stays(tic_name, "it can not be moved");
+      return Stays(tic_name, "it can not be moved" + Reason(error));
     }
     const std::string& shown = beside.empty() ? file : beside;
     reporter_.LineAndLog('%', "Retossing " + tic_name + (with_file ? " with " + shown : " alone"));
@@ -78,7 +83,7 @@ class Retoss {
   }
 
   bool Stays(const std::string& tic_name, const std::string& why) {
-    reporter_.LineAndLog('!', "Not retossed: " + tic_name + ", " + why);
+    reporter_.LineAndLog(Reporter::kErrorClass, "Not retossed: " + tic_name + ", " + why);
     said_anything_ = true;
     return false;
   }

@@ -80,13 +80,14 @@ TEST_F(RetossTest, ATicThatCannotBeMovedKeepsItsFile) {
   t_.dir.Write("BAD/A.ZIP", "a");
   t_.host.FailNth(FaultHost::kRename, 2, kDosAccessDenied);
   EXPECT_EQ(Retoss(), 0);
-  EXPECT_EQ(t_.TakeConsole(), "Not retossed: A.TIC, it can not be moved\n\n");
+  EXPECT_EQ(t_.TakeConsole(), "Not retossed: A.TIC, it can not be moved (File access denied)\n\n");
   EXPECT_EQ(t_.Names("BAD"), (std::vector<std::string>{"A.TIC", "A.ZIP"}));
   EXPECT_TRUE(t_.Names("IN").empty());
 
   t_.host.FailNth(FaultHost::kRename, 1, kDosAccessDenied);
   EXPECT_EQ(Retoss(), 0);
-  EXPECT_EQ(t_.TakeConsole(), "Not retossed: A.TIC, A.ZIP can not be moved\n\n");
+  EXPECT_EQ(t_.TakeConsole(),
+            "Not retossed: A.TIC, A.ZIP can not be moved (File access denied)\n\n");
   EXPECT_EQ(t_.Names("BAD"), (std::vector<std::string>{"A.TIC", "A.ZIP"}));
 }
 

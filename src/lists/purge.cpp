@@ -5,6 +5,7 @@
 #include "areas/area_list_names.h"
 #include "lists/list_entries.h"
 #include "tic/long_names.h"
+#include "util/error_text.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/text.h"
@@ -47,12 +48,15 @@ void PurgeArea(Host& host, FileLists& lists, Reporter& reporter, const LineRule&
   for (const PurgedFile* file : files) {
     const std::string shown = file->name + " from " + file->tag;
     if (still_listed.count(UpCaseCopy(file->name)) != 0) {
-      reporter.LineAndLog('!', "Not purged: " + shown + ", its list can not be changed");
+      reporter.LineAndLog(Reporter::kErrorClass,
+                          "Not purged: " + shown + ", its list can not be changed");
       continue;
     }
-    if (!EraseFile(host, file->area_dir + file->name)) {
-      reporter.LineAndLog('!',
-                          "Not purged: " + shown + " can not be deleted; it is listed no more");
+    const DosError error = host.Delete(file->area_dir + file->name);
+    if (error != kDosOk) {
+      reporter.LineAndLog(Reporter::kErrorClass, "Not purged: " + shown + " can not be deleted (" +
+                                                     ErrorMessage(error) +
+                                                     "); it is listed no more");
       continue;
     }
     reporter.LineAndLog('*', "Purged " + shown + ", " + FiledAgo(*file));
@@ -110,7 +114,7 @@ void PurgeFiles(Host& host, FileLists& lists, Reporter& reporter, std::string_vi
 }
 
 std::string PurgePreviewLine(const PurgedFile& file) {
-  return "Purge would delete " + file.name + " from " + file.tag + ", " + FiledAgo(file);
+  return "purge would delete " + file.name + " from " + file.tag + ", " + FiledAgo(file);
 }
 
 }  // namespace orvane

@@ -45,8 +45,8 @@ std::vector<PurgedFile> FilesToPurge(Host& host, const std::vector<AreaRecord>& 
 void PurgeFiles(Host& host, FileLists& lists, Reporter& reporter, std::string_view longdescstr,
                 const std::vector<PurgedFile>& files);
 
-// "Purge would delete NAME from TAG, filed N days ago": what a check shows
-// for each file.
+// "purge would delete NAME from TAG, filed N days ago": the note a check
+// shows for each file.
 std::string PurgePreviewLine(const PurgedFile& file);
 
 }  // namespace orvane

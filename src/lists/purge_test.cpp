@@ -85,7 +85,7 @@ TEST_F(PurgeTest, TakesOnlyListedRegularFilesFiledLongerAgoThanTheDays) {
   EXPECT_EQ(files.at(0).age_days, 30);
   EXPECT_EQ(files.at(0).area_dir, t_.Path("NODEDIFF") + "/");
   EXPECT_EQ(PurgePreviewLine(files.at(0)),
-            "Purge would delete NODEDIFF.A01 from NODEDIFF, filed 30 days ago");
+            "purge would delete NODEDIFF.A01 from NODEDIFF, filed 30 days ago");
   // The sender's date of a file plays no part.
   ASSERT_EQ(t_.host.SetStamp(t_.Path("nodediff/NODEDIFF.A01"), {1, 0}), kDosOk);
   EXPECT_EQ(Names(At(FiledAt(t_, "nodediff/NODEDIFF.A01") + 14 * kDay - 2)),
@@ -143,7 +143,8 @@ TEST_F(PurgeTest, WhatCannotGoStays) {
   t_.host.FailNth(FaultHost::kDelete, 1, kDosAccessDenied);
   PurgeFiles(t_.host, t_.lists, t_.reporter, k13, files);
   EXPECT_EQ(t_.TakeConsole(),
-            "Not purged: NODEDIFF.A01 from NODEDIFF can not be deleted; it is listed no more\n"
+            "Not purged: NODEDIFF.A01 from NODEDIFF can not be deleted (File access denied); it "
+            "is listed no more\n"
             "Purged NODEDIFF.A02 from NODEDIFF, filed 15 days ago\n"
             "\n");
   EXPECT_TRUE(t_.dir.Exists("nodediff/NODEDIFF.A01"));
