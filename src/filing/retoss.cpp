@@ -33,20 +33,25 @@ class Retoss {
   bool Take(const std::string& tic_name) {
     KeywordList tic;
     if (!ReadTic(host_, tic, badfiles_ + tic_name)) return false;
-    if (!StoredName(host_, inbound_ + tic_name).empty()) {
-      return Stays(tic_name, "the inbound holds " + tic_name + " already");
-    }
     const std::string file = InboundFileName(host_, tic, badfiles_);
+    if (!StoredName(host_, inbound_ + tic_name).empty()) {
+      // The TIC followed its file already, as a copy that a run ended
+      // before it removed this one.
+      if (!DropCopyOfTheInbounds(tic_name)) {
+        return Stays(tic_name, "the inbound holds " + tic_name + " already");
+      }
+      return Retossed(tic_name, file);
+    }
     std::string beside;
     if (!NamesNoInboundFile(file) && IsInboundFile(host_, badfiles_ + file)) {
       beside = StoredName(host_, badfiles_ + file);
     }
-    if (!beside.empty() && !StoredName(host_, inbound_ + beside).empty() &&
-        !DropCopyOfTheInbounds(beside)) {
-      return Stays(tic_name, "the inbound holds " + beside + " already");
+    if (!beside.empty() && !StoredName(host_, inbound_ + beside).empty()) {
+      if (!DropCopyOfTheInbounds(beside)) {
+        return Stays(tic_name, "the inbound holds " + beside + " already");
+      }
+      beside.clear();
     }
-    if (!beside.empty() && StoredName(host_, badfiles_ + beside).empty()) beside.clear();
-    const bool with_file = !beside.empty() || IsInboundFile(host_, inbound_ + file);
     if (!beside.empty()) {
       const DosError error =
           MoveFile(host_, badfiles_ + beside, inbound_ + beside, MoveTarget::kMustBeNew);
@@ -61,18 +66,16 @@ class Retoss {
       }
       return Stays(tic_name, "it can not be moved" + Reason(error));
     }
-    const std::string& shown = beside.empty() ? file : beside;
-    reporter_.LineAndLog('%', "Retossing " + tic_name + (with_file ? " with " + shown : " alone"));
-    return true;
+    return Retossed(tic_name, beside.empty() ? file : beside);
   }
 
   bool said_anything() const { return said_anything_; }
 
  private:
-  // A file in badfiles with the bytes of the inbound's file of its name is
-  // what a copy into the inbound left behind when a run ended before it
-  // removed it: it goes, and the TIC follows its file. False when the two
-  // differ (or the copy stays).
+  // A file (or TIC) in badfiles with the bytes of the inbound's file of its
+  // name is what a copy into the inbound left behind when a run ended
+  // before it removed it: it goes. False when the two differ (or the copy
+  // stays).
   bool DropCopyOfTheInbounds(const std::string& name) {
     const FileProof bad = ProofOf(host_, badfiles_ + name);
     if (!bad.readable() || !IsInboundFile(host_, inbound_ + name) ||
@@ -80,6 +83,13 @@ class Retoss {
       return false;
     }
     return EraseFile(host_, badfiles_ + name);
+  }
+
+  // The TIC lies in the inbound now; its file too, unless it had none.
+  bool Retossed(const std::string& tic_name, const std::string& file) {
+    const bool with_file = !NamesNoInboundFile(file) && IsInboundFile(host_, inbound_ + file);
+    reporter_.LineAndLog('%', "Retossing " + tic_name + (with_file ? " with " + file : " alone"));
+    return true;
   }
 
   bool Stays(const std::string& tic_name, const std::string& why) {

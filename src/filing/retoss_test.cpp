@@ -39,15 +39,18 @@ TEST_F(RetossTest, EachTicGoesBackWithItsFileButNeverOverAnother) {
   t_.dir.Write("BAD/D.ZIP", "damaged");
   t_.dir.Write("IN/D.ZIP", "sent again");
   Tic("BAD", "E.TIC", "File E.ZIP\r\n");
-  Tic("IN", "e.tic", "File E.ZIP\r\n");
+  Tic("IN", "e.tic", "File E.ZIP\r\nDesc Another TIC of the name\r\n");
   Tic("BAD", "F.TIC", "File F.ZIP\r\n");
-  t_.dir.Write("BAD/F.ZIP", "copied");  // a copy into the inbound that ended before
-  t_.dir.Write("IN/F.ZIP", "copied");   // its source was removed
+  t_.dir.Write("BAD/F.ZIP", "copied");    // a copy into the inbound that ended before
+  t_.dir.Write("IN/F.ZIP", "copied");     // its source was removed
+  Tic("BAD", "G.TIC", "File G.ZIP\r\n");  // and a TIC copied likewise after its file
+  Tic("IN", "G.TIC", "File G.ZIP\r\n");
+  t_.dir.Write("IN/G.ZIP", "g");
   Tic("BAD", "H.TIC", "File H.ZIP\r\nLfile hello-world-1.0.tar.gz\r\n");
   t_.dir.Write("BAD/hello-world-1.0.tar.gz", "h");
   std::filesystem::create_symlink(t_.Path("BAD/A.TIC"), t_.dir.path() / "BAD" / "LINK.TIC");
 
-  EXPECT_EQ(Retoss(), 5);
+  EXPECT_EQ(Retoss(), 6);
   EXPECT_EQ(t_.TakeConsole(),
             "Retossing A.TIC with a.zip\n"
             "Retossing B.TIC alone\n"
@@ -55,14 +58,15 @@ TEST_F(RetossTest, EachTicGoesBackWithItsFileButNeverOverAnother) {
             "Not retossed: D.TIC, the inbound holds D.ZIP already\n"
             "Not retossed: E.TIC, the inbound holds E.TIC already\n"
             "Retossing F.TIC with F.ZIP\n"
+            "Retossing G.TIC with G.ZIP\n"
             "Retossing H.TIC with hello-world-1.0.tar.gz\n"
             "\n");
   EXPECT_EQ(t_.log.front(), "% Retossing A.TIC with a.zip");
   EXPECT_EQ(t_.log.at(3), "! Not retossed: D.TIC, the inbound holds D.ZIP already");
   EXPECT_EQ(t_.Names("BAD"), (std::vector<std::string>{"D.TIC", "D.ZIP", "E.TIC", "LINK.TIC"}));
-  EXPECT_EQ(t_.Names("IN"),
-            (std::vector<std::string>{"A.TIC", "B.TIC", "C.TIC", "C.ZIP", "D.ZIP", "F.TIC", "F.ZIP",
-                                      "H.TIC", "a.zip", "e.tic", "hello-world-1.0.tar.gz"}));
+  EXPECT_EQ(t_.Names("IN"), (std::vector<std::string>{"A.TIC", "B.TIC", "C.TIC", "C.ZIP", "D.ZIP",
+                                                      "F.TIC", "F.ZIP", "G.TIC", "G.ZIP", "H.TIC",
+                                                      "a.zip", "e.tic", "hello-world-1.0.tar.gz"}));
   EXPECT_EQ(t_.dir.Read("IN/D.ZIP"), "sent again");
   EXPECT_EQ(t_.dir.Read("BAD/D.ZIP"), "damaged");
 
