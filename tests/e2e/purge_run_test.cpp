@@ -37,9 +37,9 @@ class PurgeRunTest : public ::testing::Test {
     for (const auto& tic : tics) {
       const std::string file = tic.file;
       station_.Write("in/" + file, "content of " + file);
-      station_.WriteDos(std::string("in/") + tic.tic,
-                        std::string("Area ") + tic.area + "\nFile " + file +
-                            "\nFrom 2:5020/1\nLdesc " + file + "\nLdesc its second line\n");
+      station_.WriteDos(std::string("in/") + tic.tic, std::string("Area ") + tic.area + "\nFile " +
+                                                          file + "\nFrom 2:5020/1\nLdesc " + file +
+                                                          "\nLdesc its second line\n");
       // The sender's date of the file, which the mailer keeps: long ago.
       const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
       utimensat(AT_FDCWD, station_.Path("in/" + file).c_str(), times, 0);
