@@ -133,12 +133,13 @@ TEST_F(RetossRunTest, TheOptionsOfTheHousekeepingOnTheCommandLine) {
   EXPECT_FALSE(station_.Exists("pelmark.log"));
   RunResult help = station_.Run("--help");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_THAT(help.output,
-              HasSubstr("      --retoss       move the TICs of badfiles back into the inbound, "
-                        "then run\n"
-                        "      --filelist FILE  write the list of all files as text and exit (no "
-                        "run)\n"
-                        "      --html FILE    write the list of all files as a web page and exit\n"));
+  EXPECT_THAT(
+      help.output,
+      HasSubstr("      --retoss       move the TICs of badfiles back into the inbound, "
+                "then run\n"
+                "      --filelist FILE  write the list of all files as text and exit (no "
+                "run)\n"
+                "      --html FILE    write the list of all files as a web page and exit\n"));
 }
 
 }  // namespace
