@@ -32,7 +32,8 @@ constexpr const char* kStyle =
     ".name{font-weight:bold;overflow-wrap:anywhere}\n"
     ".size{text-align:right;white-space:nowrap}\n"
     ".date{white-space:nowrap}\n"
-    ".desc{font-family:monospace;white-space:pre-wrap;overflow-wrap:anywhere}\n"
+    "th.desc{width:55%}\n"
+    "td.desc{font-family:monospace;white-space:pre-wrap;overflow-wrap:anywhere}\n"
     ".missing{color:#a22}\n"
     "footer{margin:2em 0;color:#666;font-size:.9em}\n"
     "@media (max-width:40em){\n"
@@ -41,6 +42,7 @@ constexpr const char* kStyle =
     "tr{padding:.5em 0;border-bottom:1px solid #ccc}\n"
     "td{border:0;padding:.1em 0}\n"
     ".size,.date{display:inline-block;margin-right:1em;text-align:left}\n"
+    ".size:not(.missing)::after{content:\" bytes\"}\n"
     "}\n"
     "</style>\n"
     "</head>\n";
@@ -71,8 +73,9 @@ void AddArea(std::string& page, const ListedArea& area, std::size_t n) {
           AreaSummary(area) + "</p>\n";
   if (!area.files.empty()) {
     page +=
-        "<table>\n<thead><tr><th>Name</th><th>Size</th><th>Date</th><th>Description</th></tr>"
-        "</thead>\n<tbody>\n";
+        "<table>\n<thead><tr><th class=\"name\">Name</th><th class=\"size\">Size</th>"
+        "<th class=\"date\">Date</th><th class=\"desc\">Description</th></tr></thead>\n"
+        "<tbody>\n";
     for (const ListedFile& file : area.files) AddFileRow(page, file);
     page += "</tbody>\n</table>\n";
   }
