@@ -99,8 +99,9 @@ TEST_F(AllFilesRunTest, TheTextListByteForByte) {
 // The settings keep both lists current after each run, cron's way; the log
 // says so, and a list that cannot be written leaves the run's work done.
 TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
-  station_.WriteDos("pelmark.cfg",
-                    StationConfig("link 2:5020/1\nfilelist www/all.txt\nhtmllist www/files.html\n"));
+  station_.WriteDos(
+      "pelmark.cfg",
+      StationConfig("link 2:5020/1\nfilelist www/all.txt\nhtmllist www/files.html\n"));
   fs::create_directories(station_.Path("www"));
   station_.Write("in/NEW.ZIP", "new");
   station_.WriteDos("in/NEW.TIC", "Area TOOLS\nFile NEW.ZIP\nFrom 2:5020/1\nDesc Just filed\n");
@@ -177,17 +178,18 @@ TEST_F(AllFilesRunTest, TheWebPageInARealBrowserShowsEveryEntryAndRunsNothingOfA
   ASSERT_THAT(dom, HasSubstr("</html>")) << "chromium gave no DOM";
   // The title the station gave, not one a script set.
   EXPECT_THAT(dom, HasSubstr("<title>Files of Test &lt;Station&gt; (2:5020/9999)</title>"));
-  for (const char* entry : {"NODEDIFF.A01", "NODEDIFF.A02", "NODEDIFF.A00",
-                            "sysop-tools-2.0.tar.gz", "EVIL.ZIP"}) {
+  for (const char* entry :
+       {"NODEDIFF.A01", "NODEDIFF.A02", "NODEDIFF.A00", "sysop-tools-2.0.tar.gz", "EVIL.ZIP"}) {
     EXPECT_THAT(dom, HasSubstr(std::string("<td class=\"name\">") + entry + "</td>")) << entry;
   }
   for (const char* area : {"NODEDIFF", "TOOLS", "EMPTY"}) {
     EXPECT_THAT(dom, HasSubstr(std::string("\">") + area + "</a>")) << area;
   }
   // The sender's markup is text in the description, as written.
-  EXPECT_THAT(dom, HasSubstr("<td class=\"desc\">&lt;script&gt;document.title='PWNED'&lt;/script&gt;\n"
-                             "&lt;img src=x onerror=\"document.body.setAttribute('data-pwned','1')"
-                             "\"&gt;\nTom &amp; Jerry</td>"));
+  EXPECT_THAT(dom,
+              HasSubstr("<td class=\"desc\">&lt;script&gt;document.title='PWNED'&lt;/script&gt;\n"
+                        "&lt;img src=x onerror=\"document.body.setAttribute('data-pwned','1')"
+                        "\"&gt;\nTom &amp; Jerry</td>"));
   EXPECT_THAT(dom, HasSubstr("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97 box of the day"));
   EXPECT_THAT(dom, Not(HasSubstr("<script")));
   EXPECT_THAT(dom, Not(HasSubstr("<img")));

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -17,8 +16,6 @@
 
 namespace orvane::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Where badfiles lies: beside the inbound, where a move is a rename, or on
 // a file system of its own, where a move back is a copy.
@@ -81,11 +78,7 @@ void CrashAtEveryChangingCall(Badfiles badfiles) {
     // its source in badfiles goes, so a crash between the two leaves both.
     const std::map<std::string, std::string> after = Snapshot(station);
     for (const auto& [name, content] : incoming) {
-      int places = 0;
-      for (const auto& [path, data] : after) {
-        const bool on_its_way = fs::path(path).filename() == ".orvane-move.$$$";
-        places += data == content && !on_its_way ? 1 : 0;
-      }
+      const int places = PlacesOf(after, content);
       if (badfiles == Badfiles::kOnAnotherFileSystem) {
         EXPECT_THAT(places, ::testing::AllOf(::testing::Ge(1), ::testing::Le(2))) << name;
       } else {

@@ -42,6 +42,15 @@ int CountChangingCalls(const Station& station, const std::string& args) {
   return calls;
 }
 
+int PlacesOf(const std::map<std::string, std::string>& snapshot, const std::string& content) {
+  int places = 0;
+  for (const auto& [path, data] : snapshot) {
+    const bool on_its_way = fs::path(path).filename() == ".orvane-move.$$$";
+    places += data == content && !on_its_way ? 1 : 0;
+  }
+  return places;
+}
+
 int FailedParts() {
   const ::testing::TestResult* result =
       ::testing::UnitTest::GetInstance()->current_test_info()->result();

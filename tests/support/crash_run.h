@@ -2,6 +2,7 @@
 // a host that ends the process at its k-th changing call.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
 // a counting run of the crash build; -1 when the count could not be had. The
 // counting run changes the station as a normal run does.
 int CountChangingCalls(const Station& station, const std::string& args = {});
+
+// In how many places of a station's snapshot (path to content) a file with
+// `content` lies; a copy on its way (.orvane-move.$$$) is no place of it.
+int PlacesOf(const std::map<std::string, std::string>& snapshot, const std::string& content);
 
 // Failed assertions of the running test so far: a crash point survived when
 // its checks added none.
