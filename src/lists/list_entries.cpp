@@ -25,7 +25,7 @@ bool ReadListEntries(Host& host, std::string_view path, const LineRule& rule,
                      std::vector<ListEntry>* entries) {
   entries->clear();
   TextReader in(host);
-  if (!in.Open(path, OpenMode::kReadRegular)) return false;
+  if (!in.Open(path)) return false;
   std::string line;
   // Continuation lines belong to the entry before them, while there is one.
   bool in_entry = false;

@@ -24,7 +24,7 @@ struct ListEntry {
   bool removable = false;
 };
 
-// The entries of the list at `path` (a regular file), in its order. Lines
+// The entries of the list at `path`, in its order. Lines
 // that continue no entry, and entry lines that name nothing (they begin with
 // blanks), are left out with the continuation lines after them. False, with
 // no entry, when the list cannot be opened; a read error raises a runtime
