@@ -4,8 +4,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANE_BUILD_DIR:-$top/build}
+echo "==> building pelmark in $build (the first build takes a minute or two)"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target pelmark -j"$(nproc)" >/dev/null
+cmake --build "$build" --target pelmark -j"$(nproc)"
+echo "==> built $build/pelmark"
 
 station=$top/demo/station
 rm -rf "$top/demo"
@@ -15,6 +17,10 @@ mkdir -p "$station/temp"
 ln -s "$build/pelmark" "$station/pelmark"
 
 cd "$station"
+echo
+echo "==> checking the station (pelmark --check changes nothing)"
+./pelmark --check || true
+echo
 echo "==> running pelmark in $station"
 status=0
 ./pelmark || status=$?

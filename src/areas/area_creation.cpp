@@ -64,6 +64,14 @@ std::string AreaDirName(std::string_view tag) {
   return name;
 }
 
+std::string SpelledAreaDir(std::string_view dir, std::string_view filebase) {
+  if (filebase.empty() || dir.size() < filebase.size() ||
+      UpCaseCopy(dir.substr(0, filebase.size())) != UpCaseCopy(filebase)) {
+    return std::string(dir);
+  }
+  return std::string(filebase) + std::string(dir.substr(filebase.size()));
+}
+
 std::string FindOrCreateArea(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
                              const NewAreaPlace& place, std::string_view tag) {
   if (auto index = areas.FindArea(tag)) return areas.records()[*index].directory;

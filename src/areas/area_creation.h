@@ -30,6 +30,10 @@ std::string FindOrCreateArea(Host& host, Reporter& reporter, RunStats& stats, Ar
                              const NewAreaPlace& place, std::string_view tag);
 // Dots removed, 11 characters kept, a period after the eighth.
 std::string AreaDirName(std::string_view tag);
+// An area's directory as the table holds it (upper case), with the file base
+// spelled as the sysop wrote it when it lies below it: how the directory is
+// made and named.
+std::string SpelledAreaDir(std::string_view dir, std::string_view filebase);
 // Appends the new areas to AREAS.CFG, each directory as it is spelled on
 // disk (OnDiskPath), creating the file when it is missing and there is a line
 // to write; false when the file cannot be opened. An area whose tag would not

@@ -176,5 +176,62 @@ TEST_F(ConfigReaderTest, ReadErrorIsRuntimeError) {
   EXPECT_EQ(host.calls(FaultHost::kClose), host.calls(FaultHost::kOpen));
 }
 
+// Every line keeps the file (as it lies on disk) and the line it came from,
+// an included file's lines their own; what the reading passes over is a
+// warning at the INCLUDE, a line too long an error at its line, each in
+// reading order.
+TEST_F(ConfigReaderTest, LinesKeepTheirPlaceAndTheReadingSaysWhatItSkipped) {
+  const std::string sub = dir_.Write("Sub.cfg", "b 2\r\n\r\nc 3\r\n");
+  const std::string main =
+      dir_.Write("main.cfg", "\xEF\xBB\xBF; a comment\r\na 1\r\ninclude " + dir_.Sub("SUB.CFG") +
+                                 "\r\ninclude " + dir_.Sub("none.cfg") + "\r\ninclude\r\ninclude " +
+                                 dir_.Sub("main.cfg") + "\r\nlong " +
+                                 std::string(kMaxConfigLine, 'x') + "\r\nd 4\r\n");
+  ConfigText text;
+  ASSERT_TRUE(ReadConfigText(*host_, main, &text));
+  struct Seen {
+    std::string word, value, file;
+    int line;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (const ConfigLine& line : text.lines) {
+    seen.push_back({line.word, line.value, line.place.file, line.place.line});
+  }
+  EXPECT_EQ(seen,
+            (std::vector<Seen>{
+                {"a", "1", main, 2}, {"b", "2", sub, 1}, {"c", "3", sub, 3}, {"d", "4", main, 8}}));
+  auto at = [&](int line) { return " (" + main + " line " + std::to_string(line) + ")"; };
+  EXPECT_EQ(text.problems,
+            (ConfigProblems{
+                {Severity::kWarning,
+                 "can not open INCLUDE file " + dir_.Sub("none.cfg") + ", skipped" + at(4), 3},
+                {Severity::kWarning, "INCLUDE names no file, skipped" + at(5), 3},
+                {Severity::kWarning,
+                 "INCLUDE " + dir_.Sub("main.cfg") + " is a file being read, skipped" + at(6), 3},
+                {Severity::kError, "line longer than 65536 characters" + at(7), 3},
+            }));
+  // A line of the limit itself is read whole.
+  const std::string fits = dir_.Write("fits.cfg", "x " + std::string(kMaxConfigLine - 2, 'y'));
+  ConfigText whole;
+  ASSERT_TRUE(ReadConfigText(*host_, fits, &whole));
+  ASSERT_EQ(whole.lines.size(), 1u);
+  EXPECT_EQ(whole.lines[0].value.size(), kMaxConfigLine - 2);
+  EXPECT_TRUE(whole.problems.empty());
+}
+
+TEST_F(ConfigReaderTest, PlacesFollowTheLinesOfEachKeyword) {
+  const std::string main = dir_.Write("main.cfg", "link 1\r\nLINK 2\r\nother x\r\nlink 3\r\n");
+  ConfigText text;
+  ASSERT_TRUE(ReadConfigText(*host_, main, &text));
+  const ConfigPlaces places(text);
+  EXPECT_EQ(places.Of("link", 1), (LinePlace{main, 1}));
+  EXPECT_EQ(places.Of("Link", 3), (LinePlace{main, 4}));
+  EXPECT_EQ(places.Of("link", 4), LinePlace{});
+  EXPECT_EQ(places.Of("absent"), LinePlace{});
+  EXPECT_EQ(PlaceSuffix(places.Of("other")), " (" + main + " line 3)");
+  EXPECT_EQ(PlaceSuffix(places.Of("absent")), "");
+}
+
 }  // namespace
 }  // namespace orvane

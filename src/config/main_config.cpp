@@ -213,9 +213,9 @@ bool WriteBinaryConfig(Host& host, const std::string& path, const Settings& sett
 }
 
 // The settings of a text that was read, and every problem found in it.
-// Each line is checked first; the settings that depend on one another (the
-// hub's, the packet's) are read only when every line passed, so that a
-// wrong line is reported once.
+// Each line is checked first; what the settings that depend on one another
+// (the hub's, the packet's) find wrong is told only when every line passed,
+// since a wrong line would be told twice or in other words.
 Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigText& text,
                         ConfigProblems* problems) {
   const ConfigPlaces places(text);
@@ -230,27 +230,23 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
       [](const ConfigProblem& a, const ConfigProblem& b) { return a.order < b.order; });
   const bool lines_pass = !HasError(*problems);
   HubSettings hub;
-  if (lines_pass) {
-    std::string error = ReadHubSettings(list, LinksOf(list), &hub, places);
-    if (!error.empty()) Refuse(*problems, error);
-  }
+  std::string hub_error = ReadHubSettings(list, LinksOf(list), &hub, places);
+  if (lines_pass && !hub_error.empty()) Refuse(*problems, hub_error);
   // Read before any default is set into the list: the web page names no
   // origin that the configuration lacks.
   HousekeepingSettings housekeeping;
-  if (lines_pass) {
-    std::string error = ReadHousekeepingSettings(list, &housekeeping, places);
-    if (!error.empty()) Refuse(*problems, error);
-  }
+  std::string housekeeping_error = ReadHousekeepingSettings(list, &housekeeping, places);
+  if (lines_pass && !housekeeping_error.empty()) Refuse(*problems, housekeeping_error);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
   settings.housekeeping = std::move(housekeeping);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(settings, PathOf(list, "tempdir"), places, *problems);
+  std::string packet_error =
+      ReadPacketSettings(list, settings.announce, settings.address, &settings.packet, places);
   if (lines_pass) {
-    std::string error =
-        ReadPacketSettings(list, settings.announce, settings.address, &settings.packet, places);
-    if (!error.empty()) Refuse(*problems, error);
+    if (!packet_error.empty()) Refuse(*problems, packet_error);
     CheckHatchSetting(host, settings, places, *problems);
   }
   return settings;
@@ -268,7 +264,7 @@ void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned
     if (shown != nullptr) shown->push_back(line);
   }
   if (HasError(problems)) {
-    console.FlushQuietly();
+    console.Flush();
     throw FatalStop::Exit(1);
   }
 }

@@ -20,10 +20,11 @@ std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaT
   // One that cannot be made is named with the reason; the move that follows
   // fails, and the TIC and its file wait in the inbound.
   if (!DirExists(host, dir)) {
-    const std::string reason = MakeDirTreeOrReason(host, dir);
+    const std::string spelled = SpelledAreaDir(dir, place.filebase);
+    const std::string reason = MakeDirTreeOrReason(host, spelled);
     if (!reason.empty()) {
       reporter.LineAndLog(Reporter::kErrorClass,
-                          "Can not make directory " + OnDiskPath(host, dir) + " (" + reason + ")");
+                          "Can not make directory " + spelled + " (" + reason + ")");
     }
   }
   return dir;

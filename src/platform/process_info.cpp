@@ -83,16 +83,6 @@ std::string ProgramFilePath(const char* argv0) {
   return MakeAbsolute(name);
 }
 
-std::string JoinCommandTail(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr || argv[i][0] == '\0') continue;  // DOS's tail holds no empty words
-    tail.push_back(' ');
-    tail.append(argv[i]);
-  }
-  return tail;
-}
-
 uint32_t CodeOffsetFromLoadBase(const void* address) {
   Dl_info info{};
   if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fbase == nullptr) return 0;

@@ -14,13 +14,9 @@ std::string ProgramFilePath(const char* argv0);
 
 // Where the shell finds the program `name` through `search_path` (PATH's
 // value; null for the shell's default): the first executable file of that
-// name, made absolute; `name` itself when it holds a '/'. "" when there is
-// none.
+// name, made absolute. A name that holds a '/' is looked at itself. "" when
+// there is none.
 std::string FindInSearchPath(std::string_view name, const char* search_path);
-
-// The arguments joined by single spaces, with the leading blank that DOS's
-// command tail carries (empty when there are none).
-std::string JoinCommandTail(int argc, char** argv);
 
 // Offset of a code address from the load base of the module that holds it
 // (0 when it cannot be found).

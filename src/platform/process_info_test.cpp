@@ -35,21 +35,8 @@ TEST(ProcessInfo, FindsTheProgramThroughPathWithoutResolvingLinks) {
   EXPECT_EQ(ProgramFilePath("./sub/pelmark"), (cwd == "/" ? "" : cwd) + "/sub/pelmark");
 }
 
-TEST(ProcessInfo, JoinsTheCommandTailWithALeadingBlank) {
-  char program[] = "pelmark";
-  char d[] = "/D";
-  char bc[] = "/bc";
-  char empty[] = "";
-  char* three[] = {program, d, bc, nullptr};
-  EXPECT_EQ(JoinCommandTail(3, three), " /D /bc");
-  char* one[] = {program, nullptr};
-  EXPECT_EQ(JoinCommandTail(1, one), "");
-  char* with_empty[] = {program, d, empty, bc, nullptr};
-  EXPECT_EQ(JoinCommandTail(4, with_empty), " /D /bc");
-}
-
 TEST(ProcessInfo, MeasuresCodeAddressesFromTheLoadBase) {
-  const void* here = reinterpret_cast<const void*>(&JoinCommandTail);
+  const void* here = reinterpret_cast<const void*>(&CurrentProcessId);
   uint32_t offset = CodeOffsetFromLoadBase(here);
   EXPECT_NE(offset, 0u);
   EXPECT_LT(offset, 256u << 20);  // within any plausible program image

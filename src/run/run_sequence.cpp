@@ -18,7 +18,6 @@
 #include "platform/process_info.h"
 #include "report/announce_file.h"
 #include "report/announce_packet.h"
-#include "report/log_file.h"
 #include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
@@ -27,8 +26,8 @@
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
+#include "run/run_start.h"
 #include "run/station_check.h"
-#include "run/station_dirs.h"
 #include "run/statistics.h"
 #include "util/error_text.h"
 #include "util/files.h"
@@ -42,7 +41,6 @@ namespace orvane {
 
 namespace {
 
-constexpr const char* kLogTag = "ORVAN";
 constexpr uint16_t kHeapOverflow = 203;
 // A command line the program does not take: nothing was done.
 constexpr int kUsageExit = 2;
@@ -61,38 +59,6 @@ void PrintBanner(Console& console) {
   console.Line();
 }
 
-// A start-up error once the log exists: on the console and in the log,
-// which is then finished; the run ends with exit code 1.
-[[noreturn]] void StopAtStart(RunContext& run, const std::string& text) {
-  run.console.Alert("Error: " + text);
-  run.reporter.Log(Reporter::kErrorClass, "Error: " + text);
-  run.reporter.CloseLog();
-  run.console.Flush();
-  throw FatalStop::Exit(1);
-}
-
-// The working directories, made when missing; tempdir must be made and
-// written, since every description and list rewrite goes through it.
-void MakeWorkingDirectories(RunContext& run) {
-  for (const std::string* dir : {&run.settings.inbound, &run.settings.filebase,
-                                 &run.settings.badfiles, &run.settings.hub.hatch}) {
-    if (dir->empty()) continue;
-    if (!DirExists(run.host, *dir)) MakeDirTree(run.host, *dir);
-  }
-  const std::string& tempdir = run.settings.tempdir;
-  if (!DirExists(run.host, tempdir)) {
-    const std::string reason = MakeDirTreeOrReason(run.host, tempdir);
-    if (!reason.empty()) {
-      FatalError(run.console,
-                 "Setting tempdir: can not make directory " + tempdir + " (" + reason + ")");
-    }
-  }
-  const DirOutlook outlook = LookAtDir(run.host, tempdir);
-  if (outlook.kind != DirOutlook::Kind::kReady) {
-    FatalError(run.console, "Setting tempdir: " + outlook.reason);
-  }
-}
-
 void ReportFreeMemory(RunContext& run) {
   run.stats.free_memory = run.host.FreeMemory();
   std::string amount = DecimalText(run.stats.free_memory);
@@ -103,22 +69,6 @@ void ReportFreeMemory(RunContext& run) {
 // New areas were appended to AREAS.CFG, and AREAS.BIN deleted, as they were
 // made (FindOrCreateArea); what is left is to release the table.
 void SaveAreas(RunContext& run) { run.areas.Clear(); }
-
-StoredForm StoredFormOf(bool use_binary) {
-  return use_binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
-}
-
-AnnounceSettings AnnounceSettingsOf(const Settings& settings) {
-  AnnounceSettings announce;
-  announce.announce = settings.announce;
-  announce.addmsgid = settings.addmsgid;
-  announce.msgtxtfile = settings.msgtxtfile;
-  announce.headerfile = settings.headerfile;
-  announce.footerfile = settings.footerfile;
-  announce.origin = settings.origin;
-  announce.address = settings.address;
-  return announce;
-}
 
 // The work of the run: every TIC of the inbound, with what the run knows of
 // the area lists while it lasts.
@@ -180,65 +130,6 @@ void FinishAnnouncement(RunContext& run) {
   if (kept) PostAnnouncementPacket(run, text_path);
 }
 
-// The main configuration and, with extractdiz, the packers. The warnings
-// shown are kept for the log.
-void LoadConfiguration(RunContext& run, std::vector<std::string>* warnings) {
-  Console& console = run.console;
-  run.settings = LoadMainConfig(run.host, console, run.program_dir + run.program_name,
-                                StoredFormOf(run.flags.use_binary_config),
-                                &run.flags.blank_line_pending, warnings);
-  if (run.settings.links.empty()) {
-    const std::string warning = "Warning: no links configured, senders are not checked";
-    console.Alert(warning);
-    warnings->push_back(warning);
-    run.flags.blank_line_pending = true;
-  }
-  if (run.settings.extractdiz) {
-    run.packers =
-        LoadPackers(run.host, console, run.program_dir, run.os_type,
-                    StoredFormOf(run.flags.use_binary_packers), &run.flags.blank_line_pending);
-  } else {
-    run.packers.Clear();
-  }
-  if (run.flags.blank_line_pending) console.Line();
-}
-
-// The log, with the reason when it cannot be made: the run cannot go on
-// without it.
-bool OpenLog(RunContext& run) {
-  DosError error = kDosOk;
-  run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
-                                      run.settings.logname,
-                                      static_cast<uint16_t>(run.settings.logbufsize), &error));
-  if (run.reporter.log()) return true;
-  run.console.Alert("Fatal: Can not initialize file log");
-  run.console.Alert("Can not create " + run.settings.logname + " (" + ErrorMessage(error) + ")");
-  return false;
-}
-
-// The announcement text, made before any TIC is touched: one that cannot be
-// made stops the run here, not after the first filing.
-void OpenAnnouncement(RunContext& run) {
-  DosError error = kDosOk;
-  run.announce = StartAnnouncement(run.host, AnnounceSettingsOf(run.settings), run.stats, &error);
-  if (run.settings.announce && !run.announce) {
-    StopAtStart(run, "Setting msgtxtfile: can not create " + run.settings.msgtxtfile + " (" +
-                         ErrorMessage(error) + ")");
-  }
-}
-
-// A console that could not be written is told in the log, the one place a
-// sysop then reads. True when that happened.
-bool ReportLostConsole(RunContext& run) {
-  run.console.Flush();
-  const DosError error = run.console.write_error();
-  if (error == kDosOk) return false;
-  run.reporter.Log(Reporter::kErrorClass, std::string("Can not write the console (") +
-                                              ErrorMessage(error) +
-                                              "): its lines are lost, the run went on");
-  return true;
-}
-
 int Run(RunContext& run, const Options& options) {
   Console& console = run.console;
   run.stats = RunStats{};
@@ -271,7 +162,8 @@ int Run(RunContext& run, const Options& options) {
     ListPackers(console, run.packers);
     return 0;
   }
-  const std::string config_path = MainConfigPath(run.program_dir + run.program_name);
+  const std::string config_path =
+      run.host.HostPath(MainConfigPath(run.program_dir + run.program_name));
   if (options.hatch && run.settings.hub.hatch.empty()) {
     FatalError(console, "--hatch needs a hatch directory (hatch DIR in " + config_path + ")");
   }

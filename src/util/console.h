@@ -39,7 +39,7 @@ class Console {
   // Hands buffered text to the host. A failure is remembered (write_error)
   // and nothing is handed on after it.
   void Flush();
-  // Flush (the error report's own lines); the same.
+  // The same as Flush, which raises nothing either.
   void FlushQuietly() { Flush(); }
   // The error of the first write that failed; kDosOk while none has.
   DosError write_error() const { return write_error_; }

@@ -94,10 +94,10 @@ TEST_F(RetossRunTest, WithoutABadfilesDirectoryOfItsOwnThereIsNothingToRetoss) {
   } cases[] = {
       {"inbound in\nfilebase files\nlogname pelmark.log\n",
        "Error: --retoss needs a badfiles directory (badfiles DIR in " +
-           station_.Path("pelmark.CFG") + ")\n"},
+           station_.Path("pelmark.cfg") + ")\n"},
       {"inbound in\nbadfiles ./IN\nfilebase files\nlogname pelmark.log\n",
        "Error: --retoss needs a badfiles directory apart from the inbound (" +
-           station_.Path("pelmark.CFG") + ")\n"},
+           station_.Path("pelmark.cfg") + ")\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.config);
