@@ -61,8 +61,22 @@ DosError JailHost::FindFiles(std::string_view pattern, uint8_t attributes,
                              std::vector<DirEntry>* out) {
   return Inside(pattern) ? FaultHost::FindFiles(pattern, attributes, out) : kDosPathNotFound;
 }
+DosError JailHost::EntryTypeOf(std::string_view path, EntryType* out) {
+  *out = EntryType::kMissing;
+  return Inside(path) ? FaultHost::EntryTypeOf(path, out) : kDosPathNotFound;
+}
+DosError JailHost::FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) {
+  out->clear();
+  return Inside(dir) ? FaultHost::FindUnplainEntries(dir, out) : kDosPathNotFound;
+}
+DosError JailHost::DiskPlaceOf(std::string_view path, DiskPlace* out) {
+  return Inside(path) ? FaultHost::DiskPlaceOf(path, out) : kDosPathNotFound;
+}
 DosError JailHost::MakeDir(std::string_view path) {
   return Inside(path) ? FaultHost::MakeDir(path) : kDosAccessDenied;
+}
+DosError JailHost::MakePrivateDir(std::string_view path) {
+  return Inside(path) ? FaultHost::MakePrivateDir(path) : kDosAccessDenied;
 }
 DosError JailHost::Rename(std::string_view from, std::string_view to) {
   return Inside(from) && Inside(to) ? FaultHost::Rename(from, to) : kDosAccessDenied;

@@ -47,7 +47,11 @@ class JailHost : public FaultHost {
   DosError ChangeTime(std::string_view path, FileStamp* changed) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
+  DosError EntryTypeOf(std::string_view path, EntryType* out) override;
+  DosError FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) override;
+  DosError DiskPlaceOf(std::string_view path, DiskPlace* out) override;
   DosError MakeDir(std::string_view path) override;
+  DosError MakePrivateDir(std::string_view path) override;
   DosError Rename(std::string_view from, std::string_view to) override;
   DosError RenameReplacing(std::string_view from, std::string_view to) override;
   DosError Delete(std::string_view path) override;

@@ -185,16 +185,6 @@ void CheckPathSettings(const Settings& s, const std::string& raw_tempdir,
   }
 }
 
-// The hatch directory's TICs are filed without a sender check: it must not
-// be where remote senders put theirs.
-void CheckHatchSetting(Host& host, const Settings& s, const ConfigPlaces& places,
-                       ConfigProblems& problems) {
-  if (s.hub.hatch.empty()) return;
-  if (ExpandPath(host, s.hub.hatch) == ExpandPath(host, s.inbound)) {
-    Refuse(problems, "Setting hatch names the inbound", places.Of("hatch"));
-  }
-}
-
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
   std::string image;
   if (!ReadFileBytes(host, path, kMaxSettingsImage, &image)) return false;
@@ -245,10 +235,7 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
   CheckPathSettings(settings, PathOf(list, "tempdir"), places, *problems);
   std::string packet_error =
       ReadPacketSettings(list, settings.announce, settings.address, &settings.packet, places);
-  if (lines_pass) {
-    if (!packet_error.empty()) Refuse(*problems, packet_error);
-    CheckHatchSetting(host, settings, places, *problems);
-  }
+  if (lines_pass && !packet_error.empty()) Refuse(*problems, packet_error);
   return settings;
 }
 

@@ -7,6 +7,7 @@
 #include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
+#include "util/temp_file.h"
 #include "util/text_file.h"
 
 namespace orvane {
@@ -106,9 +107,7 @@ bool RecordOf(std::string_view line, FilingRecord* r) {
 }  // namespace
 
 FilingJournal::FilingJournal(Host& host, std::string path)
-    : host_(host), path_(std::move(path)), rewrite_path_(path_) {
-  if (!rewrite_path_.empty()) rewrite_path_.back() = '$';
-}
+    : host_(host), path_(std::move(path)), rewrite_path_(RewritePathBeside(path_)) {}
 
 void FilingJournal::Load(std::string_view inbound) {
   records_.clear();

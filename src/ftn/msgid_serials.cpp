@@ -20,9 +20,7 @@ constexpr std::size_t kMaxRecordSize = 64;
 }  // namespace
 
 MsgidSerials::MsgidSerials(Host& host, std::string path)
-    : host_(host), path_(std::move(path)), rewrite_path_(path_) {
-  if (!rewrite_path_.empty()) rewrite_path_.back() = '$';
-}
+    : host_(host), path_(std::move(path)), rewrite_path_(RewritePathBeside(path_)) {}
 
 void MsgidSerials::RemoveLeftover() {
   if (FileExists(host_, rewrite_path_)) ForceDelete(host_, rewrite_path_);

@@ -1,6 +1,9 @@
 #include "hub/forward_tic.h"
 
 #include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
 
 #include "tic/long_names.h"
 #include "util/format.h"
@@ -10,26 +13,35 @@ namespace orvane {
 
 namespace {
 
-// Every node the TIC's Seenby lines name; a line may hold several.
+// A node as SameNode compares it, for sets of many.
+using NodeKey = std::tuple<uint16_t, uint16_t, uint16_t, uint16_t>;
+NodeKey KeyOf(const FtnAddress& node) { return {node.zone, node.net, node.node, node.point}; }
+
+// Every node the TIC's Seenby lines name, each once, in the order first
+// named; a line may hold several, and a word that is no address names none.
+// A sender chooses how many lines and words there are: linear in them.
 std::vector<FtnAddress> SeenByNodes(const KeywordList& tic) {
   std::vector<FtnAddress> nodes;
+  std::set<NodeKey> named;
   const int count = tic.CountOf("SEENBY");
   for (int n = 1; n <= count; ++n) {
-    const std::string& value = tic.GetNthValue("SEENBY", n);
-    for (std::size_t w = 1;; ++w) {
-      std::string word = ExtractWord(w, value, Blanks());
-      if (word.empty()) break;
-      if (std::optional<FtnAddress> node = ParseFtnAddress(word)) nodes.push_back(*node);
+    const std::string_view value = tic.GetNthValue("SEENBY", n);
+    std::size_t at = 0;
+    while (at < value.size()) {
+      if (Blanks().Contains(static_cast<unsigned char>(value[at]))) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < value.size() && !Blanks().Contains(static_cast<unsigned char>(value[end]))) {
+        ++end;
+      }
+      std::optional<FtnAddress> node = ParseFtnAddress(value.substr(at, end - at));
+      if (node && named.insert(KeyOf(*node)).second) nodes.push_back(std::move(*node));
+      at = end;
     }
   }
   return nodes;
-}
-
-bool Contains(const std::vector<FtnAddress>& nodes, const FtnAddress& node) {
-  for (const FtnAddress& present : nodes) {
-    if (SameNode(present, node)) return true;
-  }
-  return false;
 }
 
 // "Keyword value" for every received line of `keyword` (upper case), in order.
@@ -41,18 +53,29 @@ void AddReceived(const KeywordList& tic, std::string_view keyword, std::string_v
   }
 }
 
+// "Keyword value" for the first received line of `keyword`, cut to `width`
+// (npos: whole); nothing when there is none. A receiver that takes another of several lines
+// than this station did would file the file elsewhere.
+void AddFirstReceived(const KeywordList& tic, std::string_view keyword, std::string_view written,
+                      std::size_t width, std::vector<std::string>* lines) {
+  const std::string& value = tic.GetValue(keyword);
+  if (IsAbsent(value)) return;
+  lines->push_back(std::string(written) + " " + CutCopy(value, width));
+}
+
 }  // namespace
 
 std::vector<Downlink> ForwardTargets(const std::vector<Downlink>& area_downlinks,
                                      const KeywordList& received, const FtnAddress& own) {
-  std::vector<FtnAddress> excluded = SeenByNodes(received);
-  excluded.push_back(own);
+  std::set<NodeKey> excluded;
+  for (const FtnAddress& node : SeenByNodes(received)) excluded.insert(KeyOf(node));
+  excluded.insert(KeyOf(own));
   const std::string& from = received.GetValue("FROM");
-  if (std::optional<FtnAddress> sender = ParseFtnAddress(from)) excluded.push_back(*sender);
+  if (std::optional<FtnAddress> sender = ParseFtnAddress(from)) excluded.insert(KeyOf(*sender));
   std::vector<Downlink> targets;
   for (const Downlink& downlink : area_downlinks) {
-    if (Contains(excluded, downlink.address)) continue;
-    excluded.push_back(downlink.address);  // a node listed twice gets one TIC
+    // A node listed twice gets one TIC.
+    if (!excluded.insert(KeyOf(downlink.address)).second) continue;
     targets.push_back(downlink);
   }
   return targets;
@@ -63,8 +86,8 @@ std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Down
   const KeywordList& tic = *source.received;
   const std::string own = FormatFtn4d(source.own);
   std::vector<std::string> lines;
-  AddReceived(tic, "AREA", "Area", &lines);
-  AddReceived(tic, "ORIGIN", "Origin", &lines);
+  AddFirstReceived(tic, "AREA", "Area", kMaxHubTagLength, &lines);
+  AddFirstReceived(tic, "ORIGIN", "Origin", std::string::npos, &lines);
   lines.push_back("From " + own);
   lines.push_back("To " + FormatFtn4d(to.address));
   lines.push_back("File " + source.file.name);
@@ -78,13 +101,17 @@ std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Down
   AddReceived(tic, "PATH", "Path", &lines);
   lines.push_back("Path " + own + " " + DecimalText(source.unix_seconds) + " " +
                   UtcAscTime(source.unix_seconds) + " UTC");
-  AddReceived(tic, "SEENBY", "Seenby", &lines);
-  std::vector<FtnAddress> seen = SeenByNodes(tic);
+  std::vector<FtnAddress> received_seen = SeenByNodes(tic);
+  // The nodes the latest hops sent the file to come last: they are the ones
+  // nearest this station's downlinks.
+  const std::size_t dropped =
+      received_seen.size() > kMaxForwardedSeenBy ? received_seen.size() - kMaxForwardedSeenBy : 0;
+  std::set<NodeKey> seen;
   auto add_seen = [&](const FtnAddress& node) {
-    if (Contains(seen, node)) return;
-    seen.push_back(node);
+    if (!seen.insert(KeyOf(node)).second) return;
     lines.push_back("Seenby " + FormatFtn4d(node));
   };
+  for (std::size_t n = dropped; n < received_seen.size(); ++n) add_seen(received_seen[n]);
   add_seen(source.own);
   for (const Downlink& target : targets) add_seen(target.address);
   if (!to.password.empty()) lines.push_back("Pw " + to.password);

@@ -3,6 +3,7 @@
 // station's address, the clock and the program's name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ struct ForwardSource {
   std::string created_by;    // the program's name and version
 };
 
+// The received nodes a forwarded TIC's Seenby lines name at most. A sender
+// chooses how many lines a TIC has, and every downlink would get them all;
+// a file's way through a network names far fewer nodes than this.
+inline constexpr std::size_t kMaxForwardedSeenBy = 1024;
+
 // The downlinks of the area that get the file: every one in `area_downlinks`
 // except the node the TIC came from (its From), every node named in its
 // Seenby lines, and this station itself; in the order of `area_downlinks`.
@@ -37,12 +43,16 @@ std::vector<Downlink> ForwardTargets(const std::vector<Downlink>& area_downlinks
                                      const KeywordList& received, const FtnAddress& own);
 
 // The lines of the TIC for `to`, one of `targets` (all the TIC's receivers),
-// without line ends: Area (as received), Origin (kept), From (this station),
-// To, File (as filed), Lfile (when that name is no 8.3 name), Size, Crc
-// (eight hex digits), the received Desc, LDesc and Replaces lines, Created
-// by, the received Path lines and one of this station, the received Seenby
-// lines and one for this station and each target not named yet, and Pw when
-// `to` has a password.
+// without line ends: Area (the first received, as the pipeline files by it:
+// 50 characters, case kept), Origin (the first received), From (this
+// station), To, File (as filed), Lfile (when that name is no 8.3 name),
+// Size, Crc (eight hex digits), the received Desc, LDesc and Replaces lines,
+// Created by, the received Path lines and one of this station, then one
+// Seenby line for each node named: those the received Seenby lines name, in
+// the order first named (the last kMaxForwardedSeenBy of them), this
+// station and each target. Every node is named once, in 4D form; words of
+// Seenby lines that are no address are left out. Pw when `to` has a
+// password.
 std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Downlink& to,
                                          const std::vector<Downlink>& targets);
 

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/station.h"
+
 namespace orvane {
 namespace {
 
+using orvane::testing::KeywordLines;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -88,7 +91,8 @@ TEST(ForwardTicLines, TheTicForOneDownlinkLineByLine) {
                   "Path 2:5020/1 1699990000 Tue Nov 14 19:26:40 2023 UTC",
                   "Path 2:5020/2 1700000000 Tue Nov 14 22:13:20 2023 UTC",
                   "Seenby 2:5020/1",
-                  "Seenby 2:5020/9 1:100/5",
+                  "Seenby 2:5020/9",
+                  "Seenby 1:100/5",
                   "Seenby 2:5020/2",
                   "Seenby 2:5020/3",
                   "Seenby 2:5020/4.1",
@@ -111,6 +115,81 @@ TEST(ForwardTicLines, AHatchedFileWithALongNameAndNoPassword) {
                           "File TOOLS.TAR.GZ", "Lfile TOOLS.TAR.GZ", "Size 0", "Crc 00000000",
                           "Created by Orvane v1.4", "Path 2:5020/2 0 Thu Jan  1 00:00:00 1970 UTC",
                           "Seenby 2:5020/2", "Seenby 2:5020/3", "Seenby 2:5020/1"));
+}
+
+// A downlink files by the Area line it takes, and a receiver that takes the
+// last of several would file (and forward) into an area this station never
+// sent the file to: each TIC names the area it was filed by, once.
+TEST(ForwardTicLines, OneAreaAndOneOriginWhateverTheTicHeld) {
+  KeywordList tic;
+  tic.AddLine("AREA", "SysOp.Tools");
+  tic.AddLine("AREA", "PRIVATE");
+  tic.AddLine("ORIGIN", "2:5020/1");
+  tic.AddLine("ORIGIN", "9:9/9");
+  tic.AddLine("FROM", "2:5020/1");
+  const std::vector<std::string> lines = ForwardTicLines(SourceOf(tic), kC, {kC});
+  EXPECT_THAT(KeywordLines(lines, "Area"), ElementsAre("Area SysOp.Tools"));
+  EXPECT_THAT(KeywordLines(lines, "Origin"), ElementsAre("Origin 2:5020/1"));
+
+  // A tag is filed by its first 50 characters; so it is sent on.
+  KeywordList long_tag;
+  long_tag.AddLine("AREA", std::string(50, 'A') + "-MORE");
+  EXPECT_THAT(KeywordLines(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Area"),
+              ElementsAre("Area " + std::string(50, 'A')));
+  // Without an Origin none is made up.
+  EXPECT_TRUE(KeywordLines(ForwardTicLines(SourceOf(long_tag), kC, {kC}), "Origin").empty());
+}
+
+TEST(ForwardTicLines, EachSeenNodeIsNamedOnce) {
+  struct Row {
+    std::vector<std::string> received;  // the values of the Seenby lines
+    std::vector<std::string> sent;      // the Seenby lines sent to kC (with kA a target)
+  } rows[] = {
+      // The same node in other spellings: with a domain, a point .0, twice on a line.
+      {{"2:5020/9", "2:5020/9@fidonet", "2:5020/9.0 2:5020/9"},
+       {"Seenby 2:5020/9", "Seenby 2:5020/2", "Seenby 2:5020/3", "Seenby 2:5020/1"}},
+      // This station and the targets named by the sender are not named again.
+      {{"2:5020/3", "2:5020/2  1:100/5"},
+       {"Seenby 2:5020/3", "Seenby 2:5020/2", "Seenby 1:100/5", "Seenby 2:5020/1"}},
+      // A point is another node than its boss; words that are no address go.
+      {{"2:5020/9.1 junk 2:5020/9", "", "5020/9"},
+       {"Seenby 2:5020/9.1", "Seenby 2:5020/9", "Seenby 2:5020/2", "Seenby 2:5020/3",
+        "Seenby 2:5020/1"}},
+  };
+  for (const Row& row : rows) {
+    KeywordList tic;
+    for (const std::string& value : row.received) tic.AddLine("SEENBY", value);
+    SCOPED_TRACE(::testing::PrintToString(row.received));
+    EXPECT_THAT(KeywordLines(ForwardTicLines(SourceOf(tic), kC, {kC, kA}), "Seenby"),
+                ElementsAreArray(row.sent));
+  }
+}
+
+// A TIC of 50,000 Seenby lines (a megabyte) is not copied to every
+// downlink: repeats collapse, and of many distinct nodes the last ones are
+// kept; the station and its targets are always named.
+TEST(ForwardTicLines, AHugeSeenByListIsNotSentOnWhole) {
+  KeywordList repeated;
+  for (int n = 0; n < 50000; ++n) repeated.AddLine("SEENBY", "2:5020/9 2:5020/10");
+  EXPECT_THAT(
+      KeywordLines(ForwardTicLines(SourceOf(repeated), kC, {kC}), "Seenby"),
+      ElementsAre("Seenby 2:5020/9", "Seenby 2:5020/10", "Seenby 2:5020/2", "Seenby 2:5020/3"));
+
+  KeywordList distinct;
+  for (int n = 0; n < 50000; ++n) {
+    distinct.AddLine("SEENBY", "3:" + std::to_string(n / 1000 + 1) + "/" + std::to_string(n));
+  }
+  const std::vector<std::string> seen =
+      KeywordLines(ForwardTicLines(SourceOf(distinct), kC, {kC}), "Seenby");
+  ASSERT_EQ(seen.size(), kMaxForwardedSeenBy + 2);
+  const std::size_t first_kept = 50000 - kMaxForwardedSeenBy;
+  EXPECT_EQ(seen.front(),
+            "Seenby 3:" + std::to_string(first_kept / 1000 + 1) + "/" + std::to_string(first_kept));
+  EXPECT_EQ(seen[kMaxForwardedSeenBy - 1], "Seenby 3:50/49999");
+  EXPECT_EQ(seen[kMaxForwardedSeenBy], "Seenby 2:5020/2");
+  EXPECT_EQ(seen[kMaxForwardedSeenBy + 1], "Seenby 2:5020/3");
+  // Every node the sender named still keeps the file from going back there.
+  EXPECT_TRUE(ForwardTargets({{{3, 1, 0, 0, ""}, ""}}, distinct, kOwn).empty());
 }
 
 TEST(ForwardTicLines, TextHasCrLfLineEnds) {

@@ -7,9 +7,17 @@ namespace orvane {
 
 std::string OutgoingTicName(uint32_t serial) { return LowerHex(serial, 8) + ".tic"; }
 
+DosError MakeOutgoingTicDir(Host& host, std::string_view dir) {
+  std::string path(dir);
+  StripBackslash(path);
+  const DosError error = host.MakePrivateDir(path);
+  // One that exists was made by an earlier run, or by another one just now.
+  return error == kDosAccessDenied && DirExists(host, dir) ? kDosOk : error;
+}
+
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {
   DosError error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
-  if (error == kDosPathNotFound && MakeDirTree(host, DirectoryPart(path))) {
+  if (error == kDosPathNotFound && MakeOutgoingTicDir(host, DirectoryPart(path)) == kDosOk) {
     error = host.CreateExclusive(path, text, FileAccess::kOwnerOnly);
   }
   return error == kDosFileExists ? kDosOk : error;

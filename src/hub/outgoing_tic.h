@@ -17,7 +17,13 @@ namespace orvane {
 // (hub/forwarder.h), so that names do not come back for many years.
 std::string OutgoingTicName(uint32_t serial);
 
-// Writes the TIC under `path` in one step (making `dir` when missing): 0,
+// Makes the directory `dir` for the user of the station alone, as what it
+// holds carries the downlinks' passwords: 0, also when it exists; otherwise
+// the error.
+DosError MakeOutgoingTicDir(Host& host, std::string_view dir);
+
+// Writes the TIC under `path` in one step (making its directory, as
+// MakeOutgoingTicDir, when missing): 0,
 // also when a file of that name is there already (a run that ended after
 // writing it: what is there is whole); otherwise the error.
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text);

@@ -1,6 +1,7 @@
 #include "hub/outgoing_tic.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,9 +24,17 @@ TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {
   ScratchDir dir;
   std::unique_ptr<Host> host = MakePosixHost();
   ASSERT_EQ(host->ChangeDir(dir.path().string()), kDosOk);
-  // The directory is made with the first TIC.
-  ASSERT_EQ(WriteOutgoingTic(*host, "ticout/00000001.tic", "Area A\r\n"), kDosOk);
+  // The directory is made with the first TIC, for the station's user alone
+  // also under a umask that would open it to everyone.
+  const mode_t old_mask = umask(0);
+  const DosError written = WriteOutgoingTic(*host, "ticout/00000001.tic", "Area A\r\n");
+  umask(old_mask);
+  ASSERT_EQ(written, kDosOk);
   EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
+  EXPECT_EQ(std::filesystem::status(dir.path() / "ticout").permissions(),
+            std::filesystem::perms::owner_all);
+  // Made once: another run's directory is taken as it is.
+  EXPECT_EQ(MakeOutgoingTicDir(*host, "ticout/"), kDosOk);
   // It may carry the downlink's password: nobody but the station's user reads it.
   EXPECT_EQ(std::filesystem::status(dir.path() / "ticout/00000001.tic").permissions() &
                 std::filesystem::perms::all,

@@ -132,6 +132,13 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
   return result;
 }
 
+bool DirCache::ListedName(const std::string& dir, std::string_view name, std::string* stored) {
+  FoldedNameTable::Pick pick = Load(dir).names.Find(name);
+  if (!pick) return false;
+  stored->assign(pick.name);
+  return true;
+}
+
 bool DirCache::ResolveDir(const std::string& absolute, std::string* actual) {
   const std::string* found = FindDir(absolute);
   if (found == nullptr) return false;

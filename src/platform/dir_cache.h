@@ -79,6 +79,10 @@ class DirCache {
   // The host found the entry `path` (in `dir`) to be of `kind` on a handle
   // it opened: a later lookup that takes kUnlessUnlisted knows its kind.
   void Seen(const std::string& dir, const std::string& path, EntryKind kind);
+  // The name on disk of the entry of `dir` that `name` matches case-blind, by
+  // the listing, which is read when not loaded; false when
+  // none does. Dead links and other entries no stat reaches count too.
+  bool ListedName(const std::string& dir, std::string_view name, std::string* stored);
   // Whether a listing of `dir` is loaded.
   bool HasListing(const std::string& dir) const { return listings_.count(dir) != 0; }
   // Forgets everything (after a directory moved, or another program ran).

@@ -62,6 +62,29 @@ struct DirEntry {
   uint8_t attributes = 0;
 };
 
+// What an entry is itself: a symbolic link counts as a link, whatever it
+// points to and whether it points anywhere.
+enum class EntryType { kMissing, kFile, kDirectory, kLink, kOther };
+
+// An entry of a directory and what it is itself.
+struct TypedName {
+  std::string name;  // as stored on disk
+  EntryType type = EntryType::kOther;
+  friend bool operator==(const TypedName&, const TypedName&) = default;
+};
+
+// Where a path leads on disk, links followed: the device and inode of the
+// entry it names or, for a path not made yet, of the nearest entry above it
+// that exists, with the names still to be made below that (a to z raised,
+// '/' between them). Two paths with one place are, or will be once made, one
+// directory, however they are spelled.
+struct DiskPlace {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::string to_make;
+  friend bool operator==(const DiskPlace&, const DiskPlace&) = default;
+};
+
 // The names a search found, in one buffer: for searches of many entries
 // where only the names are needed.
 class NameList {
@@ -217,10 +240,26 @@ class Host {
     return kDosOk;
   }
 
+  // What the entry for `path` (its name matched case-blind) is itself, a
+  // link not followed. 0 with *out set (kMissing when there is no entry); 3
+  // when a directory on the way is missing.
+  virtual DosError EntryTypeOf(std::string_view path, EntryType* out) = 0;
+  // The entries of the directory `dir` that are no plain files (links to
+  // anything, directories, pipes, sockets, devices), what each is itself, in
+  // byte order of their names. 0, also when there is none; 3 when `dir` is
+  // missing. Plain files cost nothing: a directory of many is read once.
+  virtual DosError FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) = 0;
+  // Where `path` leads on disk (DiskPlace). 0; 3 for a path the host cannot
+  // map, or one whose existing part cannot be looked at.
+  virtual DosError DiskPlaceOf(std::string_view path, DiskPlace* out) = 0;
+
   // ---- changing calls -----------------------------------------------------
   // Creates one directory level. 5 when it exists or cannot be made, 3 when
   // its parent is missing.
   virtual DosError MakeDir(std::string_view path) = 0;
+  // As MakeDir, for the program's user alone (read, write and search),
+  // whatever the umask: for a directory that holds links' passwords.
+  virtual DosError MakePrivateDir(std::string_view path) = 0;
   // Renames or moves within one file system. The target must not exist (5).
   // 17 across file systems, 2/3 for a missing source.
   virtual DosError Rename(std::string_view from, std::string_view to) = 0;

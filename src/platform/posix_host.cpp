@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "platform/dir_cache.h"
+#include "platform/dos_case.h"
 #include "platform/dos_wildcard.h"
+#include "platform/entry_types.h"
 #include "platform/error_mapping.h"
 #include "platform/memory_figure.h"
 #include "platform/path_mapping.h"
@@ -206,13 +208,65 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
-  DosError MakeDir(std::string_view path) override {
-    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
-    if (entry.error != kDosOk) return entry.error;
-    if (entry.exists || entry.name.empty()) return kDosAccessDenied;
-    if (mkdir(entry.path.c_str(), 0777) != 0) return DirectoryError(errno);
-    cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
-    return kDosOk;
+  DosError EntryTypeOf(std::string_view path, EntryType* out) override {
+    *out = EntryType::kMissing;
+    MappedPath mapped = Map(path);
+    std::string dir;
+    if (!mapped.ok || !cache_.ResolveDir(std::string(ParentOf(mapped.absolute)), &dir)) {
+      return kDosPathNotFound;
+    }
+    const std::string_view name = LastComponentOf(mapped.absolute);
+    if (name.empty()) {
+      *out = EntryType::kDirectory;  // the root
+      return kDosOk;
+    }
+    int err = EntryTypeAt(JoinPath(dir, name), out);
+    std::string stored;
+    // The exact name first, as every lookup takes it; then the listing,
+    // which also holds the dead links a lookup does not find.
+    if (err == 0 && *out == EntryType::kMissing && cache_.ListedName(dir, name, &stored) &&
+        stored != name) {
+      err = EntryTypeAt(JoinPath(dir, stored), out);
+    }
+    return err == 0 ? kDosOk : PathError(err);
+  }
+
+  DosError FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) override {
+    out->clear();
+    MappedPath mapped = Map(dir);
+    std::string actual;
+    if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &actual)) return kDosPathNotFound;
+    int err = ListUnplainEntries(actual, out);
+    return err == 0 ? kDosOk : DirectoryError(err);
+  }
+
+  DosError DiskPlaceOf(std::string_view path, DiskPlace* out) override {
+    MappedPath mapped = Map(path);
+    if (!mapped.ok) return kDosPathNotFound;
+    std::string at = mapped.absolute;
+    std::string to_make;
+    for (;;) {
+      Resolved entry = cache_.Resolve(at, StatEntry::kAlways);
+      if (entry.error == kDosOk && entry.exists) {
+        out->device = static_cast<uint64_t>(entry.info.st_dev);
+        out->inode = static_cast<uint64_t>(entry.info.st_ino);
+        out->to_make = std::move(to_make);
+        return kDosOk;
+      }
+      // The root always exists; a root that cannot be looked at ends here.
+      if (at == "/") return kDosPathNotFound;
+      std::string name = DosFoldName(LastComponentOf(at));
+      to_make = to_make.empty() ? std::move(name) : name + "/" + to_make;
+      at = std::string(ParentOf(at));
+    }
+  }
+
+  DosError MakeDir(std::string_view path) override { return MakeDirWithMode(path, 0777); }
+
+  DosError MakePrivateDir(std::string_view path) override {
+    // A umask only takes bits away: the group and others get none, whatever
+    // it is.
+    return MakeDirWithMode(path, 0700);
   }
 
   DosError Rename(std::string_view from, std::string_view to) override {
@@ -478,6 +532,15 @@ class PosixHost final : public Host {
     *mask =
         mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     return cache_.ResolveDir(dir_given, dir);
+  }
+
+  DosError MakeDirWithMode(std::string_view path, mode_t mode) {
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    if (entry.error != kDosOk) return entry.error;
+    if (entry.exists || entry.name.empty()) return kDosAccessDenied;
+    if (mkdir(entry.path.c_str(), mode) != 0) return DirectoryError(errno);
+    cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
+    return kDosOk;
   }
 
   // Open; for kReadRegular `regular_info` (when given) gets the handle's stat.

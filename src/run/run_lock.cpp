@@ -28,6 +28,10 @@ bool RunLock::Acquire(const std::string& path, int wait_seconds, std::string* re
   return false;
 }
 
+std::string RunLockPath(std::string_view program_dir, std::string_view program_name) {
+  return std::string(program_dir) + std::string(program_name) + ".LCK";
+}
+
 int RunLockWaitSeconds(Host& host) {
   bool found = false;
   std::string value = host.GetEnv("ORVANE_LOCK_WAIT", &found);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "util/temp_file.h"
@@ -26,6 +27,9 @@ class RunLock {
   Host& host_;
   ScopedFile file_;  // held while the lock is
 };
+
+// The lock file of the program `program_name` in `program_dir`.
+std::string RunLockPath(std::string_view program_dir, std::string_view program_name);
 
 // The wait for another run: 600 seconds, or ORVANE_LOCK_WAIT when set.
 int RunLockWaitSeconds(Host& host);

@@ -18,16 +18,18 @@
 #include "platform/process_info.h"
 #include "report/announce_file.h"
 #include "report/announce_packet.h"
+#include "run/check_mode.h"
 #include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/list_targets.h"
 #include "run/options.h"
 #include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
 #include "run/run_lock.h"
 #include "run/run_start.h"
-#include "run/station_check.h"
+#include "run/station_checks.h"
 #include "run/statistics.h"
 #include "util/error_text.h"
 #include "util/files.h"
@@ -176,18 +178,27 @@ int Run(RunContext& run, const Options& options) {
     FatalError(console,
                "--retoss needs a badfiles directory apart from the inbound (" + config_path + ")");
   }
+  const bool lists_only = !options.filelist.empty() || !options.html.empty();
+  const HousekeepingSettings& housekeeping = run.settings.housekeeping;
+  const std::string list_error =
+      lists_only ? ListTargetsError(run.host, run.settings, run.program_dir, run.program_name,
+                                    {"--filelist", options.filelist}, {"--html", options.html})
+                 : ListTargetsError(run.host, run.settings, run.program_dir, run.program_name,
+                                    {"Setting filelist", housekeeping.filelist},
+                                    {"Setting htmllist", housekeeping.htmllist});
+  if (!list_error.empty()) FatalError(console, list_error);
 
+  std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
+  if (!unfit.empty()) FatalError(console, unfit);
   RunLock lock(run.host);
   std::string reason;
-  if (!lock.Acquire(run.program_dir + run.program_name + ".LCK", RunLockWaitSeconds(run.host),
+  if (!lock.Acquire(RunLockPath(run.program_dir, run.program_name), RunLockWaitSeconds(run.host),
                     &reason)) {
     FatalError(console, reason);
   }
   // The lists alone, instead of a run: no log, no directory made, no TIC
   // touched; the lock keeps a run from changing the lists meanwhile.
-  if (!options.filelist.empty() || !options.html.empty()) {
-    return WriteLists(run, options.filelist, options.html) ? 0 : 1;
-  }
+  if (lists_only) return WriteLists(run, options.filelist, options.html) ? 0 : 1;
   MakeWorkingDirectories(run);
   if (!OpenLog(run)) return 1;
   if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");

@@ -28,6 +28,12 @@ std::string TempNames::Draw(std::string_view dir, std::string_view suffix) {
   }
 }
 
+std::string RewritePathBeside(std::string_view path) {
+  std::string rewrite(path);
+  if (!rewrite.empty()) rewrite.back() = '$';
+  return rewrite;
+}
+
 bool IsTempLeftoverName(std::string_view name) {
   // "$" + digits, then one of the suffixes, which begin with the closing "$".
   if (name.size() != 1 + kDigits + kListTempSuffix.size() || name[0] != '$') return false;

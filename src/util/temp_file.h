@@ -38,6 +38,11 @@ class TempNames {
   std::minstd_rand random_;
 };
 
+// The name a file of the station is rewritten under, beside it, before one
+// rename puts the rewrite in its place: the path with its last character
+// made '$' (pelmark.JNL is rewritten as pelmark.JN$).
+std::string RewritePathBeside(std::string_view path);
+
 // True for a name TempNames gives in tempdir: "$", six digits, "$.", then
 // "$$$", "$$d" or "$$a" (any case).
 bool IsTempLeftoverName(std::string_view name);

@@ -130,6 +130,46 @@ TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
                                       station_.Path("www") + " is missing\n"));
 }
 
+// A list is written over what it names: never over the station's own
+// files, and the two lists not over each other.
+TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
+  const std::string config = station_.Read("pelmark.cfg");
+  const std::string list = station_.Read("files/nodediff/FILES.BBS");
+  const struct {
+    std::string args;
+    std::string more_config;
+    std::string error;
+  } cases[] = {
+      {"--filelist pelmark.cfg", "",
+       "--filelist names a file of the station: " + station_.Path("pelmark.cfg")},
+      {"--html AREAS.CFG", "", "--html names a file of the station: " + station_.Path("AREAS.CFG")},
+      {"--filelist pelmark.log", "",
+       "--filelist names a file of the station: " + station_.Path("pelmark.log")},
+      {"--filelist all.txt --html ALL.TXT", "",
+       "--filelist and --html name one file: " + station_.Path("ALL.TXT")},
+      {"", "htmllist files/nodediff/files.bbs\n",
+       "Setting htmllist names a FILES.BBS: files/nodediff/files.bbs"},
+      {"", "filelist all.txt\nhtmllist ./all.txt\n",
+       "Setting filelist and Setting htmllist name one file: ./all.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args + c.more_config);
+    station_.WriteDos("pelmark.cfg", StationConfig("link 2:5020/1\n" + c.more_config));
+    RunResult run = RunUtc(c.args);
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Error: " + c.error + "\n"));
+    if (c.args.empty()) {
+      RunResult check = RunUtc("--check");
+      EXPECT_EQ(check.exit_code, 1);
+      EXPECT_THAT(check.output, HasSubstr("Error: " + c.error + "\n"));
+    }
+  }
+  EXPECT_EQ(station_.Read("files/nodediff/FILES.BBS"), list);
+  EXPECT_FALSE(station_.Exists("all.txt"));
+  EXPECT_FALSE(station_.Exists("pelmark.log"));
+  station_.WriteDos("pelmark.cfg", config);
+}
+
 // What the browser makes of the page: its DOM dumped, and a screenshot at
 // a phone's width.
 class Chromium {

@@ -148,7 +148,6 @@ TEST(HubStartupTest, RefusedHubSettingsStopTheRunBeforeAnythingIsMade) {
       {"outbound outb\nlink 2:5020/1\nforward NODELIST 2:5020/1\n",
        "Error: forward and hatch need this station's address (address ZONE:NET/NODE)", 0},
       {"hatch hatch\naddress 2:5020\n", "Error: address 2:5020 is no node address", 2},
-      {"inbound in\nhatch in\naddress 2:5020/2\n", "Error: Setting hatch names the inbound", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);

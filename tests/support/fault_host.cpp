@@ -62,6 +62,34 @@ DosError FaultHost::FindFiles(std::string_view pattern, uint8_t attributes,
   return inner_.FindFiles(pattern, attributes, out);
 }
 
+DosError FaultHost::EntryTypeOf(std::string_view path, EntryType* out) {
+  DosError code;
+  if (Injected(kStat, &code)) return code;
+  return inner_.EntryTypeOf(path, out);
+}
+
+DosError FaultHost::FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) {
+  DosError code;
+  if (Injected(kFindFiles, &code)) {
+    out->clear();
+    return code;
+  }
+  return inner_.FindUnplainEntries(dir, out);
+}
+
+DosError FaultHost::DiskPlaceOf(std::string_view path, DiskPlace* out) {
+  DosError code;
+  if (Injected(kStat, &code)) return code;
+  return inner_.DiskPlaceOf(path, out);
+}
+
+DosError FaultHost::MakePrivateDir(std::string_view path) {
+  Changing();
+  DosError code;
+  if (Injected(kMakeDir, &code)) return code;
+  return inner_.MakePrivateDir(path);
+}
+
 DosError FaultHost::MakeDir(std::string_view path) {
   Changing();
   DosError code;

@@ -61,8 +61,8 @@ class FaultHost : public Host {
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
   // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete, MakeDir,
-  // SetReadOnly, SetStamp, Truncate, CreateExclusive, RemoveTree. k <= 0
-  // turns it off.
+  // MakePrivateDir, SetReadOnly, SetStamp, Truncate, CreateExclusive, RemoveTree.
+  // k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // From now on the clock reads `seconds` later than the wrapped host's: a
   // run on a later day, for what the program does with the age of files.
@@ -83,7 +83,15 @@ class FaultHost : public Host {
   DosError AccessForWriting(std::string_view path) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
+  // Counted and failed as a Stat.
+  DosError EntryTypeOf(std::string_view path, EntryType* out) override;
+  // Counted and failed as a FindFiles.
+  DosError FindUnplainEntries(std::string_view dir, std::vector<TypedName>* out) override;
+  // Counted and failed as a Stat.
+  DosError DiskPlaceOf(std::string_view path, DiskPlace* out) override;
   DosError MakeDir(std::string_view path) override;
+  // Counted and failed as a MakeDir.
+  DosError MakePrivateDir(std::string_view path) override;
   DosError Rename(std::string_view from, std::string_view to) override;
   DosError RenameReplacing(std::string_view from, std::string_view to) override;
   DosError Delete(std::string_view path) override;

@@ -54,6 +54,18 @@ std::set<std::string> DistinctLines(std::string_view text) {
   return std::set<std::string>(lines.begin(), lines.end());
 }
 
+std::vector<std::string> KeywordLines(const std::vector<std::string>& lines,
+                                      std::string_view keyword) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines) {
+    if (line.size() > keyword.size() && line.compare(0, keyword.size(), keyword) == 0 &&
+        line[keyword.size()] == ' ') {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
 std::string StationConfig(std::string_view more) {
   return "inbound   in\n"
          "filebase  files\n"

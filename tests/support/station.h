@@ -83,5 +83,9 @@ std::string Dos(std::string_view lines);
 std::vector<std::string> Lines(std::string_view text);
 // The same lines as a set: each distinct line once.
 std::set<std::string> DistinctLines(std::string_view text);
+// The lines that begin with `keyword` and a blank (a TIC's lines of one
+// keyword, as the program writes it), in order.
+std::vector<std::string> KeywordLines(const std::vector<std::string>& lines,
+                                      std::string_view keyword);
 
 }  // namespace orvane::testing

@@ -1,4 +1,4 @@
-#include "run/station_check.h"
+#include "run/check_mode.h"
 
 #include <string_view>
 #include <utility>
@@ -12,6 +12,8 @@
 #include "lists/purge.h"
 #include "packers/packer_loader.h"
 #include "platform/process_info.h"
+#include "run/list_targets.h"
+#include "run/station_checks.h"
 #include "run/station_dirs.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -128,10 +130,18 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     if (settings.links.empty()) {
       AddProblem(problems, Severity::kWarning, "no links configured, senders are not checked");
     }
+    const std::string unfit =
+        CheckStationFiles(host, settings, station.program_dir, station.program_name);
+    if (!unfit.empty()) AddProblem(problems, Severity::kError, unfit);
     CheckDirectories(host, settings, problems);
     CheckFiles(host, settings, problems);
     CheckAreas(host, station.program_dir, problems);
     CheckPurges(host, settings, station.program_dir, problems);
+    const std::string list_error =
+        ListTargetsError(host, settings, station.program_dir, station.program_name,
+                         {"Setting filelist", settings.housekeeping.filelist},
+                         {"Setting htmllist", settings.housekeeping.htmllist});
+    if (!list_error.empty()) AddProblem(problems, Severity::kError, list_error);
     if (settings.extractdiz) CheckPackers(host, station, problems);
   }
   std::size_t counts[3] = {0, 0, 0};
