@@ -54,6 +54,9 @@ DosError JailHost::ChangeDir(std::string_view path) {
 DosError JailHost::Stat(std::string_view path, DirEntry* out) {
   return Inside(path) ? FaultHost::Stat(path, out) : kDosPathNotFound;
 }
+DosError JailHost::ChangeTime(std::string_view path, FileStamp* changed) {
+  return Inside(path) ? FaultHost::ChangeTime(path, changed) : kDosPathNotFound;
+}
 DosError JailHost::FindFiles(std::string_view pattern, uint8_t attributes,
                              std::vector<DirEntry>* out) {
   return Inside(pattern) ? FaultHost::FindFiles(pattern, attributes, out) : kDosPathNotFound;

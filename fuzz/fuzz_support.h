@@ -44,6 +44,7 @@ class JailHost : public FaultHost {
 
   DosError ChangeDir(std::string_view path) override;
   DosError Stat(std::string_view path, DirEntry* out) override;
+  DosError ChangeTime(std::string_view path, FileStamp* changed) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
   DosError EntryTypeOf(std::string_view path, EntryType* out) override;

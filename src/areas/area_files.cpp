@@ -108,6 +108,17 @@ bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path) {
                          });
 }
 
+bool ReadAreasInFileOrder(Host& host, std::string_view path, std::vector<AreaRecord>* areas) {
+  areas->clear();
+  AreaTable seen;
+  return ForEachAreaLine(host, path,
+                         [&](int, const std::string& tag, const std::string& directory) {
+                           if (seen.AddArea(tag, {}, AreaOrigin::kListed)) {
+                             areas->push_back({tag, directory, false});
+                           }
+                         });
+}
+
 std::string AreasCfgPath(std::string_view program_dir) {
   return std::string(program_dir) + "AREAS.CFG";
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "areas/area_table.h"
 #include "platform/host.h"
@@ -28,6 +29,9 @@ AreaTable LoadAreas(Host& host, Reporter& reporter, std::string_view program_dir
                     int64_t free_memory_at_start);
 // Reads AREAS.CFG lines into the table; false when it cannot be opened.
 bool ReadAreasCfg(Host& host, AreaTable& table, std::string_view path);
+// The areas of AREAS.CFG in the order of its lines, each tag once (its first
+// line wins, as in the table); false when it cannot be opened.
+bool ReadAreasInFileOrder(Host& host, std::string_view path, std::vector<AreaRecord>* areas);
 
 // Each area line of AREAS.CFG as ReadAreasCfg takes it: its number (from 1),
 // tag and directory (both upper case; the directory may be empty). False

@@ -65,6 +65,20 @@ TEST(ReadAreasCfgTest, LineRules) {
   }
 }
 
+// The same lines in the order of the file: the lists of all files follow
+// the sysop's order, not the table's.
+TEST(ReadAreasCfgTest, InTheOrderOfTheFile) {
+  TestRun t;
+  std::string path = t.dir.Write(
+      "AREAS.CFG", "; areas\r\nTOOLS /t/\r\nnodelist /n/ ; weekly\r\nALONE\r\ntools /other/\r\n");
+  Records areas = {{"STALE", "/s/", false}};
+  ASSERT_TRUE(ReadAreasInFileOrder(t.host, path, &areas));
+  EXPECT_EQ(areas,
+            (Records{{"TOOLS", "/T/", false}, {"NODELIST", "/N/", false}, {"ALONE", "", false}}));
+  EXPECT_FALSE(ReadAreasInFileOrder(t.host, t.Path("MISSING.CFG"), &areas));
+  EXPECT_TRUE(areas.empty());
+}
+
 TEST(ReadAreasCfgTest, MissingFileLeavesTheTable) {
   TestRun t;
   AreaTable table;

@@ -6,6 +6,7 @@
 
 #include "config/config_problem.h"
 #include "config/config_reader.h"
+#include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/packet_settings.h"
@@ -161,10 +162,19 @@ void CheckPathSettings(const Settings& s, const std::string& raw_tempdir,
   if (s.inbound.empty()) Refuse(problems, "Setting inbound is empty", places.Of("inbound"));
   if (s.filebase.empty()) Refuse(problems, "Setting filebase is empty", places.Of("filebase"));
   const std::pair<const char*, const std::string*> paths[] = {
-      {"inbound", &s.inbound},       {"filebase", &s.filebase},     {"badfiles", &s.badfiles},
-      {"logname", &s.logname},       {"msgtxtfile", &s.msgtxtfile}, {"headerfile", &s.headerfile},
-      {"footerfile", &s.footerfile}, {"tempdir", &raw_tempdir},     {"tempdir", &s.tempdir},
-      {"outbound", &s.hub.outbound}, {"hatch", &s.hub.hatch}};
+      {"inbound", &s.inbound},
+      {"filebase", &s.filebase},
+      {"badfiles", &s.badfiles},
+      {"logname", &s.logname},
+      {"msgtxtfile", &s.msgtxtfile},
+      {"headerfile", &s.headerfile},
+      {"footerfile", &s.footerfile},
+      {"tempdir", &raw_tempdir},
+      {"tempdir", &s.tempdir},
+      {"outbound", &s.hub.outbound},
+      {"hatch", &s.hub.hatch},
+      {"filelist", &s.housekeeping.filelist},
+      {"htmllist", &s.housekeeping.htmllist}};
   std::string last_error;
   for (auto [keyword, value] : paths) {
     std::string error = PathSettingError(keyword, *value);
@@ -212,8 +222,14 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
   HubSettings hub;
   std::string hub_error = ReadHubSettings(list, LinksOf(list), &hub, places);
   if (lines_pass && !hub_error.empty()) Refuse(*problems, hub_error);
+  // Read before any default is set into the list: the web page names no
+  // origin that the configuration lacks.
+  HousekeepingSettings housekeeping;
+  std::string housekeeping_error = ReadHousekeepingSettings(list, &housekeeping, places);
+  if (lines_pass && !housekeeping_error.empty()) Refuse(*problems, housekeeping_error);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
+  settings.housekeeping = std::move(housekeeping);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(settings, PathOf(list, "tempdir"), places, *problems);

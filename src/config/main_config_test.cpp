@@ -346,6 +346,32 @@ TEST_F(MainConfigTest, HubStartUpErrors) {
   }
 }
 
+// The housekeeping comes with the rest, the page's origin and address as
+// configured also without an announcement; the lists' paths are checked as
+// every path setting is, and a purge line that cannot be read stops the run.
+TEST_F(MainConfigTest, HousekeepingSettings) {
+  WriteConfig(
+      "purge NODEDIFF 14\npurge * 365\nfilelist files.txt\nhtmllist www/files.html\n"
+      "origin \"The Station\"\naddress 2:5020/9999\n");
+  Loaded loaded = Load(true);
+  EXPECT_EQ(loaded.console, "");
+  const Settings& s = loaded.settings;
+  EXPECT_EQ(s.housekeeping.purge, (std::vector<PurgeRule>{{"NODEDIFF", 14}, {"*", 365}}));
+  EXPECT_EQ(s.housekeeping.filelist, "files.txt");
+  EXPECT_EQ(s.housekeeping.htmllist, "www/files.html");
+  EXPECT_EQ(s.housekeeping.origin, "The Station");
+  EXPECT_EQ(s.housekeeping.address, "2:5020/9999");
+  EXPECT_EQ(s.origin, "");  // the announcement's, which is off
+  EXPECT_EQ(Load(true).settings, s);
+
+  ExpectStop("filelist x\npurge * 7\npurge NODEDIFF",
+             "Error: purge NODEDIFF names no number of days" + At(3));
+  ExpectStop("htmllist " + std::string(256, 'h'),
+             "Error: Setting htmllist is longer than 255 characters" + At(1));
+  ExpectStop("filelist " + std::string(256, 'f'),
+             "Error: Setting filelist is longer than 255 characters" + At(1));
+}
+
 TEST_F(MainConfigTest, PathTooLongForTheBinaryFormIsParsedEachTime) {
   const std::string inbound(80, 'i');
   WriteConfig("inbound " + inbound + "\n");

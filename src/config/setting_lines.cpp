@@ -35,7 +35,8 @@ constexpr KnownKeyword kKnown[] = {
     {"ANNOUNCEAREA", Kind::kSingle}, {"ANNOUNCETO", Kind::kSingle}, {"ANNOUNCEFROM", Kind::kSingle},
     {"ANNOUNCESUBJ", Kind::kSingle}, {"PKTTO", Kind::kSingle},      {"PKTPASSWORD", Kind::kSingle},
     {"LINK", Kind::kRepeatable},     {"OUTBOUND", Kind::kSingle},   {"FORWARD", Kind::kRepeatable},
-    {"HATCH", Kind::kSingle},
+    {"HATCH", Kind::kSingle},        {"PURGE", Kind::kRepeatable},  {"FILELIST", Kind::kSingle},
+    {"HTMLLIST", Kind::kSingle},
 };
 
 std::optional<Kind> KindOf(std::string_view keyword) {

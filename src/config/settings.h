@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/link.h"
 #include "config/packet_settings.h"
@@ -41,10 +42,11 @@ struct Settings {
   std::string tempdir;  // expanded, ends with a separator
   CutGraph cutgraph;
   std::string longdescstr;
-  std::set<std::string> cutlines;  // byte order, distinct
-  std::vector<Link> links;         // empty: senders are not checked
-  PacketSettings packet;           // the announcement packet (pktdir and the rest)
-  HubSettings hub;                 // outbound, forward, hatch and the hub's address
+  std::set<std::string> cutlines;     // byte order, distinct
+  std::vector<Link> links;            // empty: senders are not checked
+  PacketSettings packet;              // the announcement packet (pktdir and the rest)
+  HubSettings hub;                    // outbound, forward, hatch and the hub's address
+  HousekeepingSettings housekeeping;  // purge, filelist, htmllist
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

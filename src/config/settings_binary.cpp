@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/packet_settings.h"
 #include "util/binary_io.h"
@@ -94,6 +95,7 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   // early and is not used.
   if (!WritePacketSettings(settings.packet, &w)) return false;
   if (!WriteHubSettings(settings.hub, &w)) return false;
+  if (!WriteHousekeepingSettings(settings.housekeeping, &w)) return false;
   *image = w.data();
   return true;
 }
@@ -121,7 +123,8 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
   }
   if (!r.ReadTableTail()) return false;
   if (!ReadPacketSettings(&r, &read.packet)) return false;
-  if (!ReadHubSettings(&r, &read.hub) || !r.AtEnd()) return false;
+  if (!ReadHubSettings(&r, &read.hub)) return false;
+  if (!ReadHousekeepingSettings(&r, &read.housekeeping) || !r.AtEnd()) return false;
   *settings = std::move(read);
   return true;
 }

@@ -27,6 +27,10 @@ const std::string kNoHub(
     "\x00\x00\x00\x00\x00\x00\x00\x00\x00"
     "\x00\x00\x01\x00\x01\x00\x00",
     18);
+// The housekeeping's part of a station without it: an empty table of purge
+// lines, then empty filelist, htmllist, origin and address; it ends the image.
+const std::string kNoHousekeeping("\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00", 11);
+const std::string kNoHubNoHousekeeping = kNoHub + kNoHousekeeping;
 
 // A hub with a hatch directory and two areas' downlinks.
 Settings HubSample() {
@@ -86,7 +90,7 @@ TEST(SettingsBinaryTest, Layout) {
                                                 "Orvane\x09"
                                                 "New files\x00\x00\x00",
                                                 26));
-  EXPECT_EQ(image.substr(1766), kNoHub);
+  EXPECT_EQ(image.substr(1766), kNoHubNoHousekeeping);
 }
 
 // The announcement packet's settings follow the links, each text with its
@@ -155,11 +159,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u + 26u + kNoHub.size());
+  EXPECT_EQ(image.size(), 1701u + 26u + kNoHubNoHousekeeping.size());
   EXPECT_EQ(image.substr(1687, 14), std::string("\x00\x00\x01\x00\x01\x00\x00"
                                                 "\x00\x00\x01\x00\x01\x00\x00",
                                                 14));
-  EXPECT_EQ(image.substr(1727), kNoHub);
+  EXPECT_EQ(image.substr(1727), kNoHubNoHousekeeping);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -203,6 +207,45 @@ TEST(SettingsBinaryTest, HubRoundTripAndRefusals) {
   long_password.hub.forwards["TOOLS"][0].password = std::string(256, 'p');
   std::string unused;
   EXPECT_FALSE(EncodeSettings(long_password, &unused));
+}
+
+// Purge lines, the lists and the page's title follow the hub's part; what
+// the text form refuses is refused here too, and a text too long for its
+// length byte stores no image.
+TEST(SettingsBinaryTest, HousekeepingRoundTripAndRefusals) {
+  Settings s = Sample();
+  s.housekeeping.purge = {{"NODEDIFF", 14}, {"FIDO.*", kMaxPurgeDays}};
+  s.housekeeping.filelist = "/srv/www/allfiles.txt";
+  s.housekeeping.htmllist = "/srv/www/files.html";
+  s.housekeeping.origin = "My Station";
+  s.housekeeping.address = "2:5020/9999";
+  const std::string image = Encode(s);
+  EXPECT_EQ(image.substr(1766 + kNoHub.size()),
+            std::string("\x02\x00\x02\x00\x01\x00"
+                        "\x08NODEDIFF\x0e\x00\x00\x00"
+                        "\x06"
+                        "FIDO.*\xff\xc9\x9a\x3b"
+                        "\x00"
+                        "\x15/srv/www/allfiles.txt\x13/srv/www/files.html"
+                        "\x0aMy Station\x0b"
+                        "2:5020/9999",
+                        96));
+  Settings read;
+  ASSERT_TRUE(DecodeSettings(image, &read));
+  EXPECT_EQ(read, s);
+
+  const std::size_t first_days = 1766 + kNoHub.size() + 6 + 9;
+  for (uint8_t byte : {0, 0xff}) {  // 0 days, and more than nine digits
+    std::string damaged = image;
+    for (std::size_t i = 0; i < 4; ++i) damaged[first_days + i] = static_cast<char>(byte);
+    EXPECT_FALSE(DecodeSettings(damaged, &read)) << int{byte};
+  }
+  EXPECT_EQ(read, s);
+
+  Settings too_long = s;
+  too_long.housekeeping.htmllist = std::string(256, 'h');
+  std::string unused;
+  EXPECT_FALSE(EncodeSettings(too_long, &unused));
 }
 
 TEST(SettingsBinaryTest, EveryCutImageIsRefused) {
@@ -272,7 +315,7 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "a\x00",
                             4) +
                         std::string("\x00\x00\x01\x00\x01\x00\x00", 7) +
-                        image.substr(image.size() - 26 - kNoHub.size());
+                        image.substr(image.size() - 26 - kNoHubNoHousekeeping.size());
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});

@@ -102,4 +102,6 @@ int Host::ProcessId() { return CurrentProcessId(); }
 
 bool Host::ProcessExists(int pid) { return ProcessIsAlive(pid); }
 
+LocalTime Host::LocalTimeAt(int64_t unix_seconds) { return LocalTimeOfSeconds(unix_seconds); }
+
 }  // namespace orvane

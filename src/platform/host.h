@@ -233,6 +233,15 @@ class Host {
     return ProbeName(path, is_directory, &stored);
   }
 
+  // When the regular file `path` last changed as an entry (its inode change
+  // time): set as it was made, renamed or copied into its place, or had its
+  // content or attributes changed; the time the station put the file where
+  // it is, where its modification time is the sender's. A link is not
+  // followed. 0 with *changed set; 2 when the entry is missing or is no
+  // regular file (a link, a directory, a pipe, a device), 3 when a
+  // directory on the way is missing.
+  virtual DosError ChangeTime(std::string_view path, FileStamp* changed) = 0;
+
   // Probe, and the entry's name as stored on disk.
   virtual DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) {
     DirEntry entry;
@@ -374,6 +383,9 @@ class Host {
 
   // ---- time, memory, console ----------------------------------------------
   virtual LocalTime Now() = 0;
+  // The local time at `unix_seconds` (seconds since 1970-01-01 UTC), as the
+  // clock would have shown it then; hundredths are 0.
+  virtual LocalTime LocalTimeAt(int64_t unix_seconds);
   virtual void SleepMs(int milliseconds) = 0;
   // Free memory in bytes: the memory available at start-up minus what the heap
   // now holds, so that differences measure the program's own allocations.

@@ -191,6 +191,25 @@ DosError WriteAllAt(int fd, int64_t offset, const void* buffer, std::size_t size
   return kDosOk;
 }
 
+namespace {
+
+LocalTime LocalTimeOf(const struct tm& local, time_t seconds) {
+  LocalTime result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.day_of_week = local.tm_wday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  // DOS's clock never reports a leap second.
+  result.second = std::min(local.tm_sec, 59);
+  result.unix_seconds = static_cast<int64_t>(seconds);
+  result.utc_offset_minutes = static_cast<int>(local.tm_gmtoff / 60);
+  return result;
+}
+
+}  // namespace
+
 LocalTime LocalNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -202,20 +221,16 @@ LocalTime LocalNow() {
     localtime_r(&now.tv_sec, &known_local);
     known_second = now.tv_sec;
   }
-  const struct tm& local = known_local;
-  LocalTime result;
-  result.year = local.tm_year + 1900;
-  result.month = local.tm_mon + 1;
-  result.day = local.tm_mday;
-  result.day_of_week = local.tm_wday;
-  result.hour = local.tm_hour;
-  result.minute = local.tm_min;
-  // DOS's clock never reports a leap second.
-  result.second = std::min(local.tm_sec, 59);
+  LocalTime result = LocalTimeOf(known_local, now.tv_sec);
   result.hundredths = static_cast<int>(now.tv_nsec / 10000000L);
-  result.unix_seconds = static_cast<int64_t>(now.tv_sec);
-  result.utc_offset_minutes = static_cast<int>(local.tm_gmtoff / 60);
   return result;
+}
+
+LocalTime LocalTimeOfSeconds(int64_t unix_seconds) {
+  const time_t seconds = static_cast<time_t>(unix_seconds);
+  struct tm local {};
+  if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
+  return LocalTimeOf(local, seconds);
 }
 
 void SleepFor(int milliseconds) {

@@ -47,6 +47,8 @@ DosError WriteAllAt(int fd, int64_t offset, const void* buffer, std::size_t size
 
 // The local clock with hundredths of a second.
 LocalTime LocalNow();
+// The local time at a moment given in seconds since 1970-01-01 UTC.
+LocalTime LocalTimeOfSeconds(int64_t unix_seconds);
 // Sleeps the whole time, also when a signal interrupts.
 void SleepFor(int milliseconds);
 

@@ -111,6 +111,20 @@ class PosixHost final : public Host {
     return kDosOk;
   }
 
+  DosError ChangeTime(std::string_view path, FileStamp* changed) override {
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    if (entry.error != kDosOk) return entry.error;
+    if (!entry.exists) return kDosFileNotFound;
+    struct stat info {};
+    if (lstat(entry.path.c_str(), &info) != 0) {
+      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
+    }
+    if (!S_ISREG(info.st_mode)) return kDosFileNotFound;
+    *changed = {static_cast<int64_t>(info.st_ctim.tv_sec),
+                static_cast<int64_t>(info.st_ctim.tv_nsec)};
+    return kDosOk;
+  }
+
   DosError AccessForWriting(std::string_view path) override {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;

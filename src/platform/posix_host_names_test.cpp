@@ -332,6 +332,60 @@ TEST_F(PosixHostNames, KeepsStampsExact) {
   EXPECT_TRUE(FileStamp{}.IsZero());
 }
 
+// The change time is the inode's, not the modification time a sender's
+// file keeps: a rename into place sets it, a stamp set back does not move
+// it back. Only a regular file has one; a link is not followed.
+TEST_F(PosixHostNames, TellsTheChangeTimeOfRegularFilesOnly) {
+  std::filesystem::create_directory(dir_.path() / "area");
+  dir_.Write("in/new.zip", "n");
+  ASSERT_EQ(host_->SetStamp("in/new.zip", {1000000000, 0}), kDosOk);
+  ASSERT_EQ(host_->Rename("in/NEW.ZIP", "area/NEW.ZIP"), kDosOk);
+  FileStamp changed;
+  ASSERT_EQ(host_->ChangeTime("AREA/new.zip", &changed), kDosOk);
+  struct stat info {};
+  ASSERT_EQ(::lstat(dir_.Sub("area/NEW.ZIP").c_str(), &info), 0);
+  EXPECT_EQ(changed, (FileStamp{info.st_ctim.tv_sec, info.st_ctim.tv_nsec}));
+  EXPECT_GT(changed.seconds, 1000000000);
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("area/new.zip", &entry), kDosOk);
+  EXPECT_EQ(entry.stamp, (FileStamp{1000000000, 0}));
+
+  std::filesystem::create_symlink(dir_.Sub("area/NEW.ZIP"), dir_.path() / "area" / "link.zip");
+  std::filesystem::create_directory(dir_.path() / "area" / "sub.zip");
+  ASSERT_EQ(::mkfifo(dir_.Sub("area/fifo.zip").c_str(), 0644), 0);
+  for (const char* other : {"area/link.zip", "area/sub.zip", "area/fifo.zip", "area/gone.zip"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(host_->ChangeTime(other, &changed), kDosFileNotFound);
+  }
+  EXPECT_EQ(host_->ChangeTime("nowhere/new.zip", &changed), kDosPathNotFound);
+}
+
+// Dates of files long past, in the zone the process runs in.
+TEST_F(PosixHostNames, GivesTheLocalTimeOfAMoment) {
+  struct Case {
+    const char* zone;
+    int64_t seconds;
+    int year, month, day, day_of_week, hour, minute, second, offset;
+  } cases[] = {
+      {"UTC0", 951868800, 2000, 3, 1, 3, 0, 0, 0, 0},         // after 29 February
+      {"UTC0", 915235200 + 3723, 1999, 1, 2, 6, 1, 2, 3, 0},  // a Saturday
+      {"CET-1", 951868800, 2000, 3, 1, 3, 1, 0, 0, 60},       // an hour east
+      {"EST5", 951868800, 2000, 2, 29, 2, 19, 0, 0, -300},    // the day before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
+    ScopedEnv zone("TZ", c.zone);
+    tzset();
+    LocalTime t = host_->LocalTimeAt(c.seconds);
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.day_of_week, t.hour, t.minute, t.second,
+                                t.utc_offset_minutes, t.hundredths}),
+              std::vector<int>({c.year, c.month, c.day, c.day_of_week, c.hour, c.minute, c.second,
+                                c.offset, 0}));
+    EXPECT_EQ(t.unix_seconds, c.seconds);
+  }
+  tzset();
+}
+
 TEST_F(PosixHostNames, MapsDrivesThroughTheEnvironment) {
   dir_.Write("inbound/foo.tic", "t");
   DirEntry entry;

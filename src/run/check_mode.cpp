@@ -2,14 +2,17 @@
 
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "areas/area_files.h"
 #include "config/config_problem.h"
 #include "config/config_reader.h"
 #include "config/main_config.h"
 #include "config/path_setting.h"
+#include "lists/purge.h"
 #include "packers/packer_loader.h"
 #include "platform/process_info.h"
+#include "run/list_targets.h"
 #include "run/station_checks.h"
 #include "run/station_dirs.h"
 #include "util/files.h"
@@ -43,8 +46,11 @@ void CheckDirectories(Host& host, const Settings& s, ConfigProblems& problems) {
 
 // The files a run creates or appends to where they are named.
 void CheckFiles(Host& host, const Settings& s, ConfigProblems& problems) {
-  const std::pair<const char*, const std::string*> files[] = {{"logname", &s.logname},
-                                                              {"msgtxtfile", &s.msgtxtfile}};
+  const std::pair<const char*, const std::string*> files[] = {
+      {"logname", &s.logname},
+      {"msgtxtfile", &s.msgtxtfile},
+      {"filelist", &s.housekeeping.filelist},
+      {"htmllist", &s.housekeeping.htmllist}};
   for (auto [keyword, file] : files) {
     if (file->empty() || !PathSettingError(keyword, *file).empty()) continue;
     const std::string problem = FileWriteProblem(host, *file);
@@ -62,6 +68,18 @@ void CheckAreas(Host& host, const std::string& program_dir, ConfigProblems& prob
     if (!directory.empty()) return;
     AddProblem(problems, Severity::kWarning, "no directory for area " + tag, {path, line});
   });
+}
+
+// The files a run's purge lines would take now, each a note.
+void CheckPurges(Host& host, const Settings& s, const std::string& program_dir,
+                 ConfigProblems& problems) {
+  if (s.housekeeping.purge.empty()) return;
+  std::vector<AreaRecord> areas;
+  ReadAreasInFileOrder(host, AreasCfgPath(program_dir), &areas);
+  for (const PurgedFile& file :
+       FilesToPurge(host, areas, s.housekeeping, s.longdescstr, host.Now().unix_seconds)) {
+    AddProblem(problems, Severity::kNote, PurgePreviewLine(file));
+  }
 }
 
 // The archivers a run with extractdiz would start, each looked for as the
@@ -118,6 +136,12 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     CheckDirectories(host, settings, problems);
     CheckFiles(host, settings, problems);
     CheckAreas(host, station.program_dir, problems);
+    CheckPurges(host, settings, station.program_dir, problems);
+    const std::string list_error =
+        ListTargetsError(host, settings, station.program_dir, station.program_name,
+                         {"Setting filelist", settings.housekeeping.filelist},
+                         {"Setting htmllist", settings.housekeeping.htmllist});
+    if (!list_error.empty()) AddProblem(problems, Severity::kError, list_error);
     if (settings.extractdiz) CheckPackers(host, station, problems);
   }
   std::size_t counts[3] = {0, 0, 0};

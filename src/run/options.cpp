@@ -94,6 +94,7 @@ class Parser {
                  : name == "--version" ? &options_.version
                  : name == "--quiet"   ? &options_.quiet
                  : name == "--check"   ? &options_.check
+                 : name == "--retoss"  ? &options_.retoss
                                        : nullptr;
     if (flag != nullptr) {
       if (attached) {
@@ -115,6 +116,12 @@ class Parser {
       Once(name, &hatch.desc, ValueOf(name, attached));
     } else if (name == "--replaces") {
       Once(name, &hatch.replaces, ValueOf(name, attached));
+    } else if (name == "--filelist") {
+      Once(name, &options_.filelist, ValueOf(name, attached));
+      if (error_.empty() && options_.filelist.empty()) error_ = "option --filelist names no file";
+    } else if (name == "--html") {
+      Once(name, &options_.html, ValueOf(name, attached));
+      if (error_.empty() && options_.html.empty()) error_ = "option --html names no file";
     } else if (name == "--ldesc") {
       std::optional<std::string> value = ValueOf(name, attached);
       if (value) hatch.ldesc.push_back(std::move(*value));
@@ -159,6 +166,20 @@ class Parser {
   void CheckTogether() {
     if (Given("-C") && Given("--station")) {
       error_ = "option --station is given twice";
+      return;
+    }
+    // The lists are written instead of a run; a check changes nothing.
+    const char* lists = Given("--filelist") ? "--filelist" : Given("--html") ? "--html" : nullptr;
+    const char* run = options_.check    ? "--check"
+                      : options_.retoss ? "--retoss"
+                      : options_.hatch  ? "--hatch"
+                                        : nullptr;
+    if (lists != nullptr && run != nullptr) {
+      error_ = std::string("options ") + lists + " and " + run + " do not go together";
+      return;
+    }
+    if (options_.check && options_.retoss) {
+      error_ = "options --check and --retoss do not go together";
       return;
     }
     const HatchRequest& hatch = options_.hatch_request;
@@ -221,6 +242,9 @@ std::vector<std::string> UsageLines(std::string_view program) {
       "      --desc TEXT    its description",
       "      --ldesc TEXT   a line of its long description (repeatable)",
       "      --replaces MASK  the files it replaces",
+      "      --retoss       move the TICs of badfiles back into the inbound, then run",
+      "      --filelist FILE  write the list of all files as text and exit (no run)",
+      "      --html FILE    write the list of all files as a web page and exit",
       "  -h, --help         show this help and exit",
       "  -V, --version      show the version and exit",
       "",

@@ -20,6 +20,9 @@ struct Options {
   std::string station;   // -C, --station: empty for the program's own directory
   bool hatch = false;    // --hatch FILE with --area TAG
   HatchRequest hatch_request;
+  bool retoss = false;   // --retoss
+  std::string filelist;  // --filelist FILE: empty for none
+  std::string html;      // --html FILE: empty for none
   // The DOS switch words, each after a blank as in DOS's command tail.
   std::string dos_switches;
 };

@@ -73,6 +73,25 @@ TEST(OptionsTest, HatchTakesItsValuesWhateverTheyLookLike) {
             "options --area, --desc, --ldesc and --replaces take no control characters");
 }
 
+// The housekeeping's options: the lists take any file name, also one that
+// looks like an option; retoss goes with a hatch, and runs as a run does.
+TEST(OptionsTest, TheListsAndRetoss) {
+  ParsedOptions parsed =
+      ParseOptions({"--filelist", "-all files.txt", "--html=www/files.html", "-q", "/BC"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.filelist, "-all files.txt");
+  EXPECT_EQ(parsed.options.html, "www/files.html");
+  EXPECT_FALSE(parsed.options.retoss);
+  EXPECT_EQ(Summary(parsed), "q station= dos= /BC");
+
+  parsed = ParseOptions({"--retoss", "--hatch", "f.zip", "--area", "TOOLS"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_TRUE(parsed.options.retoss);
+  EXPECT_TRUE(parsed.options.hatch);
+  EXPECT_EQ(ParseOptions({"--html", "p.html", "--hatch", "f", "--area", "A"}).error,
+            "options --html and --hatch do not go together");
+}
+
 TEST(OptionsTest, HelpNamesEveryOptionAndSwitchAndVersionTheCrcCode) {
   const std::vector<std::string> usage = UsageLines("ticfiler");
   ASSERT_FALSE(usage.empty());
@@ -80,6 +99,9 @@ TEST(OptionsTest, HelpNamesEveryOptionAndSwitchAndVersionTheCrcCode) {
   std::string text;
   for (const std::string& line : usage) text += line + "\n";
   EXPECT_NE(text.find("keep ticfiler.cfg and AREAS.CFG in binary form"), std::string::npos);
+  for (const char* option : {"--retoss", "--filelist FILE", "--html FILE"}) {
+    EXPECT_NE(text.find(std::string("      ") + option + " "), std::string::npos) << option;
+  }
   const std::vector<std::string> version = VersionLines();
   ASSERT_EQ(version.size(), 2u);
   EXPECT_EQ(version[0], "Orvane 1.4");

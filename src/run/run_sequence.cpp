@@ -6,10 +6,13 @@
 
 #include "areas/area_files.h"
 #include "config/main_config.h"
+#include "filing/retoss.h"
 #include "filing/tic_pipeline.h"
 #include "ftn/msgid_serials.h"
 #include "ftn/packet.h"
+#include "lists/all_files_writer.h"
 #include "lists/file_lists.h"
+#include "lists/purge.h"
 #include "packers/packer_loader.h"
 #include "platform/posix_host.h"
 #include "platform/process_info.h"
@@ -19,6 +22,7 @@
 #include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/list_targets.h"
 #include "run/options.h"
 #include "run/os_detection.h"
 #include "run/program_names.h"
@@ -78,6 +82,32 @@ void ProcessInbound(RunContext& run) {
   pipeline.ScanInbound(run.settings.inbound);
 }
 
+// Before the inbound, with --retoss: the TICs of badfiles go back into it.
+void Retoss(RunContext& run) {
+  RetossBadfiles(run.host, run.reporter, run.settings.badfiles, run.settings.inbound);
+}
+
+// At the end of each run: what the purge lines take goes.
+void PurgeAreas(RunContext& run) {
+  const HousekeepingSettings& housekeeping = run.settings.housekeeping;
+  if (housekeeping.purge.empty()) return;
+  const std::vector<PurgedFile> files =
+      FilesToPurge(run.host, run.areas.records(), housekeeping, run.settings.longdescstr,
+                   run.host.Now().unix_seconds);
+  FileLists lists(run.host, run.settings, run.temp_names);
+  PurgeFiles(run.host, lists, run.reporter, run.settings.longdescstr, files);
+}
+
+// The lists of all files of the station, to `text_path` and `page_path`
+// (empty: not that one). True when each was written.
+bool WriteLists(RunContext& run, const std::string& text_path, const std::string& page_path) {
+  const HousekeepingSettings& housekeeping = run.settings.housekeeping;
+  const AllFilesRequest request{AreasCfgPath(run.program_dir), run.settings.longdescstr,
+                                PageTitle{housekeeping.origin, housekeeping.address}, text_path,
+                                page_path};
+  return WriteAllFilesLists(run.host, run.reporter, request);
+}
+
 std::string MsgidSerialsPathOf(const RunContext& run) {
   return MsgidSerialsPath(run.program_dir, run.program_name);
 }
@@ -134,11 +164,29 @@ int Run(RunContext& run, const Options& options) {
     ListPackers(console, run.packers);
     return 0;
   }
+  const std::string config_path =
+      run.host.HostPath(MainConfigPath(run.program_dir + run.program_name));
   if (options.hatch && run.settings.hub.hatch.empty()) {
-    FatalError(console, "--hatch needs a hatch directory (hatch DIR in " +
-                            run.host.HostPath(MainConfigPath(run.program_dir + run.program_name)) +
-                            ")");
+    FatalError(console, "--hatch needs a hatch directory (hatch DIR in " + config_path + ")");
   }
+  if (options.retoss && run.settings.badfiles.empty()) {
+    FatalError(console,
+               "--retoss needs a badfiles directory (badfiles DIR in " + config_path + ")");
+  }
+  if (options.retoss &&
+      ExpandPath(run.host, run.settings.badfiles) == ExpandPath(run.host, run.settings.inbound)) {
+    FatalError(console,
+               "--retoss needs a badfiles directory apart from the inbound (" + config_path + ")");
+  }
+  const bool lists_only = !options.filelist.empty() || !options.html.empty();
+  const HousekeepingSettings& housekeeping = run.settings.housekeeping;
+  const std::string list_error =
+      lists_only ? ListTargetsError(run.host, run.settings, run.program_dir, run.program_name,
+                                    {"--filelist", options.filelist}, {"--html", options.html})
+                 : ListTargetsError(run.host, run.settings, run.program_dir, run.program_name,
+                                    {"Setting filelist", housekeeping.filelist},
+                                    {"Setting htmllist", housekeeping.htmllist});
+  if (!list_error.empty()) FatalError(console, list_error);
 
   std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
   if (!unfit.empty()) FatalError(console, unfit);
@@ -148,6 +196,9 @@ int Run(RunContext& run, const Options& options) {
                     &reason)) {
     FatalError(console, reason);
   }
+  // The lists alone, instead of a run: no log, no directory made, no TIC
+  // touched; the lock keeps a run from changing the lists meanwhile.
+  if (lists_only) return WriteLists(run, options.filelist, options.html) ? 0 : 1;
   MakeWorkingDirectories(run);
   if (!OpenLog(run)) return 1;
   if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");
@@ -159,10 +210,15 @@ int Run(RunContext& run, const Options& options) {
                         StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
   RemoveTempLeftovers(run.host, run.settings.tempdir);
   RemovePostLeftovers(run.host, run.settings.packet, MsgidSerialsPathOf(run));
+  if (options.retoss) Retoss(run);
   CommandHatch hatch(run.host, run.reporter);
   if (options.hatch) hatch.Place(options.hatch_request, run.settings.hub.hatch);
   ProcessInbound(run);
   const bool hatched = hatch.Settle();
+  PurgeAreas(run);
+  // A list that cannot be written is an error of its own; the run's work
+  // is done.
+  WriteLists(run, run.settings.housekeeping.filelist, run.settings.housekeeping.htmllist);
   SaveAreas(run);
   ReportStatistics(run.host, run.reporter, run.stats);
   FinishAnnouncement(run);
@@ -207,8 +263,13 @@ int AnswerOptions(Console& console, const ParsedOptions& parsed, const std::stri
 
 // The station directory of -C: the run's current directory and the place
 // of the station's own files. The sysop's --hatch FILE is taken from where
-// the program was started.
+// the program was started, and so are the lists of --filelist and --html.
 void EnterStation(RunContext& run, Options& options) {
+  for (std::string* list : {&options.filelist, &options.html}) {
+    // A path the host cannot map stays as written, to fail by its name.
+    const std::string absolute = list->empty() ? std::string() : run.host.AbsolutePath(*list);
+    if (!absolute.empty()) *list = absolute;
+  }
   if (options.hatch) {
     HatchRequest& request = options.hatch_request;
     const std::string error = CheckHatchFile(run.host, request);

@@ -53,6 +53,10 @@ std::string ZeroPadded(int32_t value, int width) {
 
 std::string DecimalText(int64_t value) { return std::to_string(value); }
 
+std::string CountText(int64_t count, std::string_view one, std::string_view more) {
+  return DecimalText(count) + " " + std::string(count == 1 ? one : more);
+}
+
 std::string HexByte(uint8_t value) {
   return std::string{kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
 }
@@ -196,6 +200,10 @@ std::string DateText(const LocalTime& t) {
 
 std::string TimeText(const LocalTime& t) {
   return ZeroPadded(t.hour, 2) + ":" + ZeroPadded(t.minute, 2) + ":" + ZeroPadded(t.second, 2);
+}
+
+std::string IsoDateText(const LocalTime& t) {
+  return ZeroPadded(t.year, 4) + "-" + ZeroPadded(t.month, 2) + "-" + ZeroPadded(t.day, 2);
 }
 
 bool IsLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }

@@ -20,6 +20,8 @@ extern const char* const kFullDayNames[7];  // "Sunday".."Saturday"
 // DOS's Str does, the blanks then turned to zeros.
 std::string ZeroPadded(int32_t value, int width);
 std::string DecimalText(int64_t value);
+// The count and the noun that goes with it: "1 file", "2 files", "0 files".
+std::string CountText(int64_t count, std::string_view one, std::string_view more);
 
 std::string HexByte(uint8_t value);
 std::string HexWord(uint16_t value);
@@ -66,6 +68,9 @@ std::string LogStamp(const LocalTime& t);
 std::string DateText(const LocalTime& t);
 // "HH:MM:SS".
 std::string TimeText(const LocalTime& t);
+// "YYYY-MM-DD": a date that reads the same in every country, for lists of
+// files that reach the whole network.
+std::string IsoDateText(const LocalTime& t);
 
 // The UTC date and time of `unix_seconds` as C's asctime writes it, without
 // its line end: "Ddd Mon DD HH:MM:SS YYYY" (the day blank-padded to two);

@@ -232,6 +232,7 @@ TEST(FormatClockTextTest, StampDateAndTime) {
   EXPECT_EQ(LogStamp(t), "05 Dec 09:04:03");
   EXPECT_EQ(DateText(t), "Sun 05 Dec 1999");
   EXPECT_EQ(TimeText(t), "09:04:03");
+  EXPECT_EQ(IsoDateText(t), "1999-12-05");
 
   t.year = 2001;
   t.month = 1;
@@ -242,6 +243,13 @@ TEST(FormatClockTextTest, StampDateAndTime) {
   t.second = 58;
   EXPECT_EQ(LogStamp(t), "31 Jan 23:59:58");
   EXPECT_EQ(DateText(t), "Wed 31 Jan 2001");
+  EXPECT_EQ(IsoDateText(t), "2001-01-31");
+}
+
+TEST(FormatNumberTextTest, CountsWithTheirNoun) {
+  EXPECT_EQ(CountText(0, "file", "files"), "0 files");
+  EXPECT_EQ(CountText(1, "file", "files"), "1 file");
+  EXPECT_EQ(CountText(12345, "byte", "bytes"), "12345 bytes");
 }
 
 TEST(FormatNameTablesTest, EnglishNames) {

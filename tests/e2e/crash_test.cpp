@@ -280,11 +280,7 @@ void CrashAtEveryChangingCall(Areas areas) {
     // of the file; the next run ends both.
     std::map<std::string, std::string> after = Snapshot(station);
     for (const auto& [name, content] : Incoming()) {
-      int places = 0;
-      for (const auto& [path, data] : after) {
-        bool on_its_way = fs::path(path).filename() == ".orvane-move.$$$";
-        places += data == content && !on_its_way ? 1 : 0;
-      }
+      const int places = PlacesOf(after, content);
       if (areas == Areas::kOnAnotherFileSystem) {
         EXPECT_THAT(places, ::testing::AllOf(::testing::Ge(1), ::testing::Le(2))) << name;
       } else {

@@ -42,6 +42,12 @@ DosError FaultHost::Stat(std::string_view path, DirEntry* out) {
   return inner_.Stat(path, out);
 }
 
+DosError FaultHost::ChangeTime(std::string_view path, FileStamp* changed) {
+  DosError code;
+  if (Injected(kChangeTime, &code)) return code;
+  return inner_.ChangeTime(path, changed);
+}
+
 DosError FaultHost::AccessForWriting(std::string_view path) {
   return inner_.AccessForWriting(path);
 }
@@ -266,7 +272,15 @@ std::string FaultHost::GetEnv(std::string_view name, bool* found) {
 int FaultHost::ProcessId() { return inner_.ProcessId(); }
 bool FaultHost::ProcessExists(int pid) { return inner_.ProcessExists(pid); }
 
-LocalTime FaultHost::Now() { return inner_.Now(); }
+LocalTime FaultHost::Now() {
+  LocalTime now = inner_.Now();
+  if (clock_shift_ == 0) return now;
+  LocalTime later = inner_.LocalTimeAt(now.unix_seconds + clock_shift_);
+  later.hundredths = now.hundredths;
+  return later;
+}
+
+LocalTime FaultHost::LocalTimeAt(int64_t unix_seconds) { return inner_.LocalTimeAt(unix_seconds); }
 void FaultHost::SleepMs(int milliseconds) { inner_.SleepMs(milliseconds); }
 int64_t FaultHost::FreeMemory() { return inner_.FreeMemory(); }
 

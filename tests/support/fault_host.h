@@ -37,6 +37,7 @@ class FaultHost : public Host {
     kConsoleWrite,
     kRemoveTree,
     kMapForRead,
+    kChangeTime,
     kOperationCount
   };
 
@@ -63,6 +64,9 @@ class FaultHost : public Host {
   // DeleteWritable, MakeDir, MakePrivateDir, SetReadOnly, SetStamp, Truncate,
   // CreateExclusive, RemoveTree. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
+  // From now on the clock reads `seconds` later than the wrapped host's: a
+  // run on a later day, for what the program does with the age of files.
+  void ShiftClock(int64_t seconds) { clock_shift_ = seconds; }
   // Changing calls seen since the host was made (also those made to fail).
   int changing_calls() const { return changing_calls_; }
   // Calls of `op` seen since the host was made.
@@ -75,6 +79,7 @@ class FaultHost : public Host {
   std::string CurrentDir() override;
   DosError ChangeDir(std::string_view path) override;
   DosError Stat(std::string_view path, DirEntry* out) override;
+  DosError ChangeTime(std::string_view path, FileStamp* changed) override;
   DosError AccessForWriting(std::string_view path) override;
   DosError FindFiles(std::string_view pattern, uint8_t attributes,
                      std::vector<DirEntry>* out) override;
@@ -119,7 +124,9 @@ class FaultHost : public Host {
   std::string GetEnv(std::string_view name, bool* found = nullptr) override;
   int ProcessId() override;
   bool ProcessExists(int pid) override;
+  // The clock of the wrapped host, `seconds` later (ShiftClock).
   LocalTime Now() override;
+  LocalTime LocalTimeAt(int64_t unix_seconds) override;
   void SleepMs(int milliseconds) override;
   int64_t FreeMemory() override;
   DosError ConsoleWrite(std::string_view text) override;
@@ -144,6 +151,7 @@ class FaultHost : public Host {
   std::vector<ProgramCall> program_calls_;
   int changing_calls_ = 0;
   int crash_countdown_ = 0;
+  int64_t clock_shift_ = 0;
 };
 
 }  // namespace orvane

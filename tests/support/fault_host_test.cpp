@@ -82,5 +82,29 @@ TEST_F(FaultHostTest, EndsTheProcessInsteadOfTheChosenChangingCall) {
   EXPECT_EQ(dir_.Read("crash.txt"), "first");
 }
 
+// A run on a later day: the clock reads later by the shift, the same moment
+// otherwise, and the change times of files stay as they are.
+TEST_F(FaultHostTest, ShiftsItsClock) {
+  FaultHost fault(*host_);
+  dir_.Write("old.zip", "o");
+  FileStamp before;
+  ASSERT_EQ(fault.ChangeTime("old.zip", &before), kDosOk);
+  const int64_t ten_days = 10 * 86400;
+  fault.ShiftClock(ten_days);
+  const LocalTime real = host_->Now();
+  const LocalTime later = fault.Now();
+  EXPECT_GE(later.unix_seconds - real.unix_seconds, ten_days);
+  EXPECT_LE(later.unix_seconds - real.unix_seconds, ten_days + 2);
+  const LocalTime expected = host_->LocalTimeAt(later.unix_seconds);
+  EXPECT_EQ(std::vector<int>({later.year, later.month, later.day, later.hour, later.minute}),
+            std::vector<int>(
+                {expected.year, expected.month, expected.day, expected.hour, expected.minute}));
+  FileStamp after;
+  ASSERT_EQ(fault.ChangeTime("old.zip", &after), kDosOk);
+  EXPECT_EQ(after, before);
+  fault.FailNth(FaultHost::kChangeTime, 1, kDosAccessDenied);
+  EXPECT_EQ(fault.ChangeTime("old.zip", &after), kDosAccessDenied);
+}
+
 }  // namespace
 }  // namespace orvane::testing
