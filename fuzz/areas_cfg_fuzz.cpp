@@ -59,10 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
 
   // Every area that fits on one line written as new, then read back: the
-  // same tag with the same directory (the file keeps it in proper case).
+  // same tag with the same directory (the file keeps it in proper case). A
+  // tag that begins with a byte-order mark (read from a later line) is not
+  // written: as the first line of a file it would lose the mark.
   orvane::AreaTable fresh;
   for (const orvane::AreaRecord& record : records) {
-    if (SavedLineLength(record) <= orvane::kTextCapacity) {
+    if (SavedLineLength(record) <= orvane::kTextCapacity &&
+        !orvane::StartsWithByteOrderMark(record.tag)) {
       fresh.AddArea(record.tag, record.directory, orvane::AreaOrigin::kCreated);
     }
   }

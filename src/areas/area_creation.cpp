@@ -46,13 +46,15 @@ bool LastLineIsOpen(Host& host, std::string_view path) {
   return last != '\r' && last != '\n';
 }
 
-// A tag the line's reader takes back whole: one word, not empty, and none of
-// the characters that end a line or start a comment. Any other tag would read
+// A tag the line's reader takes back whole: one word, not empty, none of the
+// characters that end a line or start a comment, and not beginning with the
+// byte-order mark that the reader drops from a file's first line. Any other tag would read
 // back as its first word with the rest of the line, chosen by the TIC's
 // sender, as its directory (an empty tag as "FILES/" with no directory, the
 // root); such an area is made for its run and not recorded.
 bool ReadsBackAsItself(std::string_view tag) {
-  return !tag.empty() && tag.find_first_of(" \t;\r\n\x1a") == std::string_view::npos;
+  return !tag.empty() && tag.find_first_of(" \t;\r\n\x1a") == std::string_view::npos &&
+         !StartsWithByteOrderMark(tag);
 }
 
 }  // namespace

@@ -198,6 +198,24 @@ TEST(SaveNewAreasTest, NothingNewLeavesTheFileAlone) {
   EXPECT_EQ(t.dir.Read("AREAS.CFG"), "OLD /old/");
 }
 
+// A tag the reader would take back as another (a byte-order mark first,
+// which the first line of a file loses; a blank) is made for its run and not
+// recorded; the others are, and read back as themselves.
+TEST(SaveNewAreasTest, ATagThatWouldNotReadBackGetsNoLine) {
+  TestRun t;
+  std::string path = t.dir.Write("AREAS.CFG", "");
+  AreaTable table;
+  table.AddArea("\xEF\xBB\xBF", "/FILES/BOM/", AreaOrigin::kCreated);
+  table.AddArea("\xEF\xBB\xBFTAG", "/FILES/BOMTAG/", AreaOrigin::kCreated);
+  table.AddArea("TWO WORDS", "/FILES/TWO/", AreaOrigin::kCreated);
+  table.AddArea("TAG\xEF\xBB\xBF", "/FILES/TAGBOM/", AreaOrigin::kCreated);
+  ASSERT_TRUE(SaveNewAreas(t.host, table, path));
+  AreaTable reread;
+  ASSERT_TRUE(ReadAreasCfg(t.host, reread, path));
+  ASSERT_EQ(reread.records().size(), 1u);
+  EXPECT_EQ(reread.records()[0], (AreaRecord{"TAG\xEF\xBB\xBF", "/FILES/TAGBOM/", false}));
+}
+
 // An area left unrecorded would be made anew by every later run.
 TEST(SaveNewAreasTest, AMissingFileIsCreatedForNewAreasOnly) {
   TestRun t;

@@ -87,7 +87,7 @@ bool ForEachAreaLine(Host& host, std::string_view path, const AreaLineVisitor& t
   while (reader.ReadLine(&line, kLineCapacity)) {
     ++number;
     // A byte-order mark that an editor put at the start is no tag.
-    if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    SkipByteOrderMark(number, line);
     CutComment(line);
     Trim(line);
     if (line.empty()) continue;

@@ -16,7 +16,6 @@ constexpr std::size_t kMaxKeyword = 25;
 // A chain of distinct files ends at this depth; so does a circle that the
 // paths do not show (through links).
 constexpr std::size_t kMaxIncludeDepth = 16;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A problem of the reading stands before the next line read.
 void Warn(ConfigText* out, std::string text, const LinePlace& place) {
@@ -65,9 +64,7 @@ bool ReadConfigLevel(Host& host, std::string_view path, std::vector<std::string>
   // One character past the limit tells a line that fits from a longer one.
   while (reader.ReadLine(&line, kMaxConfigLine + 1)) {
     ++place.line;
-    if (place.line == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-      line.erase(0, kByteOrderMark.size());
-    }
+    SkipByteOrderMark(place.line, line);
     if (line.size() > kMaxConfigLine) {
       AddProblem(out->problems, Severity::kError,
                  "line longer than " + DecimalText(kMaxConfigLine) + " characters", place,

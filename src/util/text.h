@@ -82,4 +82,15 @@ std::string Reverse(std::string_view text);
 void SplitAtWidth(std::string_view text, std::string* head, std::string* rest, std::size_t width,
                   bool pad);
 
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// True when `text` begins with it.
+inline bool StartsWithByteOrderMark(std::string_view text) {
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark;
+}
+// Drops it from the start of the first line of a file (line 1).
+inline void SkipByteOrderMark(int line_number, std::string& line) {
+  if (line_number == 1 && StartsWithByteOrderMark(line)) line.erase(0, kByteOrderMark.size());
+}
+
 }  // namespace orvane
