@@ -59,9 +59,9 @@ class FaultHost : public Host {
   void FailNth(Operation op, int n, DosError code);
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
-  // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete, MakeDir,
-  // SetReadOnly, SetStamp, Truncate, CreateExclusive, RemoveTree. k <= 0
-  // turns it off.
+  // anything but reading (kCreate, kReadWrite, kReadWriteRegular), Write,
+  // WriteAt, Rename, RenameReplacing, Delete, MakeDir, SetReadOnly,
+  // SetStamp, Truncate, CreateExclusive, RemoveTree. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // Changing calls seen since the host was made (also those made to fail).
   int changing_calls() const { return changing_calls_; }
