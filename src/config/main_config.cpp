@@ -185,6 +185,16 @@ HubSettings HubSettingsOf(Console& console, const KeywordList& list) {
   return hub;
 }
 
+// The filefix robot's settings, which need the hub's address and outbound;
+// read like the hub's, before any default is set into the list.
+FilefixSettings FilefixSettingsOf(Console& console, const KeywordList& list,
+                                  const HubSettings& hub) {
+  FilefixSettings filefix;
+  std::string error = ReadFilefixSettings(list, LinksOf(list), hub, &filefix);
+  if (!error.empty()) FatalError(console, error);
+  return filefix;
+}
+
 bool ReadBinaryConfig(Host& host, const std::string& path, Settings* settings) {
   std::string image;
   if (!ReadFileBytes(host, path, kMaxSettingsImage, &image)) return false;
@@ -211,8 +221,10 @@ Settings ParseMainConfig(Host& host, Console& console, const MainConfigPaths& pa
     FatalError(console, "Can not open file " + paths.text);
   }
   HubSettings hub = HubSettingsOf(console, list);
+  FilefixSettings filefix = FilefixSettingsOf(console, list, hub);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
+  settings.filefix = std::move(filefix);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(console, settings);

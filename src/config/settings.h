@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/filefix_settings.h"
 #include "config/hub_settings.h"
 #include "config/link.h"
 #include "config/packet_settings.h"
@@ -45,6 +46,7 @@ struct Settings {
   std::vector<Link> links;         // empty: senders are not checked
   PacketSettings packet;           // the announcement packet (pktdir and the rest)
   HubSettings hub;                 // outbound, forward, hatch and the hub's address
+  FilefixSettings filefix;         // netmaildir and the robot's other settings
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

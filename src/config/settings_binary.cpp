@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/filefix_settings.h"
 #include "config/hub_settings.h"
 #include "config/packet_settings.h"
 #include "util/binary_io.h"
@@ -94,6 +95,8 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   // early and is not used.
   if (!WritePacketSettings(settings.packet, &w)) return false;
   if (!WriteHubSettings(settings.hub, &w)) return false;
+  // Then the filefix robot's; an image from before them ends early.
+  if (!WriteFilefixSettings(settings.filefix, &w)) return false;
   *image = w.data();
   return true;
 }
@@ -121,7 +124,9 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
   }
   if (!r.ReadTableTail()) return false;
   if (!ReadPacketSettings(&r, &read.packet)) return false;
-  if (!ReadHubSettings(&r, &read.hub) || !r.AtEnd()) return false;
+  if (!ReadHubSettings(&r, &read.hub) || !ReadFilefixSettings(&r, &read.filefix) || !r.AtEnd()) {
+    return false;
+  }
   *settings = std::move(read);
   return true;
 }

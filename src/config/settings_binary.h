@@ -4,7 +4,8 @@
 // set as a stored table of length-prefixed texts, then the trusted links as a
 // table of address and password texts, then the announcement packet's
 // settings (config/packet_settings.h), then the hub's settings
-// (config/hub_settings.h).
+// (config/hub_settings.h), then the filefix robot's
+// (config/filefix_settings.h).
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,9 @@ namespace orvane {
 inline constexpr std::string_view kSettingsMagic{"Pelmark.Bin\x1A", 12};
 inline constexpr std::size_t kSettingsBlockSize = 1675;
 // The largest image: every one of 65535 cutlines texts at 255 characters,
-// as many links, the packet's eight texts, and a hub's settings of up to
-// 16 MiB (its forward lines name a few hundred thousand downlinks at most).
+// as many links, the packet's eight texts, and a hub's and its robot's
+// settings of up to 16 MiB (its forward lines name a few hundred thousand
+// downlinks at most).
 // A larger image is not read, and the text is parsed instead.
 inline constexpr std::size_t kMaxSettingsImage = kSettingsMagic.size() + kSettingsBlockSize + 6 +
                                                  65535 * 256 + 1 + 6 + 65535 * 512 + 1 + 8 * 256 +

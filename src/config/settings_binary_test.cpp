@@ -28,6 +28,20 @@ const std::string kNoHub(
     "\x00\x00\x01\x00\x01\x00\x00",
     18);
 
+// The filefix robot's part of a station without one: no netmaildir and no
+// filefixhelp, the three default names, empty tables of denied patterns
+// and of passwords.
+const std::string kNoRobot(
+    "\x00\x00"
+    "\x03\x00\x03\x00\x01\x00"
+    "\x07"
+    "FileFix\x07"
+    "FileMgr\x06"
+    "AllFix\x00"
+    "\x00\x00\x01\x00\x01\x00\x00"
+    "\x00\x00\x01\x00\x01\x00\x00",
+    46);
+
 // A hub with a hatch directory and two areas' downlinks.
 Settings HubSample() {
   Settings s = Sample();
@@ -86,7 +100,7 @@ TEST(SettingsBinaryTest, Layout) {
                                                 "Orvane\x09"
                                                 "New files\x00\x00\x00",
                                                 26));
-  EXPECT_EQ(image.substr(1766), kNoHub);
+  EXPECT_EQ(image.substr(1766), kNoHub + kNoRobot);
 }
 
 // The announcement packet's settings follow the links, each text with its
@@ -155,11 +169,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u + 26u + kNoHub.size());
+  EXPECT_EQ(image.size(), 1701u + 26u + kNoHub.size() + kNoRobot.size());
   EXPECT_EQ(image.substr(1687, 14), std::string("\x00\x00\x01\x00\x01\x00\x00"
                                                 "\x00\x00\x01\x00\x01\x00\x00",
                                                 14));
-  EXPECT_EQ(image.substr(1727), kNoHub);
+  EXPECT_EQ(image.substr(1727), kNoHub + kNoRobot);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -272,7 +286,7 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "a\x00",
                             4) +
                         std::string("\x00\x00\x01\x00\x01\x00\x00", 7) +
-                        image.substr(image.size() - 26 - kNoHub.size());
+                        image.substr(image.size() - 26 - kNoHub.size() - kNoRobot.size());
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});
