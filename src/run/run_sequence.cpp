@@ -17,6 +17,7 @@
 #include "report/log_file.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/filefix_step.h"
 #include "run/os_detection.h"
 #include "run/program_names.h"
 #include "run/run_context.h"
@@ -168,6 +169,7 @@ int Run(RunContext& run, const std::string& command_tail) {
                     &reason)) {
     FatalError(console, reason);
   }
+  LoadSubscriptions(run);
   MakeWorkingDirectories(run);
   run.reporter.SetLog(LogFile::Create(run.host, kLogTag, run.settings.prefixtolog,
                                       run.settings.logname,
@@ -184,6 +186,7 @@ int Run(RunContext& run, const std::string& command_tail) {
                         StoredFormOf(run.flags.use_binary_config), run.stats.free_memory);
   RemoveTempLeftovers(run.host, run.settings.tempdir);
   RemovePostLeftovers(run.host, run.settings.packet, MsgidSerialsPathOf(run));
+  AnswerFilefixRequests(run);
   ProcessInbound(run);
   SaveAreas(run);
   ReportStatistics(run.host, run.reporter, run.stats);
