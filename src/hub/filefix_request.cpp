@@ -16,6 +16,10 @@ using Kind = FilefixCommand::Kind;
 constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kBySysop = "set by the sysop, not changed";
 
+std::string Areas(std::size_t count) {
+  return DecimalText(static_cast<int64_t>(count)) + (count == 1 ? " area" : " areas");
+}
+
 class RequestRun {
  public:
   RequestRun(const FilefixContext& context, const FtnAddress& node, Subscriptions& subscriptions)
@@ -166,8 +170,7 @@ class RequestRun {
   void List(const FilefixCommand& command) {
     const std::vector<std::string> open = OpenAreas();
     if (open.empty()) return Result(command, "no area is open to subscription");
-    Result(command,
-           DecimalText(static_cast<int64_t>(open.size())) + " areas, * where you are subscribed");
+    Result(command, Areas(open.size()) + ", * where you are subscribed");
     for (const std::string& tag : open) {
       Line(std::string(kIndent) + (Subscribed(tag) ? "* " : "  ") + tag);
     }
@@ -178,12 +181,12 @@ class RequestRun {
     if (mine.empty()) {
       Result(command, "you are subscribed to no area");
     } else {
-      Result(command,
-             "you are subscribed to " + DecimalText(static_cast<int64_t>(mine.size())) + " areas");
+      Result(command, "you are subscribed to " + Areas(mine.size()));
       for (const std::string& tag : mine) Line(std::string(kIndent) + tag);
     }
-    if (subscriptions_.IsPaused(node_))
+    if (subscriptions_.IsPaused(node_)) {
       Line(std::string(kIndent) + "(paused: no files until %RESUME)");
+    }
   }
 
   void Unlinked(const FilefixCommand& command) {
@@ -192,8 +195,7 @@ class RequestRun {
       if (!Subscribed(tag)) other.push_back(tag);
     }
     if (other.empty()) return Result(command, "you are subscribed to every area open to you");
-    Result(command, DecimalText(static_cast<int64_t>(other.size())) +
-                        " areas open to you that you are not subscribed to");
+    Result(command, Areas(other.size()) + " open to you that you are not subscribed to");
     for (const std::string& tag : other) Line(std::string(kIndent) + tag);
   }
 
