@@ -60,9 +60,7 @@ void MakeStation(Station& station) {
   station.Write("msg/3.msg", Request("2:5020/4", "PwFour", "%PAUSE\n+NODELIST\n", 3));
   station.Write("in/NODELIST.Z23", kNodelist);
   station.WriteDos("in/a1.tic",
-                   "Area NODELIST\nFile NODELIST.Z23\nOrigin 2:5020/1\nFrom "
-                   "2:5020/1\nCrc " +
-                       Crc32Hex(kNodelist) + "\nPw PwUp\n");
+                   UplinkTic("NODELIST", "NODELIST.Z23", kNodelist, "2:5020/1", "PwUp"));
 }
 
 struct Netmail {

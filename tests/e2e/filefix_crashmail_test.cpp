@@ -105,9 +105,8 @@ class FilefixCrashmailTest : public ::testing::Test {
 
   void ReceiveNodelist(const std::string& name, const std::string& content) {
     station_.Write("in/" + name, content);
-    station_.WriteDos("in/" + name + ".tic", "Area NODELIST\nFile " + name +
-                                                 "\nOrigin 2:5020/1\nFrom 2:5020/1\nCrc " +
-                                                 Crc32Hex(content) + "\nPw PwUp\n");
+    station_.WriteDos("in/" + name + ".tic",
+                      UplinkTic("NODELIST", name, content, "2:5020/1", "PwUp"));
   }
 
   // The replies the downlink's crashmail stored, to `address`, in order.

@@ -67,9 +67,8 @@ class FilefixTest : public ::testing::Test {
   // A TIC of NODELIST from the uplink, with its file, in the inbound.
   void ReceiveNodelist(const std::string& name, const std::string& content) {
     station_.Write("in/" + name, content);
-    station_.WriteDos("in/" + name + ".tic", "Area NODELIST\nFile " + name +
-                                                 "\nOrigin 2:5020/1\nFrom 2:5020/1\nCrc " +
-                                                 Crc32Hex(content) + "\nPw PwUp\n");
+    station_.WriteDos("in/" + name + ".tic",
+                      UplinkTic("NODELIST", name, content, "2:5020/1", "PwUp"));
   }
 
   StoredMessage Reply(int number) {
