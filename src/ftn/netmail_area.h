@@ -61,8 +61,8 @@ class NetmailArea {
   // of one number, the first in byte order). 0, or 3 when the directory is
   // missing.
   DosError List(std::vector<MessageEntry>* out);
-  // Reads the message of `entry`, its text up to `text_limit` bytes. A read
-  // error after opening raises a runtime error.
+  // Reads the message of `entry`, its text up to `text_limit` bytes (0: its
+  // header alone). A read error after opening raises a runtime error.
   MessageRead Read(const MessageEntry& entry, std::size_t text_limit, NetmailMessage* out);
   // Writes a new message holding `bytes` (EncodeStoredMessage) under the
   // number one above the highest the area holds now, never a lower free

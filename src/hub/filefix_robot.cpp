@@ -42,9 +42,11 @@ void FilefixRobot::AnswerRequests() {
     return;
   }
   for (const MessageEntry& entry : entries) {
+    // The header first: the text of a message that is no request (most of
+    // a tosser's netmail area) is not read.
     NetmailMessage message;
     const std::string shown = "Warning: netmail " + ShownText(entry.name);
-    switch (area_.Read(entry, kMaxRequestText, &message)) {
+    switch (area_.Read(entry, 0, &message)) {
       case MessageRead::kOk:
         break;
       case MessageRead::kNotRegular:
@@ -57,22 +59,29 @@ void FilefixRobot::AnswerRequests() {
         reporter_.LineAndLog('!', shown + " has a malformed header, passed by");
         continue;
     }
+    if (!ToTheRobot(message.header)) continue;
+    // Changed since its header was read: it is met again by the next run.
+    if (area_.Read(entry, kMaxRequestText, &message) != MessageRead::kOk) continue;
     const NetmailAddresses addresses =
         NetmailAddressesOf(message.header, message.text, station_.configured.address.zone);
     if (IsRequest(message, addresses)) Answer(message, addresses);
   }
 }
 
-bool FilefixRobot::IsRequest(const NetmailMessage& message,
-                             const NetmailAddresses& addresses) const {
-  if ((message.header.attribute & kMsgReceived) != 0) return false;
-  const FtnAddress& own = station_.configured.address;
-  // Its own replies come from this station: never requests.
-  if (!SameNode(addresses.to, own) || SameNode(addresses.from, own)) return false;
-  const std::string to = TrimCopy(message.header.to);
+bool FilefixRobot::ToTheRobot(const StoredHeader& header) const {
+  if ((header.attribute & kMsgReceived) != 0) return false;
+  const std::string to = TrimCopy(header.to);
   const std::vector<std::string>& names = station_.filefix.names;
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& name) { return SameName(name, to); });
+}
+
+bool FilefixRobot::IsRequest(const NetmailMessage& message,
+                             const NetmailAddresses& addresses) const {
+  const FtnAddress& own = station_.configured.address;
+  // Its own replies come from this station: never requests.
+  if (!SameNode(addresses.to, own) || SameNode(addresses.from, own)) return false;
+  return ToTheRobot(message.header);
 }
 
 std::string FilefixRobot::Refusal(const NetmailMessage& message, const FtnAddress& node) const {

@@ -76,7 +76,9 @@ class FilefixRobot {
   void AnswerRequests();
 
  private:
-  // True when the message is a request to the robot.
+  // True when a header names the robot and the message is not yet received.
+  bool ToTheRobot(const StoredHeader& header) const;
+  // True when the message is a request to the robot at this station.
   bool IsRequest(const NetmailMessage& message, const NetmailAddresses& addresses) const;
   void Answer(const NetmailMessage& message, const NetmailAddresses& addresses);
   // The link's verdict: "" when it may use the robot, else why not (for the
