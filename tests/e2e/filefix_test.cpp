@@ -404,6 +404,29 @@ TEST_F(FilefixTest, AReplyPast32KibIsSentInParts) {
   EXPECT_NE(Reply(2).kludges[1], Reply(3).kludges[1]);  // a MSGID each
 }
 
+// The binary form of the configuration holds the robot's settings; the
+// subscriptions stay in FORWARDS.CFG, read at every run.
+TEST_F(FilefixTest, TheBinaryConfigurationKeepsTheRobotsSettings) {
+  std::string config = kConfig;
+  config += "filefixname Robot\n";
+  station_.WriteDos("pelmark.cfg", config);
+  RunResult run = station_.Run("/BC");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  ASSERT_TRUE(station_.Exists("pelmark.BIN"));
+  // Read from the binary form now: the text would ask for an outbound.
+  const fs::file_time_type stamp = fs::last_write_time(station_.Path("pelmark.cfg"));
+  station_.WriteDos("pelmark.cfg", StationConfig("netmaildir msg\n"));
+  fs::last_write_time(station_.Path("pelmark.cfg"), stamp);
+  station_.WriteDos("FORWARDS.CFG", "forward OTHER 2:5020/3\n");
+  station_.Write("msg/1.msg", Request("2:5020/3", "PwDown", "%QUERY\n", "robot"));
+  run = station_.Run("/BC");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_THAT(RobotLines(run.output), ElementsAre("Filefix .. request 1.msg of 2:5020/3",
+                                                  "Filefix .. reply 2.msg to 2:5020/3"));
+  EXPECT_EQ(Reply(2).from, "Robot");
+  EXPECT_THAT(Reply(2).lines, ::testing::Contains("  OTHER"));
+}
+
 TEST_F(FilefixTest, AMissingNetmailAreaIsNamed) {
   fs::remove_all(station_.Path("msg"));
   const RunResult run = Run();
