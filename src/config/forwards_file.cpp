@@ -144,8 +144,9 @@ std::string ForwardsFile::Read(Subscriptions* out) {
   std::string line;
   for (int number = 1; reader.ReadLine(&line, kMaxLine); ++number) {
     std::string error = line.size() >= kMaxLine ? "line too long" : ReadLine(line, &read);
-    if (!error.empty())
+    if (!error.empty()) {
       return std::string(kFileName) + " line " + DecimalText(number) + ": " + error;
+    }
   }
   *out = std::move(read);
   return {};

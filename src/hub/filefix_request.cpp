@@ -204,8 +204,9 @@ class RequestRun {
       return Result(command, "needs a file name and an area tag (%RESEND FILE AREA)");
     }
     if (!InTable(command.tag)) return Result(command, "no such area");
-    if (!Subscribed(command.tag))
+    if (!Subscribed(command.tag)) {
       return Result(command, "you are not subscribed to " + command.tag);
+    }
     if (subscriptions_.IsPaused(node_)) return Result(command, "not sent while you are paused");
     if (HasDirectoryPart(command.file)) return Result(command, "refused: a file name has no path");
     outcome_.resends.push_back({outcome_.lines.size(), command.shown, command.file, command.tag});

@@ -128,8 +128,9 @@ void FilefixRobot::Answer(const NetmailMessage& message, const NetmailAddresses&
   const FilefixContext context{station_.areas, station_.configured, station_.filefix.deny, help};
   Subscriptions changed = subscriptions_;
   RequestOutcome outcome = DoFilefixRequest(context, node, commands, &changed);
-  if (message.text_cut)
+  if (message.text_cut) {
     outcome.lines.push_back("The rest of your request, past 64 KiB, was not read.");
+  }
 
   // The change is on the disk before the reply says it is made.
   if (!(changed == subscriptions_)) {
