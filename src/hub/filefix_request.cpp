@@ -208,7 +208,8 @@ class RequestRun {
       return Result(command, "you are not subscribed to " + command.tag);
     }
     if (subscriptions_.IsPaused(node_)) return Result(command, "not sent while you are paused");
-    if (HasDirectoryPart(command.file)) return Result(command, "refused: a file name has no path");
+    if (HasDirectoryPart(command.file))
+      return Result(command, "refused: name the file without a path");
     outcome_.resends.push_back({outcome_.lines.size(), command.shown, command.file, command.tag});
     Line(command.shown + ":");  // the robot fills in the result
   }

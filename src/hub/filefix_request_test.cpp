@@ -146,7 +146,7 @@ TEST_F(FilefixRequestTest, ResendIsCheckedAgainstTheSubscriptions) {
                   "%RESEND NODELIST.Z23 NODELIST: you are not subscribed to NODELIST",
                   "+NODELIST: subscribed",
                   "%RESEND NODELIST.Z23 nodelist:",
-                  "%RESEND ../etc/passwd NODELIST: refused: a file name has no path",
+                  "%RESEND ../etc/passwd NODELIST: refused: name the file without a path",
                   "%RESEND X NOSUCH: no such area",
                   "%RESEND X: needs a file name and an area tag (%RESEND FILE AREA)",
                   "%PAUSE: paused, no files until %RESUME",

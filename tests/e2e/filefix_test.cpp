@@ -311,7 +311,7 @@ TEST_F(FilefixTest, ResendTakesOnlyAFileOfTheAreasDirectory) {
       Reply(2).lines,
       ElementsAreArray(
           {"FileFix at 2:5020/2 for 2:5020/3:", "", "%RESEND NODELIST.Z23 nodelist: sent again",
-           "%RESEND ../secret.txt NODELIST: refused: a file name has no path",
+           "%RESEND ../secret.txt NODELIST: refused: name the file without a path",
            "%RESEND LINK.TXT NODELIST: no such file in NODELIST",
            "%RESEND FILES.BBS NODELIST: no such file in NODELIST",
            "%RESEND MISSING.Z NODELIST: no such file in NODELIST",
