@@ -54,6 +54,17 @@ int main(int argc, char** argv) {
   orvane::Settings full = orvane::testing::SampleSettings();
   orvane::EncodeSettings(full, &image);
   Put(corpus / "settings_bin", "station.bin", image);
+  orvane::Settings robot = full;  // a hub whose downlinks use the filefix robot
+  robot.hub.address = {2, 5020, 2, 0, "fidonet"};
+  robot.hub.outbound = "/FIDO/OUTB/";
+  robot.hub.forwards["NODELIST"] = {{{2, 5020, 3, 0, ""}, "PwDown"}};
+  robot.filefix.netmaildir = "/FIDO/MSG/";
+  robot.filefix.names = {"FileFix", "TicFix"};
+  robot.filefix.passwords = {{{2, 5020, 3, 0, ""}, "FixPw"}};
+  robot.filefix.deny = {"SYSOP.*"};
+  robot.filefix.filefixhelp = "help.txt";
+  orvane::EncodeSettings(robot, &image);
+  Put(corpus / "settings_bin", "robot.bin", image);
   orvane::Settings plain;  // no cutlines, no links
   plain.inbound = "INBOUND/";
   plain.filebase = "FILEBASE/";

@@ -1,12 +1,16 @@
 // A whole run of the program on a random small station: its configuration,
 // AREAS.CFG, lists and area files, and an inbound of TICs and files (links,
-// pipes, odd names and hostile bytes among them), run through RunMain on the
-// jailed host, with one host call made to fail now and then. After each run:
-// nothing outside the station's work directories changed but the program's
-// own records, AREAS.CFG only grew, every incoming file is in exactly one
-// place (or was replaced by name), no TIC is in two places, the console shows
-// no control byte, and a run without faults ends normally with no leftovers
-// in tempdir.
+// pipes, odd names and hostile bytes among them), now and then a hub whose
+// filefix robot finds requests and garbage in its netmail area, run through
+// RunMain on the jailed host, with one host call made to fail now and then.
+// After each run: nothing outside the station's work directories changed but
+// the program's own records, AREAS.CFG only grew, every incoming file is in
+// exactly one place (or was replaced by name), no TIC is in two places, the
+// console shows no control byte, and a run without faults ends normally with
+// no leftovers in tempdir. Of the netmail area: a message is changed in its
+// Received bit alone, every new one is a whole reply whose text carries no
+// control byte but the kludges' ^A, FORWARDS.CFG gains only areas of the
+// table, and no flow line names a file outside the station.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
@@ -15,11 +19,14 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "ftn/netmail_kludges.h"
+#include "ftn/stored_message.h"
 #include "fuzz_support.h"
 #include "platform/posix_host.h"
 #include "run/run_sequence.h"
@@ -51,8 +58,39 @@ const orvane::DosError kFaultCodes[] = {101, 5, 3, 100};
 // unfinished filing and its rewrite among them).
 const std::set<std::string> kRecords = {"st/pelmark.log", "st/announce.txt", "st/pelmark.LCK",
                                         "st/pelmark.err", "st/AREAS.BIN",    "st/pelmark.JNL",
-                                        "st/pelmark.JN$"};
-const char* const kWorkDirs[] = {"st/in/", "st/files/", "st/bad/", "st/temp/"};
+                                        "st/pelmark.JN$", "st/FORWARDS.CFG", "st/FORWARDS.CF$",
+                                        "st/pelmark.SEQ", "st/pelmark.SE$"};
+// The netmail area is checked on its own (CheckNetmail).
+const char* const kWorkDirs[] = {"st/in/",   "st/files/",  "st/bad/", "st/temp/",
+                                 "st/outb/", "st/ticout/", "st/msg/"};
+// What a downlink's request may say.
+const char* const kCommands[] = {"+*",
+                                 "-*",
+                                 "+AREA1",
+                                 "NODES",
+                                 "-FILES.X",
+                                 "+a.b.?",
+                                 "%LIST",
+                                 "%query",
+                                 "%LINKED",
+                                 "%UNLINKED",
+                                 "%PAUSE",
+                                 "%RESUME",
+                                 "%HELP",
+                                 "%BOGUS",
+                                 "%RESEND A.ZIP AREA1",
+                                 "%RESEND a.zip NODES",
+                                 "%RESEND ../../outside/secret.txt AREA1",
+                                 "%RESEND ../OUT.TXT NODES",
+                                 "%RESEND FILES.BBS AREA1",
+                                 "%RESEND LINK.TXT AREA1",
+                                 "%RESEND",
+                                 "---",
+                                 " * Origin: x (2:5020/3)",
+                                 "\x01MSGID: 2:5020/3 1"};
+const char* const kSenders[] = {"2:5020/3", "2:5020/4", "2:5020/9", "2:5020/2", "1:1/1.5"};
+const char* const kRobotNames[] = {"FileFix", "filemgr", "AllFix", "Sysop", ""};
+const char* const kSubjects[] = {"PwDown", "pwdown", "Nothing", "", "PwUp"};
 
 // Kind and content (or link target) of every entry below the root, by
 // relative path; links are not followed.
@@ -136,6 +174,120 @@ std::string LineBytes(FuzzedDataProvider& in, std::size_t max) {
   return text;
 }
 
+// A netmail of the robot's area: a request as a reader writes it, or bytes
+// of no message, or an entry of another kind under a message name.
+void WriteNetmail(FuzzedDataProvider& in, const fs::path& root, const fs::path& msg, int number) {
+  const fs::path path = msg / (std::to_string(number) + ".msg");
+  switch (in.ConsumeIntegralInRange(0, 9)) {
+    case 0:
+      Write(path, in.ConsumeRandomLengthString(400));
+      return;
+    case 1:
+      fs::create_symlink(root / "outside/secret.txt", path);
+      return;
+    case 2:
+      ::mkfifo(path.c_str(), 0644);
+      return;
+    case 3:
+      fs::create_directories(path);
+      return;
+    default:
+      break;
+  }
+  // Mostly a request the robot takes (what the provider gives when it runs
+  // dry), else any of the others.
+  orvane::StoredHeader header;
+  header.from = LineBytes(in, 40);
+  header.to = in.ConsumeBool() ? in.PickValueInArray(kRobotNames) : "FileFix";
+  header.subject = in.ConsumeBool() ? in.PickValueInArray(kSubjects) : "PwDown";
+  header.attribute = in.PickValueInArray({0x0009, 0x000D, 0x0181, 0x0000});
+  std::optional<orvane::FtnAddress> from =
+      orvane::ParseFtnAddress(in.ConsumeBool() ? in.PickValueInArray(kSenders) : "2:5020/3");
+  header.orig_zone = from->zone;
+  header.orig_net = from->net;
+  header.orig_node = from->node;
+  header.orig_point = from->point;
+  header.dest_zone = 2;
+  header.dest_net = 5020;
+  header.dest_node = in.ConsumeBool() ? 7 : 2;
+  std::string text;
+  if (in.ConsumeBool())
+    text += "\x01INTL 2:5020/" + std::to_string(header.dest_node) + " " +
+            orvane::FormatFtn4d(*from) + "\r";
+  const int lines = in.ConsumeIntegralInRange(0, 8);
+  for (int n = 0; n < lines; ++n) {
+    text += in.ConsumeBool() ? std::string(in.PickValueInArray(kCommands)) : LineBytes(in, 60);
+    text += in.ConsumeBool() ? "\r" : "\n";
+  }
+  // Past what a request is read up to.
+  if (in.ConsumeIntegralInRange(0, 7) == 0) text += std::string(70 * 1024, 'z') + "\r+AREA1\r";
+  std::string bytes = orvane::EncodeStoredMessage(header, text);
+  if (in.ConsumeIntegralInRange(0, 5) == 0)
+    bytes.resize(in.ConsumeIntegralInRange<std::size_t>(0, bytes.size()));
+  Write(path, bytes);
+}
+
+// The tags the forward lines of a FORWARDS.CFG name.
+std::set<std::string> ForwardTags(const std::string& file) {
+  std::set<std::string> tags;
+  for (const std::string& line : orvane::fuzz::CrLfLines(file)) {
+    if (line.rfind("forward ", 0) == 0) tags.insert(orvane::ExtractWord(2, line, orvane::Blanks()));
+  }
+  return tags;
+}
+
+// What the netmail area holds after the run, against what it held before.
+void CheckNetmail(const std::map<std::string, std::string>& before,
+                  const std::map<std::string, std::string>& after, const std::string& station) {
+  for (const auto& [path, entry] : before) {
+    if (!StartsWith(path, "st/msg/")) continue;
+    auto now = after.find(path);
+    FUZZ_CHECK(now != after.end());
+    if (now->second == entry) continue;
+    // A request answered: its Received bit set, not a byte else.
+    const std::size_t at = 5 + orvane::kStoredAttributeOffset;  // behind "file "
+    FUZZ_CHECK(StartsWith(entry, "file ") && now->second.size() == entry.size());
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+      if (i == at) {
+        FUZZ_CHECK((static_cast<unsigned char>(now->second[i]) & ~orvane::kMsgReceived) ==
+                   static_cast<unsigned char>(entry[i]));
+      } else {
+        FUZZ_CHECK(now->second[i] == entry[i]);
+      }
+    }
+  }
+  for (const auto& [path, entry] : after) {
+    if (StartsWith(path, "st/outb/") && StartsWith(entry, "file ")) {
+      for (const std::string& line : orvane::fuzz::CrLfLines(entry.substr(5))) {
+        const std::string named = line.empty() || line[0] != '^' ? line : line.substr(1);
+        FUZZ_CHECK(StartsWith(named, station));
+      }
+    }
+    if (!StartsWith(path, "st/msg/") || before.count(path) != 0) continue;
+    // A reply, whole: a header, a text of lines without control bytes but
+    // a kludge's ^A, a tearline, the NUL.
+    FUZZ_CHECK(StartsWith(entry, "file "));
+    const std::string bytes = entry.substr(5);
+    orvane::StoredHeader header;
+    FUZZ_CHECK(orvane::DecodeStoredHeader(bytes, &header) == orvane::StoredRead::kOk);
+    FUZZ_CHECK(header.attribute ==
+               (orvane::kMsgPrivate | orvane::kMsgLocal | orvane::kMsgKillSent));
+    FUZZ_CHECK(!bytes.empty() && bytes.back() == '\0');
+    const std::string_view text = orvane::StoredMessageText(bytes);
+    FUZZ_CHECK(text.size() + orvane::kStoredHeaderSize + 1 == bytes.size());
+    FUZZ_CHECK(text.size() <= 32 * 1024);
+    bool tearline = false;
+    for (std::string_view line : orvane::MessageLines(text)) {
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(line[i]);
+        FUZZ_CHECK((byte >= 32 && byte != 127) || (i == 0 && byte == 1));
+      }
+      tearline = line == "--- Orvane v1.4";
+    }
+    FUZZ_CHECK(tearline);
+  }
+}
+
 struct Incoming {
   std::string name;     // as written in the inbound
   std::string content;  // unique; empty for a link or a pipe
@@ -169,7 +321,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   config += std::string("longdescstr ") + in.PickValueInArray(kLongdescstr) + "\r\n";
   config += std::string("cutgraph ") + in.PickValueInArray(kCutgraph) + "\r\n";
   config += "logbufsize " + std::to_string(in.PickValueInArray({0, 100, 2000})) + "\r\n";
-  Write(st / "pelmark.cfg", config);
   Write(st / "PACKERS.CFG",
         "name ZIP\r\nident 0,504B0304\r\nextension ZIP\r\n"
         "extract unzip -o -j -qq -C %a %f -d %p\r\n");
@@ -196,6 +347,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     Write(st / "AREAS.CFG", areas);
   }
+  // A hub with a filefix robot, its requests and what else lies in its
+  // netmail area; its TICs come from its uplink.
+  const bool robot = in.ConsumeIntegralInRange(0, 2) == 0;
+  if (robot) {
+    config +=
+        "address 2:5020/2\r\noutbound outb\r\nnetmaildir msg\r\nlink 2:5020/1 PwUp\r\n"
+        "link 2:5020/3 PwDown\r\nlink 2:5020/4\r\nfilefixpw 2:5020/4 PwDown\r\n";
+    if (in.ConsumeBool())
+      config += std::string("filefixdeny ") + in.PickValueInArray(kTags) + "\r\n";
+    if (in.ConsumeBool())
+      config += std::string("forward ") + in.PickValueInArray(kTags) + " 2:5020/3\r\n";
+    if (in.ConsumeBool()) {
+      config += std::string("filefixhelp ") + (in.ConsumeBool() ? "help.txt" : "gone.txt") + "\r\n";
+    }
+    Write(st / "help.txt", "Help\x1b[2J " + LineBytes(in, 40) + "\r\n");
+    if (in.ConsumeBool()) {
+      std::string forwards;
+      const int lines = in.ConsumeIntegralInRange(0, 3);
+      for (int n = 0; n < lines; ++n) {
+        forwards += in.ConsumeBool() ? std::string("forward ") + in.PickValueInArray(kTags) + " " +
+                                           in.PickValueInArray(kSenders)
+                                     : std::string("paused ") + in.PickValueInArray(kSenders);
+        forwards += "\r\n";
+      }
+      Write(st / "FORWARDS.CFG", forwards);
+    }
+    if (in.ConsumeBool()) {
+      Write(st / "files/link-target.txt", "a file beside the areas");
+      fs::create_directories(st / "files/area1");
+      std::error_code ec;
+      fs::create_symlink(st / "files/link-target.txt", st / "files/area1/LINK.TXT", ec);
+    }
+    const int messages = in.ConsumeIntegralInRange(0, 4);
+    for (int n = 1; n <= messages; ++n) WriteNetmail(in, root, st / "msg", n);
+  }
+  Write(st / "pelmark.cfg", config);
+
   if (in.ConsumeBool()) {
     Write(st / "temp/$001234$.$$$", "left by a killed run");
     fs::create_directories(st / "temp/$004321$.$$a/sub");
@@ -262,6 +450,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int ldesc = in.ConsumeIntegralInRange(0, 3);
     for (int n = 0; n < ldesc; ++n) tic += "LDesc " + LineBytes(in, 100) + "\r\n";
     if (in.ConsumeBool()) tic += LineBytes(in, 80) + "\r\n";
+    if (robot) tic += "From 2:5020/1\r\nPw PwUp\r\n";
     tic += id + "\r\n";
     const std::string tic_name =
         in.ConsumeBool() ? "T" + std::to_string(i) + ".TIC" : "t" + std::to_string(i) + ".tic";
@@ -328,6 +517,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const auto& [path, entry] : after) {
     if (path == "outside/secret.txt") continue;
     FUZZ_CHECK(entry.find(secret.substr(5)) == std::string::npos);
+  }
+
+  if (robot) {
+    CheckNetmail(before, after, st.string() + "/");
+    // A pattern only ever matches areas of the table.
+    std::set<std::string> known;
+    auto old_forwards = before.find("st/FORWARDS.CFG");
+    if (old_forwards != before.end()) {
+      for (const std::string& tag : ForwardTags(old_forwards->second.substr(5))) {
+        known.insert(orvane::UpCaseCopy(tag));
+      }
+    }
+    auto areas = before.find("st/AREAS.CFG");
+    if (areas != before.end()) {
+      for (const std::string& line : orvane::fuzz::CrLfLines(areas->second.substr(5))) {
+        known.insert(orvane::UpCaseCopy(orvane::ExtractWord(1, line, orvane::Blanks())));
+      }
+    }
+    auto forwards = after.find("st/FORWARDS.CFG");
+    if (forwards != after.end()) {
+      for (const std::string& tag : ForwardTags(forwards->second.substr(5))) {
+        FUZZ_CHECK(known.count(orvane::UpCaseCopy(tag)) != 0);
+      }
+    }
   }
 
   // The console shows no control byte; a run without faults leaves nothing

@@ -17,6 +17,41 @@ const std::vector<Downlink>& HubSettings::DownlinksOf(std::string_view tag) cons
   return found == forwards.end() ? kNone : found->second;
 }
 
+std::vector<Downlink> HubSettings::PlannedDownlinksOf(std::string_view tag) const {
+  std::vector<Downlink> planned;
+  for (const Downlink& downlink : DownlinksOf(tag)) {
+    if (!IsPaused(downlink.address)) planned.push_back(downlink);
+  }
+  return planned;
+}
+
+bool HubSettings::IsPaused(const FtnAddress& node) const {
+  for (const FtnAddress& address : paused) {
+    if (SameNode(address, node)) return true;
+  }
+  return false;
+}
+
+const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {
+  for (const Link& link : links) {
+    std::optional<FtnAddress> parsed = ParseFtnAddress(link.address);
+    if (parsed && SameNode(*parsed, address)) return &link;
+  }
+  return nullptr;
+}
+
+void WriteStoredAddress(const FtnAddress& address, BinaryWriter* out) {
+  for (uint16_t number : {address.zone, address.net, address.node, address.point}) {
+    out->U16(number);
+  }
+  out->Text(address.domain);
+}
+
+bool ReadStoredAddress(BinaryReader* in, FtnAddress* address) {
+  return in->U16(&address->zone) && in->U16(&address->net) && in->U16(&address->node) &&
+         in->U16(&address->point) && in->Text(&address->domain);
+}
+
 namespace {
 
 std::string DirValue(const KeywordList& list, std::string_view keyword) {
@@ -25,16 +60,6 @@ std::string DirValue(const KeywordList& list, std::string_view keyword) {
   std::string dir = StripQuotes(value);
   if (!dir.empty()) AddBackslash(dir);
   return dir;
-}
-
-// The link of `address`, by node (a link written with a domain matches one
-// written without).
-const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {
-  for (const Link& link : links) {
-    std::optional<FtnAddress> parsed = ParseFtnAddress(link.address);
-    if (parsed && SameNode(*parsed, address)) return &link;
-  }
-  return nullptr;
 }
 
 // The reason a forward line is refused, "" when it is taken.
@@ -60,18 +85,6 @@ std::string ReadForward(std::string_view value, const std::vector<Link>& links,
 }
 
 bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
-
-void WriteAddress(const FtnAddress& address, BinaryWriter* out) {
-  for (uint16_t number : {address.zone, address.net, address.node, address.point}) {
-    out->U16(number);
-  }
-  out->Text(address.domain);
-}
-
-bool ReadAddress(BinaryReader* in, FtnAddress* address) {
-  return in->U16(&address->zone) && in->U16(&address->net) && in->U16(&address->node) &&
-         in->U16(&address->point) && in->Text(&address->domain);
-}
 
 }  // namespace
 
@@ -99,6 +112,8 @@ std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& li
     if (!address)
       return "address " + value + " is no node address" + PlaceSuffix(places.Of("address"));
     hub.address = *address;
+  } else if (const std::string& value = list.GetValue("address"); !IsAbsent(value)) {
+    if (std::optional<FtnAddress> address = ParseFtnAddress(value)) hub.address = *address;
   }
   *out = std::move(hub);
   return {};
@@ -115,13 +130,13 @@ bool WriteHubSettings(const HubSettings& hub, BinaryWriter* out) {
   }
   out->Text(hub.outbound);
   out->Text(hub.hatch);
-  WriteAddress(hub.address, out);
+  WriteStoredAddress(hub.address, out);
   out->WriteTableHead(static_cast<uint16_t>(hub.forwards.size()));
   for (const auto& [tag, downlinks] : hub.forwards) {
     out->Text(tag);
     out->U16(static_cast<uint16_t>(downlinks.size()));
     for (const Downlink& downlink : downlinks) {
-      WriteAddress(downlink.address, out);
+      WriteStoredAddress(downlink.address, out);
       out->Text(downlink.password);
     }
   }
@@ -132,7 +147,7 @@ bool WriteHubSettings(const HubSettings& hub, BinaryWriter* out) {
 bool ReadHubSettings(BinaryReader* in, HubSettings* out) {
   HubSettings hub;
   TableHead head;
-  if (!in->Text(&hub.outbound) || !in->Text(&hub.hatch) || !ReadAddress(in, &hub.address) ||
+  if (!in->Text(&hub.outbound) || !in->Text(&hub.hatch) || !ReadStoredAddress(in, &hub.address) ||
       !in->ReadTableHead(&head) || head.capacity < head.count) {
     return false;
   }
@@ -144,7 +159,7 @@ bool ReadHubSettings(BinaryReader* in, HubSettings* out) {
     if (!downlinks.empty()) return false;
     for (uint16_t n = 0; n < count; ++n) {
       Downlink downlink;
-      if (!ReadAddress(in, &downlink.address) || !in->Text(&downlink.password)) return false;
+      if (!ReadStoredAddress(in, &downlink.address) || !in->Text(&downlink.password)) return false;
       downlinks.push_back(std::move(downlink));
     }
   }

@@ -32,12 +32,20 @@ struct HubSettings {
   std::string hatch;     // the sysop's hatch directory; ends with a separator, or empty
   // The downlinks of each area, by upper-cased tag, in the order of the
   // configuration, each node once.
+  // FORWARDS.CFG's subscriptions are among them (config/forwards_file.h).
   std::map<std::string, std::vector<Downlink>> forwards;
+  // Downlinks that asked for no files for now: they keep their
+  // subscriptions, and no forward is planned for them (FORWARDS.CFG's
+  // `paused` lines).
+  std::vector<FtnAddress> paused;
 
   // True when the station forwards or hatches, and so needs `address`.
   bool IsHub() const { return !forwards.empty() || !hatch.empty(); }
   // The downlinks of `tag` (case-blind); empty for an area nobody takes.
   const std::vector<Downlink>& DownlinksOf(std::string_view tag) const;
+  // DownlinksOf without the paused ones: those a filed file is sent to.
+  std::vector<Downlink> PlannedDownlinksOf(std::string_view tag) const;
+  bool IsPaused(const FtnAddress& node) const;
   friend bool operator==(const HubSettings&, const HubSettings&) = default;
 };
 
@@ -46,10 +54,12 @@ inline constexpr std::size_t kMaxHubTagLength = 50;
 
 // Reads the hub settings from `list`, the main configuration as read (before
 // any default is set into it: a missing `address` must be seen as missing),
-// with `links` (Settings::links) for the downlinks' passwords. Returns "" on
-// success, or the reason for a start-up error, which the caller shows after
-// "Error: " before it ends the run with exit code 1; a reason that comes
-// from one line ends with its place from `places`.
+// with `links` (Settings::links) for the downlinks' passwords. The address
+// is taken whenever it is a node address (subscriptions of FORWARDS.CFG may
+// make a hub of a station without forward lines); a hub must have one.
+// Returns "" on success, or the reason for a start-up error, which the
+// caller shows after "Error: " before it ends the run with exit code 1; a
+// reason that comes from one line ends with its place from `places`.
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
                             HubSettings* out, const ConfigPlaces& places = {});
 
@@ -60,6 +70,15 @@ bool WriteHubSettings(const HubSettings& settings, BinaryWriter* out);
 // Reads what WriteHubSettings wrote. False, with `out` unchanged, when the
 // image ends early or holds what the text form would have refused.
 bool ReadHubSettings(BinaryReader* in, HubSettings* out);
+
+// A node address in the binary form of the main configuration: zone, net,
+// node and point, 16 bits each, and the domain as a stored text.
+void WriteStoredAddress(const FtnAddress& address, BinaryWriter* out);
+bool ReadStoredAddress(BinaryReader* in, FtnAddress* address);
+
+// The link of `address`, by node (a link written with a domain matches one
+// written without); null when it is no link.
+const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address);
 
 // Where the station keeps the TICs it has made for its downlinks until the
 // mailer has sent them: "ticout" beside the configuration. `program_dir`

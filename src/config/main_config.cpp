@@ -227,9 +227,13 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
   HousekeepingSettings housekeeping;
   std::string housekeeping_error = ReadHousekeepingSettings(list, &housekeeping, places);
   if (lines_pass && !housekeeping_error.empty()) Refuse(*problems, housekeeping_error);
+  FilefixSettings filefix;
+  std::string filefix_error = ReadFilefixSettings(list, LinksOf(list), hub, &filefix, places);
+  if (lines_pass && !filefix_error.empty()) Refuse(*problems, filefix_error);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);
   settings.housekeeping = std::move(housekeeping);
+  settings.filefix = std::move(filefix);
   // A hub names itself by its address, with an announcement or without.
   if (settings.hub.IsHub()) settings.address = ValueOf(list, "address", kTextCapacity);
   CheckPathSettings(settings, PathOf(list, "tempdir"), places, *problems);

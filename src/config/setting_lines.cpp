@@ -25,18 +25,26 @@ struct KnownKeyword {
 };
 
 constexpr KnownKeyword kKnown[] = {
-    {"INBOUND", Kind::kSingle},      {"FILEBASE", Kind::kSingle},   {"BADFILES", Kind::kSingle},
-    {"TEMPDIR", Kind::kSingle},      {"LOGNAME", Kind::kSingle},    {"LOGBUFSIZE", Kind::kSingle},
-    {"PREFIXTOLOG", Kind::kSingle},  {"CHECKCRC", Kind::kSwitch},   {"REPLACES", Kind::kSwitch},
-    {"EXTRACTDIZ", Kind::kSwitch},   {"CUTGRAPH", Kind::kSingle},   {"CUTLINES", Kind::kRepeatable},
-    {"LONGDESCSTR", Kind::kSingle},  {"ANNOUNCE", Kind::kSwitch},   {"ADDMSGID", Kind::kSwitch},
-    {"MSGTXTFILE", Kind::kSingle},   {"HEADERFILE", Kind::kSingle}, {"FOOTERFILE", Kind::kSingle},
-    {"ORIGIN", Kind::kSingle},       {"ADDRESS", Kind::kSingle},    {"PKTDIR", Kind::kSingle},
-    {"ANNOUNCEAREA", Kind::kSingle}, {"ANNOUNCETO", Kind::kSingle}, {"ANNOUNCEFROM", Kind::kSingle},
-    {"ANNOUNCESUBJ", Kind::kSingle}, {"PKTTO", Kind::kSingle},      {"PKTPASSWORD", Kind::kSingle},
-    {"LINK", Kind::kRepeatable},     {"OUTBOUND", Kind::kSingle},   {"FORWARD", Kind::kRepeatable},
-    {"HATCH", Kind::kSingle},        {"PURGE", Kind::kRepeatable},  {"FILELIST", Kind::kSingle},
-    {"HTMLLIST", Kind::kSingle},
+    {"INBOUND", Kind::kSingle},       {"FILEBASE", Kind::kSingle},
+    {"BADFILES", Kind::kSingle},      {"TEMPDIR", Kind::kSingle},
+    {"LOGNAME", Kind::kSingle},       {"LOGBUFSIZE", Kind::kSingle},
+    {"PREFIXTOLOG", Kind::kSingle},   {"CHECKCRC", Kind::kSwitch},
+    {"REPLACES", Kind::kSwitch},      {"EXTRACTDIZ", Kind::kSwitch},
+    {"CUTGRAPH", Kind::kSingle},      {"CUTLINES", Kind::kRepeatable},
+    {"LONGDESCSTR", Kind::kSingle},   {"ANNOUNCE", Kind::kSwitch},
+    {"ADDMSGID", Kind::kSwitch},      {"MSGTXTFILE", Kind::kSingle},
+    {"HEADERFILE", Kind::kSingle},    {"FOOTERFILE", Kind::kSingle},
+    {"ORIGIN", Kind::kSingle},        {"ADDRESS", Kind::kSingle},
+    {"PKTDIR", Kind::kSingle},        {"ANNOUNCEAREA", Kind::kSingle},
+    {"ANNOUNCETO", Kind::kSingle},    {"ANNOUNCEFROM", Kind::kSingle},
+    {"ANNOUNCESUBJ", Kind::kSingle},  {"PKTTO", Kind::kSingle},
+    {"PKTPASSWORD", Kind::kSingle},   {"LINK", Kind::kRepeatable},
+    {"OUTBOUND", Kind::kSingle},      {"FORWARD", Kind::kRepeatable},
+    {"HATCH", Kind::kSingle},         {"PURGE", Kind::kRepeatable},
+    {"FILELIST", Kind::kSingle},      {"HTMLLIST", Kind::kSingle},
+    {"NETMAILDIR", Kind::kSingle},    {"FILEFIXNAME", Kind::kRepeatable},
+    {"FILEFIXPW", Kind::kRepeatable}, {"FILEFIXDENY", Kind::kRepeatable},
+    {"FILEFIXHELP", Kind::kSingle},
 };
 
 std::optional<Kind> KindOf(std::string_view keyword) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/filefix_settings.h"
 #include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/link.h"
@@ -47,6 +48,7 @@ struct Settings {
   PacketSettings packet;              // the announcement packet (pktdir and the rest)
   HubSettings hub;                    // outbound, forward, hatch and the hub's address
   HousekeepingSettings housekeeping;  // purge, filelist, htmllist
+  FilefixSettings filefix;            // netmaildir and the robot's other settings
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

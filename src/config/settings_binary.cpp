@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "config/filefix_settings.h"
 #include "config/housekeeping_settings.h"
 #include "config/hub_settings.h"
 #include "config/packet_settings.h"
@@ -96,6 +97,8 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   if (!WritePacketSettings(settings.packet, &w)) return false;
   if (!WriteHubSettings(settings.hub, &w)) return false;
   if (!WriteHousekeepingSettings(settings.housekeeping, &w)) return false;
+  // Then the filefix robot's; an image from before them ends early.
+  if (!WriteFilefixSettings(settings.filefix, &w)) return false;
   *image = w.data();
   return true;
 }
@@ -124,7 +127,8 @@ bool DecodeSettings(std::string_view image, Settings* settings) {
   if (!r.ReadTableTail()) return false;
   if (!ReadPacketSettings(&r, &read.packet)) return false;
   if (!ReadHubSettings(&r, &read.hub)) return false;
-  if (!ReadHousekeepingSettings(&r, &read.housekeeping) || !r.AtEnd()) return false;
+  if (!ReadHousekeepingSettings(&r, &read.housekeeping)) return false;
+  if (!ReadFilefixSettings(&r, &read.filefix) || !r.AtEnd()) return false;
   *settings = std::move(read);
   return true;
 }

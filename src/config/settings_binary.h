@@ -5,7 +5,8 @@
 // table of address and password texts, then the announcement packet's
 // settings (config/packet_settings.h), then the hub's settings
 // (config/hub_settings.h), then the housekeeping settings
-// (config/housekeeping_settings.h).
+// (config/housekeeping_settings.h), then the filefix robot's
+// (config/filefix_settings.h).
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,10 @@ namespace orvane {
 inline constexpr std::string_view kSettingsMagic{"Pelmark.Bin\x1A", 12};
 inline constexpr std::size_t kSettingsBlockSize = 1675;
 // The largest image: every one of 65535 cutlines texts at 255 characters,
-// as many links, the packet's eight texts, a hub's settings of up to 16 MiB
-// (its forward lines name a few hundred thousand downlinks at most), and
-// 65535 purge lines with the housekeeping's four texts. A larger image is
-// not read, and the text is parsed instead.
+// as many links, the packet's eight texts, a hub's and its robot's settings
+// of up to 16 MiB (its forward lines name a few hundred thousand downlinks at
+// most), and 65535 purge lines with the housekeeping's four texts. A larger
+// image is not read, and the text is parsed instead.
 inline constexpr std::size_t kMaxSettingsImage =
     kSettingsMagic.size() + kSettingsBlockSize + 6 + 65535 * 256 + 1 + 6 + 65535 * 512 + 1 +
     8 * 256 + (std::size_t{16} << 20) + 6 + 65535 * 260 + 1 + 4 * 256;

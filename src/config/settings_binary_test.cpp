@@ -32,6 +32,20 @@ const std::string kNoHub(
 const std::string kNoHousekeeping("\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00", 11);
 const std::string kNoHubNoHousekeeping = kNoHub + kNoHousekeeping;
 
+// The filefix robot's part of a station without one: no netmaildir and no
+// filefixhelp, the three default names, empty tables of denied patterns
+// and of passwords.
+const std::string kNoRobot(
+    "\x00\x00"
+    "\x03\x00\x03\x00\x01\x00"
+    "\x07"
+    "FileFix\x07"
+    "FileMgr\x06"
+    "AllFix\x00"
+    "\x00\x00\x01\x00\x01\x00\x00"
+    "\x00\x00\x01\x00\x01\x00\x00",
+    46);
+
 // A hub with a hatch directory and two areas' downlinks.
 Settings HubSample() {
   Settings s = Sample();
@@ -90,7 +104,7 @@ TEST(SettingsBinaryTest, Layout) {
                                                 "Orvane\x09"
                                                 "New files\x00\x00\x00",
                                                 26));
-  EXPECT_EQ(image.substr(1766), kNoHubNoHousekeeping);
+  EXPECT_EQ(image.substr(1766), kNoHubNoHousekeeping + kNoRobot);
 }
 
 // The announcement packet's settings follow the links, each text with its
@@ -159,11 +173,11 @@ TEST(SettingsBinaryTest, EmptyCutlinesTable) {
   s.cutlines.clear();
   s.links.clear();
   std::string image = Encode(s);
-  EXPECT_EQ(image.size(), 1701u + 26u + kNoHubNoHousekeeping.size());
+  EXPECT_EQ(image.size(), 1701u + 26u + (kNoHubNoHousekeeping + kNoRobot).size());
   EXPECT_EQ(image.substr(1687, 14), std::string("\x00\x00\x01\x00\x01\x00\x00"
                                                 "\x00\x00\x01\x00\x01\x00\x00",
                                                 14));
-  EXPECT_EQ(image.substr(1727), kNoHubNoHousekeeping);
+  EXPECT_EQ(image.substr(1727), kNoHubNoHousekeeping + kNoRobot);
 }
 
 TEST(SettingsBinaryTest, RoundTrip) {
@@ -229,7 +243,8 @@ TEST(SettingsBinaryTest, HousekeepingRoundTripAndRefusals) {
                         "\x15/srv/www/allfiles.txt\x13/srv/www/files.html"
                         "\x0aMy Station\x0b"
                         "2:5020/9999",
-                        96));
+                        96) +
+                kNoRobot);
   Settings read;
   ASSERT_TRUE(DecodeSettings(image, &read));
   EXPECT_EQ(read, s);
@@ -315,7 +330,7 @@ TEST(SettingsBinaryTest, EmptyTextInTableIsNoMember) {
                             "a\x00",
                             4) +
                         std::string("\x00\x00\x01\x00\x01\x00\x00", 7) +
-                        image.substr(image.size() - 26 - kNoHubNoHousekeeping.size());
+                        image.substr(image.size() - 26 - (kNoHubNoHousekeeping + kNoRobot).size());
   Settings read;
   ASSERT_TRUE(DecodeSettings(damaged, &read));
   EXPECT_EQ(read.cutlines, std::set<std::string>{"a"});

@@ -70,6 +70,15 @@ std::string FormatFtn4d(const FtnAddress& a) {
   return text;
 }
 
+std::string FormatFtn5d(const FtnAddress& a) {
+  std::string text = FormatFtn4d(a);
+  if (!a.domain.empty()) {
+    text.push_back('@');
+    text += a.domain;
+  }
+  return text;
+}
+
 std::string FormatFtn2d(const FtnAddress& a) {
   return std::to_string(a.net) + "/" + std::to_string(a.node);
 }

@@ -25,6 +25,8 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
 
 // "Z:N/F", with ".P" when the point is not 0; the domain is left out.
 std::string FormatFtn4d(const FtnAddress& address);
+// FormatFtn4d with "@domain" behind it when the address has a domain.
+std::string FormatFtn5d(const FtnAddress& address);
 // "N/F", the form of SEEN-BY and PATH lines.
 std::string FormatFtn2d(const FtnAddress& address);
 

@@ -42,18 +42,9 @@ DosError MsgidSerials::Record(uint32_t last) {
   std::string line = HexLong(last);
   LowCaseInPlace(line);
   line += "\r\n";
-  TemporaryFile rewrite(host_, rewrite_path_);
-  ScopedFile file(host_);
-  DosError error = file.Open(rewrite_path_, OpenMode::kCreate);
-  if (error == kDosOk) error = host_.Write(file.get(), line.data(), line.size());
-  // On the disk before it replaces the old record: a power cut after the
-  // rename must not leave an empty record, which would give serials again.
-  if (error == kDosOk) error = host_.Sync(file.get());
-  const DosError closed = file.Close();
-  if (error == kDosOk) error = closed;
-  if (error == kDosOk) error = host_.RenameReplacing(rewrite_path_, path_);
-  if (error == kDosOk) rewrite.Release();
-  return error;
+  // A power cut after the rename must not leave an empty record, which
+  // would give serials again.
+  return ReplaceWhole(host_, path_, rewrite_path_, line);
 }
 
 std::string MsgidSerialsPath(std::string_view program_dir, std::string_view program_name) {

@@ -14,8 +14,7 @@ constexpr std::size_t kBufferSize = 32 * 1024;
 // Names tried before giving up: far more packets than a tosser leaves behind.
 constexpr uint32_t kNameAttempts = 4096;
 
-constexpr std::string_view kTempPrefix = ".orvane-pkt-";
-constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kTempKind = "pkt";
 
 bool Exists(Host& host, std::string_view path) {
   bool is_directory = false;
@@ -26,29 +25,12 @@ bool Exists(Host& host, std::string_view path) {
 
 std::string PacketName(uint32_t number) { return LowerHex(number, 8) + ".pkt"; }
 
-std::string PacketTempName(uint32_t number) {
-  return std::string(kTempPrefix) + LowerHex(number, 8) + std::string(kTempSuffix);
-}
+std::string PacketTempName(uint32_t number) { return SpoolTempName(kTempKind, number); }
 
-bool IsPacketTempName(std::string_view name) {
-  if (name.size() != kTempPrefix.size() + 8 + kTempSuffix.size()) return false;
-  const std::string upper = UpCaseCopy(name);
-  if (upper.substr(0, kTempPrefix.size()) != UpCaseCopy(kTempPrefix) ||
-      upper.substr(kTempPrefix.size() + 8) != UpCaseCopy(kTempSuffix)) {
-    return false;
-  }
-  return !ParseHexLong(name.substr(kTempPrefix.size(), 8)).error;
-}
+bool IsPacketTempName(std::string_view name) { return IsSpoolTempName(kTempKind, name); }
 
-void RemovePacketLeftovers(Host& host, std::string_view dir_view) {
-  const std::string dir(dir_view);
-  std::vector<DirEntry> found;
-  // Hidden files too, which these are; directories never.
-  const uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-  if (host.FindFiles(dir + "*" + std::string(kTempSuffix), files, &found) != kDosOk) return;
-  for (const DirEntry& entry : found) {
-    if (IsPacketTempName(entry.name)) ForceDelete(host, dir + entry.name);
-  }
+void RemovePacketLeftovers(Host& host, std::string_view dir) {
+  RemoveSpoolTemps(host, dir, kTempKind);
 }
 
 PacketFile::~PacketFile() { Discard(); }

@@ -100,7 +100,7 @@ std::string Forwarder::MakePlanFile(const std::string& text, std::string* path) 
 std::string Forwarder::Plan(const FiledForward& filing, EarlierPlans earlier,
                             std::vector<std::string>* plans) {
   const std::vector<Downlink> targets =
-      ForwardTargets(hub_.DownlinksOf(filing.area), *filing.received, hub_.address);
+      ForwardTargets(hub_.PlannedDownlinksOf(filing.area), *filing.received, hub_.address);
   if (targets.empty()) return {};
   // The plans an earlier run made for this filing, by their downlinks.
   std::vector<std::pair<FtnAddress, std::string>> made;

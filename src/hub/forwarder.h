@@ -50,7 +50,8 @@ class Forwarder {
   bool forwards() const { return !hub_.forwards.empty(); }
 
   // Makes a plan for each downlink of the filing's area that gets the file
-  // (ForwardTargets) and adds its path to `plans`; with kPossible, a plan an
+  // (ForwardTargets; a paused downlink gets none) and adds its path to
+  // `plans`; with kPossible, a plan an
   // earlier run made for the same filing and downlink is taken instead of a
   // new one. "" on success, else the reason no plan could be made for a
   // downlink: the filing is then not to be marked finished, so that the

@@ -147,6 +147,10 @@ enum class OpenMode {
   // anything but a regular file is 2 (file not found). For what a remote
   // sender put in the inbound.
   kReadRegular,
+  // Existing file, reading and writing, positioned at 0, taken only when
+  // the entry itself is a regular file, as kReadRegular: for a file of
+  // outside content that is changed in place.
+  kReadWriteRegular,
 };
 
 // Who may read a file the program creates.

@@ -38,6 +38,12 @@ DosError MissingEntryError(const Resolved& entry) {
   return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
 }
 
+// The modes that take a regular file alone: no link followed, no pipe or
+// device waited on.
+bool RegularOnly(OpenMode mode) {
+  return mode == OpenMode::kReadRegular || mode == OpenMode::kReadWriteRegular;
+}
+
 // DOS search rules: hidden, system and directory entries are found only by
 // a search whose attributes ask for them.
 bool LeftOutOfSearch(uint8_t found, uint8_t attributes) {
@@ -610,9 +616,9 @@ class PosixHost final : public Host {
       // A regular file opened for reading is taken by its exact name first:
       // the check of the handle tells what it is, and a name that is not
       // there is looked for again, case-blind.
-      const StatEntry stat = creating || !trusting            ? StatEntry::kAlways
-                             : mode == OpenMode::kReadRegular ? StatEntry::kUnlessUnlisted
-                                                              : StatEntry::kWhenKindUnknown;
+      const StatEntry stat = creating || !trusting ? StatEntry::kAlways
+                             : RegularOnly(mode)   ? StatEntry::kUnlessUnlisted
+                                                   : StatEntry::kWhenKindUnknown;
       Resolved entry =
           Find(path, stat,
                creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
@@ -621,7 +627,7 @@ class PosixHost final : public Host {
       const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
       if (entry.exists) {
         if (entry.kind == EntryKind::kDirectory) {
-          return mode == OpenMode::kReadRegular ? kDosFileNotFound : kDosAccessDenied;
+          return RegularOnly(mode) ? kDosFileNotFound : kDosAccessDenied;
         }
         if (entry.has_info && !reading && IsReadOnly(entry.info)) {
           return kDosAccessDenied;
@@ -641,6 +647,9 @@ class PosixHost final : public Host {
         case OpenMode::kReadWrite:
           flags |= O_RDWR;
           break;
+        case OpenMode::kReadWriteRegular:
+          flags |= O_RDWR | O_NOFOLLOW | O_NONBLOCK;
+          break;
         case OpenMode::kCreate:
         case OpenMode::kCreatePrivate:
           // A name the listing lacks is made new; should it be there after
@@ -657,10 +666,10 @@ class PosixHost final : public Host {
         }
         if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
         // The entry is a link.
-        if (err == ELOOP && mode == OpenMode::kReadRegular) return kDosFileNotFound;
+        if ((err == ELOOP || err == EISDIR) && RegularOnly(mode)) return kDosFileNotFound;
         return PathError(err);
       }
-      if (mode == OpenMode::kReadRegular) {
+      if (RegularOnly(mode)) {
         // What the handle is, not what the name was a moment ago, decides.
         struct stat own_info {};
         struct stat& info = regular_info != nullptr ? *regular_info : own_info;

@@ -276,11 +276,14 @@ TEST_F(PosixHostFiles, ReadingARegularFileRefusesEverythingElse) {
   std::vector<std::string> refused = {"link.tic", "zero.bin", "dead.tic",
                                       "fifo.tic", "dir.tic",  "missing.tic"};
   if (have_device) refused.push_back("null.bin");
-  for (const std::string& name : refused) {
-    file = kNoHandle;
-    EXPECT_EQ(host_->Open(name, OpenMode::kReadRegular, &file), kDosFileNotFound) << name;
-    EXPECT_EQ(file, kNoHandle) << name;
+  for (OpenMode mode : {OpenMode::kReadRegular, OpenMode::kReadWriteRegular}) {
+    for (const std::string& name : refused) {
+      file = kNoHandle;
+      EXPECT_EQ(host_->Open(name, mode, &file), kDosFileNotFound) << name;
+      EXPECT_EQ(file, kNoHandle) << name;
+    }
   }
+  EXPECT_EQ(dir_.Read("secret.txt"), "secret");
   // The plain read still follows links, as the sysop's own files may be.
   ASSERT_EQ(host_->Open("link.tic", OpenMode::kRead, &file), kDosOk);
   ASSERT_EQ(host_->Read(file, buffer, sizeof buffer, &got), kDosOk);
@@ -320,6 +323,25 @@ TEST_F(PosixHostFiles, AFileFoundWritableOnItsHandleIsDeletedByName) {
   std::filesystem::create_directory(dir_.path() / "in" / "dir.tic");
   EXPECT_EQ(host_->DeleteWritable("in/dir.tic"), kDosAccessDenied);
   EXPECT_EQ(host_->DeleteWritable("gone/a.tic"), kDosPathNotFound);
+}
+
+// A regular file of outside content changed in place: written where it
+// stands, never when it is read-only.
+TEST_F(PosixHostFiles, ReadWriteRegularWritesInPlace) {
+  dir_.Write("5.msg", "0123456789");
+  FileHandle file = kNoHandle;
+  ASSERT_EQ(host_->Open("5.MSG", OpenMode::kReadWriteRegular, &file), kDosOk);
+  char buffer[4];
+  std::size_t got = 0;
+  ASSERT_EQ(host_->Read(file, buffer, sizeof buffer, &got), kDosOk);
+  EXPECT_EQ(std::string(buffer, got), "0123");
+  ASSERT_EQ(host_->WriteAt(file, 6, "ab", 2), kDosOk);
+  ASSERT_EQ(host_->Close(file), kDosOk);
+  EXPECT_EQ(dir_.Read("5.msg"), "012345ab89");
+
+  ::chmod(dir_.Sub("5.msg").c_str(), 0444);
+  EXPECT_EQ(host_->Open("5.msg", OpenMode::kReadWriteRegular, &file), kDosAccessDenied);
+  EXPECT_EQ(dir_.Read("5.msg"), "012345ab89");
 }
 
 TEST_F(PosixHostFiles, RemovesATreeWithoutFollowingItsLinks) {

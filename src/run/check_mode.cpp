@@ -7,6 +7,7 @@
 #include "areas/area_files.h"
 #include "config/config_problem.h"
 #include "config/config_reader.h"
+#include "config/forwards_file.h"
 #include "config/main_config.h"
 #include "config/path_setting.h"
 #include "lists/purge.h"
@@ -113,6 +114,22 @@ void CheckPackers(Host& host, const CheckedStation& station, ConfigProblems& pro
   }
 }
 
+// The downlinks' own subscriptions, as a run would take them.
+void CheckSubscriptions(Host& host, const Settings& s, const std::string& program_dir,
+                        ConfigProblems& problems) {
+  Subscriptions subscriptions;
+  std::string error = ForwardsFile(host, ForwardsFilePath(program_dir)).Parse(&subscriptions);
+  if (!error.empty()) {
+    AddProblem(problems, Severity::kError, error);
+    return;
+  }
+  HubSettings hub = s.hub;
+  std::vector<std::string> warnings;
+  error = AddSubscriptions(subscriptions, s.links, &hub, &warnings);
+  if (!error.empty()) AddProblem(problems, Severity::kError, error);
+  for (std::string& warning : warnings) AddProblem(problems, Severity::kWarning, warning);
+}
+
 std::string Counted(std::size_t count, std::string_view what) {
   return DecimalText(static_cast<int64_t>(count)) + " " + std::string(what) +
          (count == 1 ? "" : "s");
@@ -133,6 +150,7 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     const std::string unfit =
         CheckStationFiles(host, settings, station.program_dir, station.program_name);
     if (!unfit.empty()) AddProblem(problems, Severity::kError, unfit);
+    CheckSubscriptions(host, settings, station.program_dir, problems);
     CheckDirectories(host, settings, problems);
     CheckFiles(host, settings, problems);
     CheckAreas(host, station.program_dir, problems);

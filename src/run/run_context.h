@@ -9,6 +9,8 @@
 #include <string>
 
 #include "areas/area_table.h"
+#include "config/forwards_file.h"
+#include "config/hub_settings.h"
 #include "config/settings.h"
 #include "packers/packer_table.h"
 #include "platform/host.h"
@@ -40,6 +42,10 @@ struct RunContext {
   std::string program_name;  // base name, at most 8 characters
   std::string program_path;  // the full path of the program file
   Settings settings;
+  // The hub's settings of the main configuration alone, and FORWARDS.CFG's
+  // subscriptions, which settings.hub holds beside them.
+  HubSettings configured_hub;
+  Subscriptions subscriptions;
   RunStats stats;
   std::unique_ptr<AnnounceFile> announce;
   AreaTable areas;

@@ -22,6 +22,7 @@
 #include "run/command_hatch.h"
 #include "run/command_line.h"
 #include "run/error_report.h"
+#include "run/filefix_step.h"
 #include "run/list_targets.h"
 #include "run/options.h"
 #include "run/os_detection.h"
@@ -199,6 +200,7 @@ int Run(RunContext& run, const Options& options) {
   // The lists alone, instead of a run: no log, no directory made, no TIC
   // touched; the lock keeps a run from changing the lists meanwhile.
   if (lists_only) return WriteLists(run, options.filelist, options.html) ? 0 : 1;
+  LoadSubscriptions(run, &warnings);
   MakeWorkingDirectories(run);
   if (!OpenLog(run)) return 1;
   if (run.reporter.log()->LogSize() != 0) run.reporter.Log('@', "");
@@ -213,6 +215,7 @@ int Run(RunContext& run, const Options& options) {
   if (options.retoss) Retoss(run);
   CommandHatch hatch(run.host, run.reporter);
   if (options.hatch) hatch.Place(options.hatch_request, run.settings.hub.hatch);
+  AnswerFilefixRequests(run);
   ProcessInbound(run);
   const bool hatched = hatch.Settle();
   PurgeAreas(run);

@@ -46,6 +46,14 @@ void BinaryWriter::FixedText(std::string_view text, std::size_t capacity) {
   data_.append(capacity - cut.size(), '\0');
 }
 
+void BinaryWriter::NulPadded(std::string_view text, std::size_t size) {
+  if (size == 0) return;
+  std::string_view cut = text.substr(0, text.find('\0'));
+  cut = cut.substr(0, std::min(cut.size(), size - 1));
+  data_.append(cut);
+  data_.append(size - cut.size(), '\0');
+}
+
 void BinaryWriter::WriteTableHead(uint16_t count) {
   U16(count);
   U16(std::max<uint16_t>(count, 1));
@@ -138,6 +146,16 @@ bool BinaryReader::FixedText(std::string* out, std::size_t capacity) {
   if (length > capacity) return false;
   out->assign(data_.substr(pos_ + 1, length));
   pos_ += 1 + capacity;
+  return true;
+}
+
+bool BinaryReader::NulField(std::size_t size, std::string* out) {
+  if (remaining() < size) return false;
+  const std::string_view field = data_.substr(pos_, size);
+  const std::size_t nul = field.find('\0');
+  if (nul == std::string_view::npos) return false;
+  out->assign(field.substr(0, nul));
+  pos_ += size;
   return true;
 }
 

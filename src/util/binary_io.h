@@ -37,6 +37,10 @@ class BinaryWriter {
   // A field of 1 + `capacity` bytes: the length byte, the text cut to
   // `capacity`, zero bytes behind it.
   void FixedText(std::string_view text, std::size_t capacity);
+  // A field of `size` bytes (at least 1) holding a NUL-ended text, as
+  // FidoNet's fixed headers keep names: the text up to its first NUL, cut
+  // to size - 1 characters, and NUL bytes behind it.
+  void NulPadded(std::string_view text, std::size_t size);
   // The head of a stored table: Count, Capacity (the larger of Count and 1)
   // and Step 1, each 16 bits.
   void WriteTableHead(uint16_t count);
@@ -83,6 +87,11 @@ class BinaryReader {
   // A field of 1 + `capacity` bytes written by FixedText; false also when its
   // length byte exceeds `capacity`. The bytes behind the length are skipped.
   bool FixedText(std::string* out, std::size_t capacity);
+  // A field of `size` bytes written as NulPadded writes it: the text up to
+  // its first NUL; what follows the NUL is skipped, whatever it holds (the
+  // writer may have left any bytes there). False also when the field holds
+  // no NUL.
+  bool NulField(std::size_t size, std::string* out);
   bool ReadTableHead(TableHead* head);
   // The AllowDuplicates byte; false when it is missing or not 0.
   bool ReadTableTail();

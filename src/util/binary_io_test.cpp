@@ -71,6 +71,30 @@ TEST(BinaryIoTest, TextsAndFixedFields) {
   EXPECT_TRUE(r.AtEnd());
 }
 
+TEST(BinaryIoTest, NulPaddedFields) {
+  BinaryWriter w;
+  w.NulPadded("Sysop", 8);
+  w.NulPadded("exactly7", 8);  // one too long: cut to leave room for the NUL
+  w.NulPadded(std::string_view("ab\0cd", 5), 4);
+  EXPECT_EQ(w.data(), std::string("Sysop\0\0\0"
+                                  "exactly\0"
+                                  "ab\0\0",
+                                  20));
+
+  // What a tosser leaves behind the NUL is not the text.
+  const std::string field(
+      "Sysop\0\x7f\xff"
+      "FileFix\0",
+      16);
+  BinaryReader r(field);
+  std::string text;
+  ASSERT_TRUE(r.NulField(8, &text));
+  EXPECT_EQ(text, "Sysop");
+  ASSERT_TRUE(r.NulField(8, &text));
+  EXPECT_EQ(text, "FileFix");
+  EXPECT_TRUE(r.AtEnd());
+}
+
 TEST(BinaryIoTest, TableHeadAndTail) {
   BinaryWriter w;
   w.WriteTableHead(0);
@@ -139,6 +163,9 @@ TEST(BinaryIoTest, ShortOrBadDataFailsWithoutMoving) {
        "\x05"
        "abcd",
        [&](BinaryReader& r) { return r.FixedText(&out, 4); }},
+      {"nul field short", std::string("ab\0", 3),
+       [&](BinaryReader& r) { return r.NulField(4, &out); }},
+      {"nul field without its NUL", "abcd", [&](BinaryReader& r) { return r.NulField(4, &out); }},
       {"table head short", std::string("\1\0\1\0\1", 5),
        [&](BinaryReader& r) { return r.ReadTableHead(&head); }},
   };

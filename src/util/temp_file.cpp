@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kDigits = 6;
 constexpr std::size_t kCopyBlock = 64 * 1024;
 
+constexpr std::string_view kSpoolPrefix = ".orvane-";
+constexpr std::string_view kSpoolSuffix = ".tmp";
+constexpr std::size_t kSpoolDigits = 8;
+
 }  // namespace
 
 std::string TempNames::Draw(std::string_view dir, std::string_view suffix) {
@@ -62,6 +66,33 @@ void RemoveTempLeftovers(Host& host, std::string_view tempdir_view) {
   }
 }
 
+std::string SpoolTempName(std::string_view kind, uint32_t number) {
+  return std::string(kSpoolPrefix) + std::string(kind) + "-" + LowerHex(number, kSpoolDigits) +
+         std::string(kSpoolSuffix);
+}
+
+bool IsSpoolTempName(std::string_view kind, std::string_view name) {
+  const std::string head = UpCaseCopy(std::string(kSpoolPrefix) + std::string(kind) + "-");
+  if (name.size() != head.size() + kSpoolDigits + kSpoolSuffix.size()) return false;
+  const std::string upper = UpCaseCopy(name);
+  if (upper.substr(0, head.size()) != head ||
+      upper.substr(head.size() + kSpoolDigits) != UpCaseCopy(kSpoolSuffix)) {
+    return false;
+  }
+  return !ParseHexLong(name.substr(head.size(), kSpoolDigits)).error;
+}
+
+void RemoveSpoolTemps(Host& host, std::string_view dir_view, std::string_view kind) {
+  const std::string dir(dir_view);
+  std::vector<DirEntry> found;
+  // Hidden files too, which these are; directories never.
+  const uint8_t files = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+  if (host.FindFiles(dir + "*" + std::string(kSpoolSuffix), files, &found) != kDosOk) return;
+  for (const DirEntry& entry : found) {
+    if (IsSpoolTempName(kind, entry.name)) ForceDelete(host, dir + entry.name);
+  }
+}
+
 TemporaryFile::~TemporaryFile() {
   if (!released_ && !path_.empty()) host_.Delete(path_);
 }
@@ -87,6 +118,26 @@ bool PutInPlace(Host& host, TempNames& temp_names, TemporaryFile& temp, std::str
   if (host.RenameReplacing(near.path(), target) != kDosOk) return false;
   near.Release();
   return true;
+}
+
+DosError WriteDurably(Host& host, std::string_view path, std::string_view bytes, OpenMode mode) {
+  ScopedFile file(host);
+  DosError error = file.Open(path, mode);
+  if (error == kDosOk) error = host.Write(file.get(), bytes.data(), bytes.size());
+  // On the disk before anything renames it into place: a power cut after
+  // the rename must not leave a file shorter than what was written.
+  if (error == kDosOk) error = host.Sync(file.get());
+  const DosError closed = file.Close();
+  return error != kDosOk ? error : closed;
+}
+
+DosError ReplaceWhole(Host& host, std::string_view target, const std::string& rewrite_path,
+                      std::string_view bytes, OpenMode mode) {
+  TemporaryFile rewrite(host, rewrite_path);
+  DosError error = WriteDurably(host, rewrite_path, bytes, mode);
+  if (error == kDosOk) error = host.RenameReplacing(rewrite_path, target);
+  if (error == kDosOk) rewrite.Release();
+  return error;
 }
 
 DosError ScopedFile::Open(std::string_view path, OpenMode mode) {

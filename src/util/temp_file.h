@@ -52,6 +52,19 @@ bool IsTempLeftoverName(std::string_view name);
 // the station is using them.
 void RemoveTempLeftovers(Host& host, std::string_view tempdir);
 
+// The name a file of this program is written under in a directory that
+// another program reads (a tosser's inbound, a netmail area) before it is
+// renamed into place: ".orvane-" + `kind` + "-" + eight lower-case hex
+// digits of `number` + ".tmp". Hidden, and matched by no search for packets,
+// bundles or messages.
+std::string SpoolTempName(std::string_view kind, uint32_t number);
+// True for a name SpoolTempName gives for `kind` (any case).
+bool IsSpoolTempName(std::string_view kind, std::string_view name);
+// Deletes every file of such a name in `dir` (ending with a separator): what
+// killed runs did not finish. Only while the run holds the station lock,
+// when no run of the station is writing one.
+void RemoveSpoolTemps(Host& host, std::string_view dir, std::string_view kind);
+
 // Deletes its file when it goes, unless released: a temporary file does not
 // outlive a failed rewrite, also one ended by a runtime error.
 class TemporaryFile {
@@ -79,6 +92,19 @@ class TemporaryFile {
 // error of the copy raises a runtime error. Both temporaries are gone
 // afterwards unless one became the target.
 bool PutInPlace(Host& host, TempNames& temp_names, TemporaryFile& temp, std::string_view target);
+
+// Creates (or truncates) the file `path`, writes `bytes` into it and writes
+// them through to the disk before it is closed. 0, or the DOS error of the
+// first step that failed; the file is then left as far as it got.
+DosError WriteDurably(Host& host, std::string_view path, std::string_view bytes,
+                      OpenMode mode = OpenMode::kCreate);
+// Replaces `target` by a file holding `bytes`: written whole into
+// `rewrite_path` beside it (WriteDurably with `mode`) and renamed over it,
+// so that a run ending at any point leaves the old file or the new one,
+// never a part of either. 0, or the DOS error of the step that failed; the
+// rewrite is then gone and the target as it was.
+DosError ReplaceWhole(Host& host, std::string_view target, const std::string& rewrite_path,
+                      std::string_view bytes, OpenMode mode = OpenMode::kCreate);
 
 // A file handle closed when it goes.
 class ScopedFile {

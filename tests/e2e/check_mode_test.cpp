@@ -162,6 +162,34 @@ TEST(CheckModeTest, ASoundStationPassesAndStaysAsItWas) {
                                "Checked: 0 errors, 1 warning, 1 note\n");
   EXPECT_EQ(FullSnapshot(station), warned_before);
 
+  // The downlinks' own subscriptions are read as a run reads them, and a
+  // rewrite a killed run left beside them stays.
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\nbadfiles bad\ntempdir temp\nlink 2:5020/3\n"
+                   "address 2:5020/2\noutbound outb\n");
+  fs::create_directories(station.Path("temp"));
+  fs::create_directories(station.Path("outb"));
+  station.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3 2:5020/9\n");
+  station.WriteDos("FORWARDS.CF$", "forward NODELIST 2:5020/3\n");
+  const auto subscribed_before = FullSnapshot(station);
+  RunResult subscribed = station.Run("--check");
+  EXPECT_EQ(subscribed.exit_code, 0) << subscribed.output;
+  EXPECT_EQ(subscribed.output,
+            kBanner +
+                "Warning: FORWARDS.CFG names 2:5020/9, which is not a link: not forwarded to\n"
+                "Checked: 0 errors, 1 warning, 0 notes\n");
+  EXPECT_EQ(FullSnapshot(station), subscribed_before);
+  station.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3\nsubscribe TOOLS 2:5020/3\n");
+  const auto refused_before = FullSnapshot(station);
+  RunResult refused = station.Run("--check");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.output, kBanner + "Error: unknown keyword subscribe (" +
+                                station.Path("FORWARDS.CFG") +
+                                " line 2)\nChecked: 1 error, 0 warnings, 0 notes\n");
+  EXPECT_EQ(FullSnapshot(station), refused_before);
+  fs::remove(station.Path("FORWARDS.CFG"));
+  fs::remove(station.Path("FORWARDS.CF$"));
+
   // Nothing to read at all.
   fs::remove(station.Path("pelmark.cfg"));
   RunResult none = station.Run("--check");

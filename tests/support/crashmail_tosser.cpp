@@ -69,7 +69,8 @@ bool ReadStoredMessage(const std::string& path, StoredMessage* out) {
   return true;
 }
 
-CrashmailTosser::CrashmailTosser(const TosserSetup& setup) : setup_(setup) {
+CrashmailTosser::CrashmailTosser(const TosserSetup& setup, const NetmailSetup& netmail)
+    : setup_(setup), netmail_(netmail) {
   for (const char* sub :
        {"inbound", "outbound", "temp", "packets", "msg/area", "msg/bad", "msg/netmail"}) {
     fs::create_directories(dir_.path() / sub);
@@ -93,7 +94,8 @@ CrashmailTosser::CrashmailTosser(const TosserSetup& setup) : setup_(setup) {
   config += "CHECKPKTDEST\n";
   config += "AKA " + setup_.aka + "\n";
   config += "NODE " + setup_.link + " \"\" " + Quoted(setup_.password) + "\n";
-  config += "NETMAIL \"NETMAIL\" " + setup_.aka + " MSG " + Quoted(root + "/msg/netmail") + "\n";
+  for (const std::string& line : netmail_.lines) config += line + "\n";
+  config += "NETMAIL \"NETMAIL\" " + setup_.aka + " MSG " + Quoted(AreaDir("NETMAIL")) + "\n";
   config += "AREA \"BAD\" " + setup_.aka + " MSG " + Quoted(root + "/msg/bad") + "\n";
   config += "AREA " + Quoted(setup_.area) + " " + setup_.aka + " MSG " +
             Quoted(root + "/msg/area") + "\n";
@@ -101,10 +103,15 @@ CrashmailTosser::CrashmailTosser(const TosserSetup& setup) : setup_(setup) {
   dir_.Write("crashmail.prefs", config);
 }
 
-TossResult CrashmailTosser::Toss() const {
+TossResult CrashmailTosser::Toss() const { return RunCrashmail("TOSS"); }
+
+TossResult CrashmailTosser::Scan() const { return RunCrashmail("SCAN"); }
+
+TossResult CrashmailTosser::RunCrashmail(const char* what) const {
   const std::string out = dir_.Sub("toss.out");
   std::string command = "cd '" + dir_.path().string() + "' && '" + FindTool("crashmail") +
-                        "' SETTINGS '" + ConfigPath() + "' TOSS > '" + out + "' 2>&1 < /dev/null";
+                        "' SETTINGS '" + ConfigPath() + "' " + what + " > '" + out +
+                        "' 2>&1 < /dev/null";
   int status = std::system(command.c_str());
   TossResult result;
   result.output = ReadWholeFile(out);
@@ -113,6 +120,9 @@ TossResult CrashmailTosser::Toss() const {
 }
 
 std::string CrashmailTosser::AreaDir(std::string_view tag) const {
+  if (tag == "NETMAIL") {
+    return netmail_.netmail_dir.empty() ? dir_.Sub("msg/netmail") : netmail_.netmail_dir;
+  }
   return dir_.Sub(tag == "BAD" ? "msg/bad" : "msg/area");
 }
 

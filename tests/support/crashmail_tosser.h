@@ -21,6 +21,14 @@ struct TosserSetup {
   std::string area = "NEWFILES";     // the echo tag of its one area
 };
 
+// What a tosser that carries netmail needs besides: where its netmail area
+// lies (its own msg/netmail when empty), and lines of crashmail's
+// configuration behind the NODE line (ROUTE, AKA, further NODE lines).
+struct NetmailSetup {
+  std::string netmail_dir;
+  std::vector<std::string> lines;
+};
+
 struct StoredMessage {
   std::string area;  // the echo tag of the area it was stored in
   int number = 0;    // N of N.msg
@@ -48,17 +56,23 @@ struct TossResult {
 
 class CrashmailTosser {
  public:
-  explicit CrashmailTosser(const TosserSetup& setup = {});
+  explicit CrashmailTosser(const TosserSetup& setup = {}, const NetmailSetup& netmail = {});
 
   const TosserSetup& setup() const { return setup_; }
   // Where packets are put for the tosser, without a trailing separator.
   std::string inbound() const { return dir_.Sub("inbound"); }
   std::string ConfigPath() const { return dir_.Sub("crashmail.prefs"); }
 
+  // Where it puts the packets it makes, without a trailing separator.
+  std::string outbound() const { return dir_.Sub("outbound"); }
+
   // Runs "crashmail SETTINGS <config> TOSS".
   TossResult Toss() const;
-  // The stored messages of the area `tag` (the announcement's area, or
-  // "BAD"), by number.
+  // Runs "crashmail SETTINGS <config> SCAN": what waits in its areas to be
+  // sent is packed into its outbound.
+  TossResult Scan() const;
+  // The stored messages of the area `tag` (the announcement's area, "BAD"
+  // or "NETMAIL"), by number.
   std::vector<StoredMessage> Messages(std::string_view tag) const;
   std::vector<StoredMessage> Messages() const { return Messages(setup_.area); }
   // Names left in the inbound (a packet crashmail refused is renamed .bad).
@@ -68,8 +82,10 @@ class CrashmailTosser {
 
  private:
   std::string AreaDir(std::string_view tag) const;
+  TossResult RunCrashmail(const char* what) const;
 
   TosserSetup setup_;
+  NetmailSetup netmail_;
   ScratchDir dir_;
 };
 

@@ -60,9 +60,10 @@ class FaultHost : public Host {
   void FailNth(Operation op, int n, DosError code);
   // Instead of performing the k-th changing call (counted from now), the
   // process ends at once with _exit(kCrashExitCode). Changing calls: Open for
-  // kCreate or kReadWrite, Write, WriteAt, Rename, RenameReplacing, Delete,
-  // DeleteWritable, MakeDir, MakePrivateDir, SetReadOnly, SetStamp, Truncate,
-  // CreateExclusive, RemoveTree. k <= 0 turns it off.
+  // anything but reading (kCreate, kReadWrite, kReadWriteRegular), Write,
+  // WriteAt, Rename, RenameReplacing, Delete, DeleteWritable, MakeDir,
+  // MakePrivateDir, SetReadOnly, SetStamp, Truncate, CreateExclusive,
+  // RemoveTree. k <= 0 turns it off.
   void CrashAtChangingCall(int k);
   // From now on the clock reads `seconds` later than the wrapped host's: a
   // run on a later day, for what the program does with the age of files.

@@ -17,4 +17,16 @@ std::string Crc32Hex(std::string_view bytes) {
   return text;
 }
 
+std::string UplinkTic(std::string_view area, std::string_view file, std::string_view content,
+                      std::string_view from, std::string_view password) {
+  return TicBuilder()
+      .Line("Area " + std::string(area))
+      .Line("File " + std::string(file))
+      .Line("Origin " + std::string(from))
+      .Line("From " + std::string(from))
+      .Line("Crc " + Crc32Hex(content))
+      .Line("Pw " + std::string(password))
+      .Text();
+}
+
 }  // namespace orvane::testing

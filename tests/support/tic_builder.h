@@ -20,6 +20,12 @@ class TicBuilder {
   std::string text_;
 };
 
+// The lines of a TIC of `area` for `file` holding `content`, received from
+// the uplink `from` (also its Origin) with its password: Area, File,
+// Origin, From, Crc, Pw, "\n"-separated.
+std::string UplinkTic(std::string_view area, std::string_view file, std::string_view content,
+                      std::string_view from, std::string_view password);
+
 // The CRC-32 of the bytes in eight upper-case hex digits, computed bit by bit
 // so that it does not share code with the program.
 std::string Crc32Hex(std::string_view bytes);
