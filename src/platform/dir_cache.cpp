@@ -111,19 +111,23 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
       return result;
     }
     // Mostly the name is the one on disk, and the path stands as it is.
-    std::string path = pick.name == name ? result.path : JoinPath(dir, pick.name);
+    const bool other_case = pick.name != name;
+    auto take_name = [&]() {
+      if (!other_case) return;
+      result.name.assign(pick.name);
+      result.path = JoinPath(dir, pick.name);
+    };
     if (!need_info && *pick.kind != EntryKind::kUnknown) {
       result.exists = true;
       result.kind = *pick.kind;
-      result.name.assign(pick.name);
-      result.path = std::move(path);
+      take_name();
       return result;
     }
-    if (::stat(path.c_str(), &result.info) == 0) {
+    const std::string path = other_case ? JoinPath(dir, pick.name) : std::string();
+    if (::stat(other_case ? path.c_str() : result.path.c_str(), &result.info) == 0) {
       take_stat();
       *pick.kind = result.kind;
-      result.name.assign(pick.name);
-      result.path = std::move(path);
+      take_name();
       return result;
     }
     // Removed by someone else since the listing was read: read it again.

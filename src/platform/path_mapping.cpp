@@ -117,7 +117,11 @@ std::string_view LastComponentOf(std::string_view absolute) {
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
-  std::string joined(dir);
+  // Made for nearly every call on the host: one allocation, not one for the
+  // directory and another as the separator passes its capacity.
+  std::string joined;
+  joined.reserve(dir.size() + 1 + name.size());
+  joined.append(dir);
   if (joined.empty() || joined.back() != '/') joined.push_back('/');
   joined.append(name);
   return joined;

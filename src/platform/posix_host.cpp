@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_case.h"
@@ -105,7 +106,7 @@ class PosixHost final : public Host {
     std::string actual;
     if (!mapped.ok || !cache_.ResolveDir(mapped.absolute, &actual)) return kDosPathNotFound;
     cwd_ = actual;
-    for (MappedDir& known : mapped_dirs_) known = MappedDir{};
+    mapped_dirs_.clear();
     return kDosOk;
   }
 
@@ -704,40 +705,44 @@ class PosixHost final : public Host {
   // Most paths are a directory the run names again and again and a plain
   // name in it: the directory's mapping is kept, and the name added to it.
   MappedPath Map(std::string_view path) {
-    const std::size_t separator = path.find_last_of("/\\");
-    const bool plain_name = separator != std::string_view::npos && separator + 1 < path.size() &&
+    std::size_t separator = path.size();
+    while (separator > 0 && path[separator - 1] != '/' && path[separator - 1] != '\\') {
+      --separator;
+    }
+    const bool plain_name = separator > 0 && separator < path.size() &&
                             path.size() <= kMaxHostPath && path[0] != '/' &&
                             !(path.size() >= 2 && path[1] == ':');
-    std::string_view name = plain_name ? path.substr(separator + 1) : std::string_view();
+    std::string_view name = plain_name ? path.substr(separator) : std::string_view();
     if (!plain_name || name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
       return MapPath(path, cwd_, DriveFromEnvironment);
     }
-    const std::string_view dir = path.substr(0, separator + 1);
-    for (const MappedDir& known : mapped_dirs_) {
-      if (known.given.empty() || known.given != dir) continue;
+    const std::string_view dir = path.substr(0, separator);
+    if (auto known = mapped_dirs_.find(dir); known != mapped_dirs_.end()) {
       MappedPath mapped;
       mapped.ok = true;
-      mapped.absolute = JoinPath(known.absolute, name);
+      mapped.absolute = JoinPath(known->second, name);
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
     // A path that maps holds no NUL.
     if (mapped.ok) {
-      mapped_dirs_[next_mapped_dir_] =
-          MappedDir{std::string(dir), std::string(ParentOf(mapped.absolute))};
-      next_mapped_dir_ = (next_mapped_dir_ + 1) % kMappedDirs;
+      // The directories a run names are its own and its areas'; one that
+      // names ever new ones starts the memo again rather than grow it.
+      if (mapped_dirs_.size() >= kMappedDirs) mapped_dirs_.clear();
+      mapped_dirs_.emplace(std::string(dir), std::string(ParentOf(mapped.absolute)));
     }
     return mapped;
   }
   // Relative directories as given (with their separator) and what they map
   // to against the current directory; forgotten when it changes.
-  struct MappedDir {
-    std::string given;
-    std::string absolute;
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
   };
-  static constexpr std::size_t kMappedDirs = 4;
-  MappedDir mapped_dirs_[kMappedDirs];
-  std::size_t next_mapped_dir_ = 0;
+  static constexpr std::size_t kMappedDirs = 256;
+  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> mapped_dirs_;
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
                 MissingNames missing = MissingNames::kProbeDisk) {
