@@ -8,22 +8,31 @@ namespace orvane {
 
 namespace {
 
+// Calls `write` with each piece of the line (DescPieces); a line that fits
+// the width is its one piece, as it is.
+template <typename Write>
+void ForPieces(std::string_view line, std::size_t width, Write write) {
+  if (line.size() <= width) {
+    write(line);
+    return;
+  }
+  for (const std::string& piece : DescPieces(line, width)) write(piece);
+}
+
 // Calls `write` with each piece of the text that the cutgraph rules keep.
 template <typename Write>
 void ForKeptPieces(const CutGraph& cutgraph, std::string_view text, std::size_t width,
                    Write write) {
-  for (const std::string& piece : DescPieces(text, width)) {
+  ForPieces(text, width, [&](std::string_view piece) {
     if (!CutgraphDropsText(cutgraph, piece)) write(piece);
-  }
+  });
 }
 
 void ShowDescLine(Reporter& reporter, std::string_view line) {
-  for (const std::string& piece : DescPieces(line, kConsoleDescWidth)) {
-    reporter.Show(kDescLabel, piece);
-  }
-  for (const std::string& piece : DescPieces(line, kLogDescWidth)) {
-    reporter.Log('>', std::string(kLogDescPrefix) + piece);
-  }
+  ForPieces(line, kConsoleDescWidth,
+            [&](std::string_view piece) { reporter.Show(kDescLabel, piece); });
+  ForPieces(line, kLogDescWidth,
+            [&](std::string_view piece) { reporter.Log('>', kLogDescPrefix, piece); });
 }
 
 }  // namespace
@@ -57,13 +66,12 @@ void ShowDescLines(Reporter& reporter, const std::vector<std::string>& lines) {
 
 void ShowDescText(Reporter& reporter, const CutGraph& cutgraph, std::string_view text) {
   ForKeptPieces(cutgraph, text, kConsoleDescWidth,
-                [&](const std::string& piece) { reporter.Show(kDescLabel, piece); });
+                [&](std::string_view piece) { reporter.Show(kDescLabel, piece); });
 }
 
 void LogDescText(Reporter& reporter, const CutGraph& cutgraph, std::string_view text) {
-  ForKeptPieces(cutgraph, text, kLogDescWidth, [&](const std::string& piece) {
-    reporter.Log('>', std::string(kLogDescPrefix) + piece);
-  });
+  ForKeptPieces(cutgraph, text, kLogDescWidth,
+                [&](std::string_view piece) { reporter.Log('>', kLogDescPrefix, piece); });
 }
 
 std::vector<std::string> AnnouncedDescLines(const Description& description,
@@ -71,7 +79,7 @@ std::vector<std::string> AnnouncedDescLines(const Description& description,
   std::vector<std::string> shown;
   if (description.source == Description::Source::kText) {
     ForKeptPieces(cutgraph, description.text(), kAnnounceDescWidth,
-                  [&](const std::string& piece) { shown.push_back(piece); });
+                  [&](std::string_view piece) { shown.emplace_back(piece); });
     return shown;
   }
   for (const std::string& line : description.lines) {

@@ -59,26 +59,37 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (!filter_.empty() && filter_.find(log_class) == std::string::npos) return;
   // Outside text (tags, senders, descriptions) is shown without its
   // control bytes, as on the console: the log is read on a terminal too.
-  const std::string cut = ShownText(text.substr(0, std::min(text.size(), kMaxText)));
-  if (cut == last_text_) return;
-  last_text_.assign(cut);
+  shown_.clear();
+  AppendShown(shown_, text.substr(0, std::min(text.size(), kMaxText)));
+  if (shown_ == last_text_) return;
+  last_text_.swap(shown_);
 
-  std::string line;
-  line.reserve(cut.size() + tag_.size() + 24);
-  line.push_back(log_class);
-  line.push_back(' ');
-  line.append(LogStamp(host_.Now()));
-  line.push_back(' ');
-  line.append(tag_);
-  line.push_back(' ');
-  line.append(cut);
-  line.append("\r\n");
-
-  if (buffer_.size() + line.size() > threshold_) Flush();
+  const std::string& stamp = Stamp();
+  const std::size_t line_size = 2 + stamp.size() + 1 + tag_.size() + 1 + last_text_.size() + 2;
+  if (buffer_.size() + line_size > threshold_) Flush();
   // Below the threshold a line always fits the buffer; only a line longer
-  // than a small buffer makes it grow.
-  buffer_.append(line);
+  // than a small buffer makes it grow. The line is made where it is kept.
+  buffer_.push_back(log_class);
+  buffer_.push_back(' ');
+  buffer_.append(stamp);
+  buffer_.push_back(' ');
+  buffer_.append(tag_);
+  buffer_.push_back(' ');
+  buffer_.append(last_text_);
+  buffer_.append("\r\n");
   if (threshold_ == 0) Flush();
+}
+
+const std::string& LogFile::Stamp() {
+  // Lines come many a second: the stamp's text is made once for each.
+  const LocalTime now = host_.Now();
+  if (stamp_.empty() || now.second != stamp_time_.second || now.minute != stamp_time_.minute ||
+      now.hour != stamp_time_.hour || now.day != stamp_time_.day ||
+      now.month != stamp_time_.month) {
+    stamp_ = LogStamp(now);
+    stamp_time_ = now;
+  }
+  return stamp_;
 }
 
 int64_t LogFile::OpenLocked(int tries, ScopedFile& file) {

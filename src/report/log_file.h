@@ -60,11 +60,18 @@ class LogFile {
   int64_t RotatedSize(ScopedFile& file);
   // Flush with that many attempts.
   void FlushTrying(int tries);
+  // The stamp of a line written now.
+  const std::string& Stamp();
 
   Host& host_;
   std::string tag_;
   std::string filter_;
   std::string last_text_;
+  // The text of the line being written, as shown; kept for its room.
+  std::string shown_;
+  // The stamp of the last line, and the time it shows.
+  std::string stamp_;
+  LocalTime stamp_time_;
   std::string file_name_;
   std::string buffer_;
   std::size_t buffer_size_;

@@ -1,7 +1,5 @@
 #include "report/reporter.h"
 
-#include <string>
-
 namespace orvane {
 
 void Reporter::CloseLog() {
@@ -14,14 +12,17 @@ void Reporter::FlushLogAfterError() noexcept {
   if (log_) log_->FlushAfterError();
 }
 
-void Reporter::Show(std::string_view label, std::string_view value) {
-  std::string line(label);
-  line.append(value);
-  console_.Line(line);
-}
+void Reporter::Show(std::string_view label, std::string_view value) { console_.Line(label, value); }
 
 void Reporter::Log(char log_class, std::string_view text) {
   if (log_) log_->WriteLog(log_class, text);
+}
+
+void Reporter::Log(char log_class, std::string_view label, std::string_view text) {
+  if (!log_) return;
+  labelled_.assign(label);
+  labelled_.append(text);
+  log_->WriteLog(log_class, labelled_);
 }
 
 void Reporter::LineAndLog(char log_class, std::string_view text) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "report/log_file.h"
@@ -36,6 +37,8 @@ class Reporter {
   void Show(std::string_view label, std::string_view value);
   // A log line of class `log_class`.
   void Log(char log_class, std::string_view text);
+  // A log line of a label and a text, such as "Area: " and the tag.
+  void Log(char log_class, std::string_view label, std::string_view text);
   // The same text on the console and in the log; with class '!' (errors
   // and warnings) an alert, shown also on a quiet console.
   void LineAndLog(char log_class, std::string_view text);
@@ -49,6 +52,8 @@ class Reporter {
  private:
   Console& console_;
   std::unique_ptr<LogFile> log_;
+  // The line of a labelled Log, kept for its room.
+  std::string labelled_;
 };
 
 }  // namespace orvane

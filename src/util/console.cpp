@@ -21,23 +21,26 @@ void Console::NoteFirstText() {
   if (buffer_.empty()) waiting_since_ = HundredthsOf(host_.Now());
 }
 
-void Console::Take(std::string_view text, bool line_end) {
+void Console::Take(std::string_view text, std::string_view rest, bool line_end) {
   std::string& into = quiet_ && !alerted_ ? held_ : buffer_;
   if (&into == &buffer_) NoteFirstText();
   AppendShown(into, text);
+  AppendShown(into, rest);
   if (line_end) into.push_back('\n');
   // An empty line ends a paragraph: what a quiet console held of it is
   // not shown.
-  if (quiet_ && line_end && text.empty()) {
+  if (quiet_ && line_end && text.empty() && rest.empty()) {
     held_.clear();
     alerted_ = false;
   }
   if (buffer_.size() >= kFlushAt) Flush();
 }
 
-void Console::Write(std::string_view text) { Take(text, false); }
+void Console::Write(std::string_view text) { Take(text, {}, false); }
 
-void Console::Line(std::string_view text) { Take(text, true); }
+void Console::Line(std::string_view text) { Take(text, {}, true); }
+
+void Console::Line(std::string_view label, std::string_view value) { Take(label, value, true); }
 
 void Console::Alert(std::string_view text) {
   if (quiet_ && !alerted_) {
@@ -46,7 +49,7 @@ void Console::Alert(std::string_view text) {
     held_.clear();
     alerted_ = true;
   }
-  Take(text, true);
+  Take(text, {}, true);
   // An empty alert (the error report's first line) ends its paragraph but
   // leaves what follows shown.
   if (quiet_ && text.empty()) alerted_ = true;

@@ -38,6 +38,8 @@ class Console {
   void Write(std::string_view text);
   // Text and a line end.
   void Line(std::string_view text = {});
+  // A label and its value as one line, such as "Area ..... " and a tag.
+  void Line(std::string_view label, std::string_view value);
   // A warning or error line (or the error report's): shown also when the
   // console is quiet, with the paragraph it stands in.
   void Alert(std::string_view text);
@@ -53,7 +55,9 @@ class Console {
   DosError write_error() const { return write_error_; }
 
  private:
-  void Take(std::string_view text, bool line_end);
+  // Text (in two pieces, `rest` after `text`) into the buffer, or while
+  // quiet into the paragraph held.
+  void Take(std::string_view text, std::string_view rest, bool line_end);
   // Notes when text begins to wait in an empty buffer.
   void NoteFirstText();
 
