@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,19 @@ class KeywordList {
   std::vector<KeywordEntry> entries() const;
 
  private:
-  // Values of one upper-cased keyword, in the order they were added; a deque
-  // grows without moving what it holds. std::less<std::string> compares as
-  // unsigned bytes, a shorter prefix first: the order the list is kept in.
-  using Groups = std::map<std::string, std::deque<std::string>, std::less<>>;
-  const std::deque<std::string>* ValuesOf(std::string_view keyword) const;
+  // Values of one upper-cased keyword, in the order they were added: the
+  // first kept in place (a TIC or a configuration mostly has one of each),
+  // the others in a deque, which grows without moving what it holds.
+  struct Values {
+    std::string first;
+    std::unique_ptr<std::deque<std::string>> more;
+    std::size_t size() const { return 1 + (more ? more->size() : 0); }
+    const std::string& operator[](std::size_t i) const { return i == 0 ? first : (*more)[i - 1]; }
+  };
+  // std::less<std::string> compares as unsigned bytes, a shorter prefix
+  // first: the order the list is kept in.
+  using Groups = std::map<std::string, Values, std::less<>>;
+  const Values* ValuesOf(std::string_view keyword) const;
   Groups groups_;
 };
 

@@ -16,13 +16,6 @@ constexpr std::size_t kEntryNameWidth = 13;
 // What a scan keeps of a line to tell its kind and name.
 constexpr std::size_t kHeadLength = 1024;
 
-std::string_view TrimView(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // 64-bit FNV-1a from a start that differs from run to run, with a tag: the
 // key of an entry line, its first word, or both when they are the same text
 // (one place for the usual 8.3 entry).

@@ -41,18 +41,23 @@ TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
   ProofWatcher watcher;
   reader.Watch(&watcher);
   std::string line;
+  std::string keyword;
   // A TIC has no comments: a ";" is text of its line, as in a description.
   while (reader.ReadLine(&line, kLineCapacity)) {
-    Trim(line);
-    if (line.empty()) continue;
-    std::string keyword = CutCopy(ExtractWord(1, line, Blanks()), kMaxKeywordLength);
+    const std::string_view text = TrimView(line);
+    if (text.empty()) continue;
+    std::size_t word = 0;
+    while (word < text.size() && !Blanks().Contains(static_cast<unsigned char>(text[word]))) {
+      ++word;
+    }
+    keyword.assign(text.substr(0, std::min(word, kMaxKeywordLength)));
     // The keyword and the one blank that separates it from its value; a
     // keyword cut short takes the character after its cut with it.
-    line.erase(0, std::min(line.size(), keyword.size() + 1));
+    std::string_view value = text.substr(std::min(text.size(), keyword.size() + 1));
     UpCaseInPlace(keyword);
     // Long descriptions are indented on purpose; only their separator goes.
-    if (keyword != "LDESC") Trim(line);
-    list.AddLine(keyword, line);
+    if (keyword != "LDESC") value = TrimView(value);
+    list.AddLine(keyword, value);
   }
   result.too_large = reader.over_limit();
   if (!result.too_large && reader.read_whole()) result.proof = watcher.proof();

@@ -11,7 +11,8 @@ namespace {
 // pattern back, as the DOS routines did with their byte counter.
 constexpr int kMaxReplacements = 255;
 
-bool IsBlank(char c) { return Blanks().Contains(static_cast<unsigned char>(c)); }
+// The characters of Blanks(), asked for every byte a trim passes.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -55,6 +56,14 @@ void Trim(std::string& text) {
   std::size_t end = text.size();
   while (end > 0 && IsBlank(text[end - 1])) --end;
   text.resize(end);
+}
+
+std::string_view TrimView(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  std::size_t end = text.size();
+  while (end > first && IsBlank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 std::string TrimCopy(std::string_view text) {

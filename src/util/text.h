@@ -39,6 +39,8 @@ std::string Spaces(std::size_t count);
 std::string PadRight(std::string_view text, std::size_t width);
 // Removes spaces and tabs at both ends / at the start only.
 void Trim(std::string& text);
+// The text without the blanks at its start and end.
+std::string_view TrimView(std::string_view text);
 void TrimLeft(std::string& text);
 std::string TrimCopy(std::string_view text);
 // Removes the first ';' and everything after it.
