@@ -62,16 +62,16 @@ TicFacts TicPipeline::TakeFacts(KeywordList& tic, const std::string& inbound,
 void TicPipeline::ShowFacts(std::string_view tic_name, const TicFacts& facts) {
   reporter_.Log('@', "");
   reporter_.Show("Tic ...... ", tic_name);
-  reporter_.Log('%', "Processing " + std::string(tic_name));
+  reporter_.Log('%', "Processing ", tic_name);
   reporter_.Show(kAreaLabel, facts.area);
-  reporter_.Log('#', "Area: " + facts.area);
+  reporter_.Log('#', "Area: ", facts.area);
   reporter_.Show(kFromLabel, facts.sender);
-  reporter_.Log(':', "From: " + facts.sender);
+  reporter_.Log(':', "From: ", facts.sender);
   reporter_.Show(kFileLabel, facts.file);
-  reporter_.Log('&', "File: " + facts.file);
+  reporter_.Log('&', "File: ", facts.file);
   if (!facts.replaces.empty()) {
     reporter_.Show(kReplLabel, facts.replaces);
-    reporter_.Log('*', "Repl: " + facts.replaces);
+    reporter_.Log('*', "Repl: ", facts.replaces);
   }
 }
 
@@ -101,14 +101,16 @@ Description TicPipeline::GatherDescription(const KeywordList& tic, bool desc_fil
 void TicPipeline::ShowCrc(const TicFacts& facts) {
   if (facts.crc_text.empty()) return;
   reporter_.Show("Crc ...... ", facts.crc_text);
-  reporter_.Log('$', "Crc32: " + facts.crc_text);
+  reporter_.Log('$', "Crc32: ", facts.crc_text);
 }
 
 void TicPipeline::UpdateFileList(const TicFacts& facts, const Description& description,
                                  const std::string& area_dir) {
   const std::string list_path = area_dir + kFileListName;
+  // A list the run knows is proved by the look at its name that the append
+  // takes anyway; one that is gone is made below.
+  if (lists_.AddEntryToKnownList(facts.file, description, list_path)) return;
   if (FileExists(host_, list_path)) {
-    if (lists_.AddEntryToKnownList(facts.file, description, list_path)) return;
     lists_.RemoveEntry(facts.file, list_path);
   } else {
     CreateEmptyFile(host_, list_path);

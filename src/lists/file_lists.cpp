@@ -1,5 +1,6 @@
 #include "lists/file_lists.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "lists/desc_clean.h"
@@ -42,7 +43,10 @@ void FileLists::Remember(const std::string& key, std::string_view list_path, Kno
 
 // Notes one line as it will be read back in a record.
 void FileLists::NoteLine(const LineRule& rule, std::string_view line, KnownList* record) {
-  if (line.find_first_of("\r\n\x1a") != std::string_view::npos) record->plain = false;
+  if (std::any_of(line.begin(), line.end(),
+                  [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; })) {
+    record->plain = false;
+  }
   LineKey line_key = KeyOf(rule, line);
   if (!line_key.continues) record->keys.NoteEntryLine(line, line_key.key);
 }
@@ -169,8 +173,13 @@ void FileLists::Hold(const std::string& key, std::unique_ptr<TextWriter> list) {
     return;
   }
   known->second.held = std::move(list);
-  std::erase(held_keys_, key);
-  held_keys_.push_back(key);
+  // Mostly the list is held already and goes to the end, with no copy of
+  // its key.
+  if (auto at = std::find(held_keys_.begin(), held_keys_.end(), key); at != held_keys_.end()) {
+    std::rotate(at, at + 1, held_keys_.end());
+  } else {
+    held_keys_.push_back(key);
+  }
   if (held_keys_.size() <= kHeldLists) return;
   // A record forgotten meanwhile took its list with it.
   if (auto oldest = lists_.find(held_keys_.front()); oldest != lists_.end()) {

@@ -1,5 +1,6 @@
 #include "util/files.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "util/console.h"
@@ -36,7 +37,8 @@ bool FirstEntry(Host& host, std::string_view path, DirEntry* entry) {
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool HasDirectoryPart(std::string_view name) {
-  return name.find_first_of(":\\/") != std::string_view::npos;
+  return std::any_of(name.begin(), name.end(),
+                     [](char c) { return c == ':' || c == '\\' || c == '/'; });
 }
 
 void AddBackslash(std::string& path) {

@@ -10,6 +10,9 @@ namespace orvane {
 
 namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The least buffer for a file of known size: one that grows while it is read
+// is read on in pieces of this much.
+constexpr std::size_t kLeastChunk = 4 * 1024;
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr char kCtrlZ = 26;
 // DOS's "file not open": what a write to a text that was never created meets.
@@ -46,9 +49,18 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
 
 bool TextReader::Fill() {
   if (eof_ || !file_.is_open()) return false;
-  // Left uninitialised: only what a read filled is ever looked at.
-  if (!buffer_) buffer_.reset(new char[kReadChunk]);
-  std::size_t wanted = kReadChunk;
+  // A file of known size gets a buffer a byte larger, so that the first read
+  // shows its end, up to the chunk: a TIC of a few hundred bytes needs no
+  // large block got and given back. Left uninitialised: only what a read
+  // filled is ever looked at.
+  const std::size_t chunk = size_ >= 0 && size_ < static_cast<int64_t>(kReadChunk)
+                                ? std::max(static_cast<std::size_t>(size_) + 1, kLeastChunk)
+                                : kReadChunk;
+  if (!buffer_ || buffer_size_ < chunk) {
+    buffer_.reset(new char[chunk]);
+    buffer_size_ = chunk;
+  }
+  std::size_t wanted = buffer_size_;
   // One byte past the limit tells a file that ends there from a longer one.
   if (limit_ >= 0 && limit_ + 1 - read_ < static_cast<int64_t>(wanted)) {
     wanted = static_cast<std::size_t>(limit_ + 1 - read_);

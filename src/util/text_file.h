@@ -68,7 +68,8 @@ class TextReader {
   Host& host_;
   ScopedFile file_;
   std::unique_ptr<char[]> buffer_;  // kept from one file to the next
-  std::size_t length_ = 0;          // bytes of buffer_ that the last read filled
+  std::size_t buffer_size_ = 0;
+  std::size_t length_ = 0;  // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
   std::size_t next_cr_ = kUnknown;
   std::size_t next_lf_ = kUnknown;
