@@ -70,6 +70,25 @@ TEST_F(PosixHostNames, RelativePathsMapAlikeEveryTimeAndFollowTheCurrentDirector
   EXPECT_EQ(host_->Stat("b/x.txt", &entry), kDosOk);
 }
 
+// More directories than the host keeps the mapping of, named round and
+// round: each name still leads into its own directory, and a change of the
+// current directory moves every one of them.
+TEST_F(PosixHostNames, ManyRelativeDirectoriesNamedInTurnEachMapToTheirOwn) {
+  const std::string root = dir_.path().string();
+  constexpr int kDirs = 300;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kDirs; ++i) {
+      const std::string dir = "area" + std::to_string(i) + "/";
+      ASSERT_EQ(host_->AbsolutePath(dir + "FILES.BBS"), root + "/" + dir + "FILES.BBS")
+          << dir << ", round " << round;
+    }
+  }
+  std::filesystem::create_directory(dir_.path() / "deeper");
+  ASSERT_EQ(host_->ChangeDir("deeper"), kDosOk);
+  EXPECT_EQ(host_->AbsolutePath("area7/FILES.BBS"), root + "/deeper/area7/FILES.BBS");
+  EXPECT_EQ(host_->AbsolutePath("area299/FILES.BBS"), root + "/deeper/area299/FILES.BBS");
+}
+
 TEST_F(PosixHostNames, ResolvesEveryComponentCaseBlind) {
   dir_.Write("Area/Sub/File.Txt", "x");
   DirEntry entry;

@@ -67,6 +67,39 @@ TEST_F(LogFileTest, WithoutTagTwoSpacesStandBeforeTheText) {
 
 // The filter and the repeat rule, each row a sequence of WriteLog calls and
 // the log that results.
+// Each line carries the moment it is written, whichever part of the clock
+// moved since the line before.
+TEST_F(LogFileTest, EachLineIsStampedWithTheMomentItIsWritten) {
+  auto log = Make(0);
+  ASSERT_TRUE(log);
+  struct Row {
+    const char* text;
+    void (*move)(LocalTime&);
+    const char* stamp;
+  };
+  const Row rows[] = {
+      {"first", [](LocalTime&) {}, "05 Dec 14:03:09"},
+      {"in the same second", [](LocalTime&) {}, "05 Dec 14:03:09"},
+      {"a second on", [](LocalTime& t) { t.second = 10; }, "05 Dec 14:03:10"},
+      {"a minute on", [](LocalTime& t) { t.minute = 4; }, "05 Dec 14:04:10"},
+      {"an hour on", [](LocalTime& t) { t.hour = 15; }, "05 Dec 15:04:10"},
+      {"a day on", [](LocalTime& t) { t.day = 6; }, "06 Dec 15:04:10"},
+      {"a month on",
+       [](LocalTime& t) {
+         t.year = 2000;
+         t.month = 1;
+       },
+       "06 Jan 15:04:10"},
+  };
+  std::string expected;
+  for (const Row& row : rows) {
+    row.move(*host_.now);
+    log->WriteLog('+', row.text);
+    expected += std::string("+ ") + row.stamp + " ORVAN " + row.text + "\r\n";
+    EXPECT_EQ(Content(), expected) << row.text;
+  }
+}
+
 TEST_F(LogFileTest, FilterAndRepeatRule) {
   struct Row {
     const char* name;

@@ -65,6 +65,27 @@ TEST_F(TextFileTest, LinesAcrossTheReadChunk) {
   EXPECT_EQ(lines[0], std::string(255, 'z'));
 }
 
+// A regular file is read through a buffer sized to what it held when it was
+// opened; one that has grown since is still read whole, every line whole
+// across the reads.
+TEST_F(TextFileTest, AFileThatGrewAfterItsOpeningIsReadWhole) {
+  const std::string path = dir_.Write("grows.tic", "first\r\n");
+  TextReader in(*host_);
+  ASSERT_TRUE(in.Open(path, OpenMode::kReadRegular));
+  Lines expected{"first"};
+  std::string more;
+  for (int i = 0; i < 3000; ++i) {
+    expected.push_back("line " + std::to_string(i) + std::string(i % 17, '.'));
+    more += expected.back() + "\r\n";
+  }
+  dir_.Write("grows.tic", "first\r\n" + more);
+  Lines lines;
+  std::string line;
+  while (in.ReadLine(&line)) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(in.read_whole());
+}
+
 TEST_F(TextFileTest, AppendReplacesACtrlZAtTheEnd) {
   struct Row {
     std::string before;

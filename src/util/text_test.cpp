@@ -41,6 +41,7 @@ TEST(TextTrimTest, RemovesOnlyBlanksAtTheEnds) {
     Trim(t);
     EXPECT_EQ(t, c.trimmed) << "Trim '" << c.in << "'";
     EXPECT_EQ(TrimCopy(c.in), c.trimmed) << "TrimCopy '" << c.in << "'";
+    EXPECT_EQ(TrimView(c.in), c.trimmed) << "TrimView '" << c.in << "'";
     std::string l = c.in;
     TrimLeft(l);
     EXPECT_EQ(l, c.left_trimmed) << "TrimLeft '" << c.in << "'";
