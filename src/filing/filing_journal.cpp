@@ -16,18 +16,19 @@ namespace {
 
 // Names may hold any byte; blanks, line ends, high bytes and '%' are
 // written as %XX, so that a line is words of printable characters.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 127 || c == '%') {
-      out += '%';
-      out += HexByte(byte);
-    } else {
-      out += c;
-    }
+// Every byte that is no printable ASCII, a blank or '%' becomes '%' and two
+// hex digits; runs of the others are copied as they are.
+void AppendEscaped(std::string_view text, std::string* out) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte > ' ' && byte < 127 && byte != '%') continue;
+    out->append(text.substr(plain, i - plain));
+    out->push_back('%');
+    out->append(HexByte(byte));
+    plain = i + 1;
   }
-  return out;
+  out->append(text.substr(plain));
 }
 
 int HexDigit(char c) {
@@ -68,17 +69,19 @@ constexpr std::string_view kMoving = "MOVING";
 constexpr std::string_view kTicLeft = "TICLEFT";
 
 // "STAGE tic-size tic-crc file-size file-crc tic-name area-file"
-std::string LineOf(const FilingRecord& r) {
-  // Word by word: GCC 12 warns falsely (-Wrestrict) at -O3 on words built
-  // as " " + text.
-  std::string line(r.stage == FilingRecord::Stage::kMoving ? kMoving : kTicLeft);
-  for (const std::string& word :
-       {DecimalText(r.tic.size), HexLong(r.tic.crc), DecimalText(r.file.size), HexLong(r.file.crc),
-        Escaped(r.tic_name), Escaped(r.area_file)}) {
-    line.push_back(' ');
-    line += word;
+// Appends the record's line, without its line end. Word by word: GCC 12
+// warns falsely (-Wrestrict) at -O3 on words built as " " + text.
+void AppendLineOf(const FilingRecord& r, std::string* line) {
+  line->append(r.stage == FilingRecord::Stage::kMoving ? kMoving : kTicLeft);
+  for (const std::string& word : {DecimalText(r.tic.size), HexLong(r.tic.crc),
+                                  DecimalText(r.file.size), HexLong(r.file.crc)}) {
+    line->push_back(' ');
+    line->append(word);
   }
-  return line;
+  line->push_back(' ');
+  AppendEscaped(r.tic_name, line);
+  line->push_back(' ');
+  AppendEscaped(r.area_file, line);
 }
 
 bool RecordOf(std::string_view line, FilingRecord* r) {
@@ -174,7 +177,7 @@ void FilingJournal::Finish() {
 void FilingJournal::WriteHeld() {
   std::string text;
   for (const FilingRecord& record : records_) {
-    text += LineOf(record);
+    AppendLineOf(record, &text);
     text += "\r\n";
   }
   // What lies past the records is overwritten by blanks ending in a line
@@ -222,7 +225,12 @@ bool FilingJournal::Save() {
   }
   TextWriter out(host_);
   if (!out.Create(rewrite_path_)) return false;
-  for (const FilingRecord& record : records_) out.WriteLine(LineOf(record));
+  std::string line;
+  for (const FilingRecord& record : records_) {
+    line.clear();
+    AppendLineOf(record, &line);
+    out.WriteLine(line);
+  }
   out.Close();
   if (host_.RenameReplacing(rewrite_path_, path_) != kDosOk) {
     EraseFile(host_, rewrite_path_);
