@@ -22,6 +22,7 @@ namespace {
 // few calls a view costs are small against the reads it saves.
 constexpr std::size_t kReadBufferSize = 1024 * 1024;
 constexpr int64_t kMapFromSize = static_cast<int64_t>(kReadBufferSize);
+constexpr std::size_t kStackBufferSize = 16 * 1024;
 // One view at a time: bounds the address space and the resident pages
 // a run shows for a huge file.
 constexpr std::size_t kViewSize = 64 * 1024 * 1024;
@@ -151,20 +152,29 @@ CrcResult OpenFileCrc32(Host& host, FileHandle handle, int64_t size, CrcCode cod
   }
 
   // A small file needs no large buffer; one byte over its size lets the
-  // first read take it whole. The buffer is left uninitialised: every byte
-  // used is read first.
+  // first read take it whole, and the size of most files a run checks is
+  // read on the stack. The buffer is left uninitialised: every byte used is
+  // read first.
   std::size_t buffer_size = kReadBufferSize;
   if (size >= 0 && static_cast<uint64_t>(size) < kReadBufferSize) {
     buffer_size = static_cast<std::size_t>(size) + 1;
   }
-  // A refused allocation is a failed check, not the end of the run.
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[buffer_size]);
-  if (!buffer) return {};
+  uint8_t on_stack[kStackBufferSize];
+  std::unique_ptr<uint8_t[]> allocated;
+  uint8_t* buffer = on_stack;
+  if (buffer_size > kStackBufferSize) {
+    // A refused allocation is a failed check, not the end of the run.
+    allocated.reset(new (std::nothrow) uint8_t[buffer_size]);
+    if (!allocated) return {};
+    buffer = allocated.get();
+  } else {
+    buffer_size = kStackBufferSize;
+  }
   for (;;) {
     std::size_t got = 0;
-    ThrowIfFailed(host.Read(handle, buffer.get(), buffer_size, &got));
+    ThrowIfFailed(host.Read(handle, buffer, buffer_size, &got));
     if (got == 0) break;
-    crc = update(crc, buffer.get(), got);
+    crc = update(crc, buffer, got);
     total += static_cast<int64_t>(got);
     // A regular file read short is at its end; at the size it had at
     // opening, no read is needed to see that. One that grew is read on.

@@ -37,6 +37,7 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
   }
   read_whole_ = false;
   watcher_ = nullptr;
+  buffer_ = nullptr;
   length_ = 0;
   pos_ = 0;
   eof_ = false;
@@ -47,33 +48,43 @@ bool TextReader::Open(std::string_view path, OpenMode mode) {
   return true;
 }
 
-bool TextReader::Fill() {
-  if (eof_ || !file_.is_open()) return false;
-  // A file of known size gets a buffer a byte larger, so that the first read
-  // shows its end, up to the chunk: a TIC of a few hundred bytes needs no
-  // large block got and given back. Left uninitialised: only what a read
+void TextReader::TakeBuffer() {
+  // A file of known size gets room for a byte more, so that the first read
+  // shows its end, up to the chunk. Left uninitialised: only what a read
   // filled is ever looked at.
+  if (size_ >= 0 && size_ < static_cast<int64_t>(kSmallBuffer)) {
+    buffer_ = small_;
+    buffer_size_ = kSmallBuffer;
+    return;
+  }
   const std::size_t chunk = size_ >= 0 && size_ < static_cast<int64_t>(kReadChunk)
                                 ? std::max(static_cast<std::size_t>(size_) + 1, kLeastChunk)
                                 : kReadChunk;
-  if (!buffer_ || buffer_size_ < chunk) {
-    buffer_.reset(new char[chunk]);
-    buffer_size_ = chunk;
+  if (!large_ || large_size_ < chunk) {
+    large_.reset(new char[chunk]);
+    large_size_ = chunk;
   }
+  buffer_ = large_.get();
+  buffer_size_ = large_size_;
+}
+
+bool TextReader::Fill() {
+  if (eof_ || !file_.is_open()) return false;
+  if (buffer_ == nullptr) TakeBuffer();
   std::size_t wanted = buffer_size_;
   // One byte past the limit tells a file that ends there from a longer one.
   if (limit_ >= 0 && limit_ + 1 - read_ < static_cast<int64_t>(wanted)) {
     wanted = static_cast<std::size_t>(limit_ + 1 - read_);
   }
   std::size_t got = 0;
-  DosError error = host_.Read(file_.get(), buffer_.get(), wanted, &got);
+  DosError error = host_.Read(file_.get(), buffer_, wanted, &got);
   if (error != kDosOk) {
     length_ = 0;
     pos_ = 0;
     RaiseRuntimeError(error);
   }
   read_ += static_cast<int64_t>(got);
-  if (watcher_ != nullptr && got > 0) watcher_->Bytes(buffer_.get(), got);
+  if (watcher_ != nullptr && got > 0) watcher_->Bytes(buffer_, got);
   // A regular file read short at its size at opening is at its end.
   if (got == 0 || (got < wanted && read_ == size_)) read_whole_ = true;
   if (limit_ >= 0 && read_ > limit_) {
@@ -92,10 +103,9 @@ std::size_t TextReader::NextOf(char c, std::size_t* cached) {
   // A place found before stays true until the buffer is filled again; only
   // one that the reading has passed is looked for anew, from where it is.
   if (*cached == kUnknown || *cached < pos_) {
-    const void* hit = std::memchr(buffer_.get() + pos_, c, length_ - pos_);
-    *cached = hit != nullptr
-                  ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.get())
-                  : length_;
+    const void* hit = std::memchr(buffer_ + pos_, c, length_ - pos_);
+    *cached = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_)
+                             : length_;
   }
   return *cached;
 }
@@ -108,10 +118,10 @@ bool TextReader::ReadLine(std::string* line, std::size_t capacity) {
   for (;;) {
     if (pos_ >= length_ && !Fill()) return any;
     // The run of text up to the next line end or Ctrl-Z is taken at once.
-    const char* from = buffer_.get() + pos_;
-    const char* end = buffer_.get() + length_;
-    const char* stop = buffer_.get() + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
-                                                 NextOf(kCtrlZ, &next_ctrl_z_)});
+    const char* from = buffer_ + pos_;
+    const char* end = buffer_ + length_;
+    const char* stop = buffer_ + std::min({NextOf('\r', &next_cr_), NextOf('\n', &next_lf_),
+                                           NextOf(kCtrlZ, &next_ctrl_z_)});
     if (stop > from) {
       any = true;
       const std::size_t run = static_cast<std::size_t>(stop - from);

@@ -67,7 +67,16 @@ class TextReader {
 
   Host& host_;
   ScopedFile file_;
-  std::unique_ptr<char[]> buffer_;  // kept from one file to the next
+  // Chooses the buffer the reads of the open file fill.
+  void TakeBuffer();
+  // A file of known size that fits is read into small_ (a TIC: no block got
+  // and given back for each); others into large_, kept from one file to
+  // the next.
+  static constexpr std::size_t kSmallBuffer = 1024;
+  char small_[kSmallBuffer];
+  std::unique_ptr<char[]> large_;
+  std::size_t large_size_ = 0;
+  char* buffer_ = nullptr;  // small_, large_, or null until the first read
   std::size_t buffer_size_ = 0;
   std::size_t length_ = 0;  // bytes of buffer_ that the last read filled
   std::size_t pos_ = 0;
