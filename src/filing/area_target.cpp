@@ -6,7 +6,7 @@
 namespace orvane {
 
 std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaTable& areas,
-                          const NewAreaPlace& place, std::string_view tag) {
+                          const NewAreaPlace& place, std::string_view tag, SeenAreaDirs& seen) {
   std::string dir = FindOrCreateArea(host, reporter, stats, areas, place, tag);
   if (dir.empty()) {
     reporter.Error("No directory for area...");
@@ -17,6 +17,7 @@ std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaT
     reporter.Error("Area directory too long...");
     return {};
   }
+  if (seen.Has(dir)) return dir;
   // One that cannot be made is named with the reason; the move that follows
   // fails, and the TIC and its file wait in the inbound.
   if (!DirExists(host, dir)) {
@@ -25,8 +26,10 @@ std::string AreaTargetDir(Host& host, Reporter& reporter, RunStats& stats, AreaT
     if (!reason.empty()) {
       reporter.LineAndLog(Reporter::kErrorClass,
                           "Can not make directory " + spelled + " (" + reason + ")");
+      return dir;
     }
   }
+  seen.Add(dir);
   return dir;
 }
 

@@ -88,6 +88,7 @@ Description TicPipeline::GatherDescription(const KeywordList& tic, bool desc_fil
   } else if (settings_.extractdiz && !archive.empty()) {
     desc_file_may_lie_ = true;
     sources.ExtractDescription(archive);
+    seen_area_dirs_.Forget();
     desc_file_possible = true;
   }
   const std::string desc_path = DescFilePath(settings_);
@@ -261,9 +262,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     return;
   }
 
-  const std::string area_dir =
-      AreaTargetDir(host_, reporter_, stats_, areas_,
-                    NewAreaPlace{settings_.filebase, station_.program_dir}, facts.area);
+  const std::string area_dir = AreaTargetDir(host_, reporter_, stats_, areas_,
+                                             NewAreaPlace{settings_.filebase, station_.program_dir},
+                                             facts.area, seen_area_dirs_);
   if (area_dir.empty()) {
     Reject(place, Rejection::kNothing, facts.file);
     return;

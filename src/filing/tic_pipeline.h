@@ -23,6 +23,7 @@
 #include "config/hub_settings.h"
 #include "config/keyword_list.h"
 #include "config/settings.h"
+#include "filing/area_target.h"
 #include "filing/filing_journal.h"
 #include "filing/rejection.h"
 #include "filing/sender_check.h"
@@ -165,6 +166,7 @@ class TicPipeline {
   // A description file may lie in tempdir: at the start of the run, and
   // after a step that writes one until it is deleted.
   bool desc_file_may_lie_ = true;
+  SeenAreaDirs seen_area_dirs_;
 };
 
 }  // namespace orvane
