@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -86,7 +87,8 @@ TEST(KeywordListTest, CaseFoldsOnlyAsciiLetters) {
   EXPECT_TRUE(IsAbsent(list.GetValue("\xC9TAT")));
 }
 
-// Against a plain model: a stable sort of the added entries by keyword.
+// Against a plain model: a stable sort of the added entries by keyword,
+// also while lookups come between the additions.
 TEST(KeywordListTest, MatchesStableSortModel) {
   std::mt19937 random(12345);
   const char* const keywords[] = {"A", "AB", "ABC", "B", "BA", "\x80", "\xFF", "a", "ab"};
@@ -101,6 +103,12 @@ TEST(KeywordListTest, MatchesStableSortModel) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     model.emplace_back(upper, value);
+    if (i % 37 == 0) {
+      const auto so_far = std::count_if(model.begin(), model.end(),
+                                        [&](const auto& entry) { return entry.first == upper; });
+      ASSERT_EQ(list.CountOf(keyword), so_far) << "after " << i;
+      ASSERT_EQ(list.GetNthValue(keyword, static_cast<int>(so_far)), value) << "after " << i;
+    }
   }
   std::stable_sort(model.begin(), model.end(), [](const auto& x, const auto& y) {
     return std::lexicographical_compare(
@@ -124,6 +132,43 @@ TEST(KeywordListTest, MatchesStableSortModel) {
       EXPECT_EQ(list.GetNthValue(keyword, static_cast<int>(n + 1)), values[n]);
     }
     EXPECT_TRUE(IsAbsent(list.GetNthValue(keyword, static_cast<int>(values.size() + 1))));
+  }
+}
+
+// A value handed out stays valid, and the same, while many more lines are
+// added, of its keyword and of others.
+TEST(KeywordListTest, AValueHandedOutOutlivesLaterAdditions) {
+  KeywordList list;
+  list.AddLine("AREA", "FIRST");
+  const std::string& area = list.GetValue("AREA");
+  for (int i = 0; i < 5000; ++i) {
+    list.AddLine(i % 2 == 0 ? "AREA" : "SEENBY", "value number " + std::to_string(i));
+  }
+  EXPECT_EQ(area, "FIRST");
+  EXPECT_EQ(&area, &list.GetValue("AREA"));
+  EXPECT_EQ(list.CountOf("AREA"), 2501);
+  EXPECT_EQ(list.GetNthValue("SEENBY", 2500), "value number 4999");
+}
+
+// A copy answers from its own entries once the list it came from is gone,
+// and a list moved answers as before.
+TEST(KeywordListTest, CopiesAndMovesAnswerAsTheOriginal) {
+  auto original = std::make_unique<KeywordList>();
+  original->AddLine("FILE", "a-name-longer-than-any-short-string.zip");
+  original->AddLine("LDESC", "one");
+  original->AddLine("LDESC", "two");
+  ASSERT_EQ(original->CountOf("LDESC"), 2);  // ordered before the copies
+  KeywordList copied(*original);
+  KeywordList assigned;
+  assigned.AddLine("OTHER", "x");
+  ASSERT_EQ(assigned.CountOf("OTHER"), 1);
+  assigned = *original;
+  KeywordList moved(std::move(*original));
+  original.reset();
+  for (const KeywordList* list : {&copied, &assigned, &moved}) {
+    EXPECT_EQ(list->GetValue("FILE"), "a-name-longer-than-any-short-string.zip");
+    EXPECT_EQ(list->GetNthValue("LDESC", 2), "two");
+    EXPECT_EQ(list->CountOf("OTHER"), 0);
   }
 }
 
