@@ -218,7 +218,9 @@ void DirCache::Seen(const std::string& dir, const std::string& path, EntryKind k
   for (const Recent& recent : recent_) {
     if (recent.path == path && recent.kind == kind) return;
   }
-  recent_[next_recent_] = Recent{path, kind};
+  // Into the place's own room: no copy made and another given back.
+  recent_[next_recent_].path.assign(path);
+  recent_[next_recent_].kind = kind;
   next_recent_ = (next_recent_ + 1) % kRecentCount;
 }
 

@@ -57,15 +57,20 @@ bool AnnounceFile::Start(DosError* error) {
 }
 
 void AnnounceFile::AddFile(const AnnouncedFile& file) {
+  // Label and value go into the writer's buffer one after the other, with
+  // no line joined first.
+  auto labelled = [this](std::string_view label, std::string_view value) {
+    writer_.Write(label);
+    writer_.WriteLine(value);
+  };
   writer_.WriteLine();
-  writer_.WriteLine(std::string(kAreaLabel) + file.area);
-  writer_.WriteLine(std::string(kFromLabel) + file.sender);
-  writer_.WriteLine(std::string(kFileLabel) + file.file);
-  if (!file.replaces.empty()) writer_.WriteLine(std::string(kReplLabel) + file.replaces);
-  writer_.WriteLine(std::string(kSizeLabel) + DecimalText(file.size) + " bytes");
-  for (const std::string& line : file.description) {
-    writer_.WriteLine(std::string(kDescLabel) + line);
-  }
+  labelled(kAreaLabel, file.area);
+  labelled(kFromLabel, file.sender);
+  labelled(kFileLabel, file.file);
+  if (!file.replaces.empty()) labelled(kReplLabel, file.replaces);
+  writer_.Write(kSizeLabel);
+  labelled(DecimalText(file.size), " bytes");
+  for (const std::string& line : file.description) labelled(kDescLabel, line);
 }
 
 bool AnnounceFile::Finish() {

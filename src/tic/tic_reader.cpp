@@ -42,12 +42,13 @@ TicRead ReadTic(Host& host, KeywordList& list, std::string_view path) {
   reader.Watch(&watcher);
   std::string line;
   std::string keyword;
+  const CharSet& blanks = Blanks();
   // A TIC has no comments: a ";" is text of its line, as in a description.
   while (reader.ReadLine(&line, kLineCapacity)) {
     const std::string_view text = TrimView(line);
     if (text.empty()) continue;
     std::size_t word = 0;
-    while (word < text.size() && !Blanks().Contains(static_cast<unsigned char>(text[word]))) {
+    while (word < text.size() && !blanks.Contains(static_cast<unsigned char>(text[word]))) {
       ++word;
     }
     keyword.assign(text.substr(0, std::min(word, kMaxKeywordLength)));
