@@ -220,5 +220,29 @@ TEST_F(PipelineResumeTest, ARejectedTicTakesItsFileAlongUnlessHatched) {
   }
 }
 
+// An archiver may change anything, the area directories too: after one ran,
+// the directory of the next TIC's area is looked at again and made anew
+// when it went, instead of being taken as seen.
+TEST_F(PipelineResumeTest, AnAreaDirectoryAnArchiverRemovedIsMadeAgain) {
+  t.settings.extractdiz = true;
+  t.packers.Add(testing::TestZipPacker("rm -rf '" + t.Path("FILES/NODES") +
+                                       "' && printf 'From the archive\\n' > %pfile_id.diz"));
+  FilingJournal journal(t.host, JournalPath());
+  journal.Load(t.settings.inbound);
+  TicPipeline pipeline(t.host, t.settings, station, t.areas, t.packers, t.lists, t.reporter,
+                       nullptr, t.stats, t.temp_names);
+  t.dir.Write("IN/FIRST.TIC", "Area NODES\r\nFile FIRST.TXT\r\nDesc Plain text\r\n");
+  t.dir.Write("IN/FIRST.TXT", kFile);
+  pipeline.ProcessTic(journal, t.settings.inbound, "FIRST.TIC");
+  ASSERT_TRUE(t.dir.Exists("FILES/NODES/FIRST.TXT"));
+  t.dir.Write("IN/FOO.TIC", kTic);
+  t.dir.Write("IN/FOO.ZIP", "PK\x03\x04 an archive");
+  pipeline.ProcessTic(journal, t.settings.inbound, "FOO.TIC");
+  EXPECT_EQ(t.TakeConsole().find("Error moving file"), std::string::npos);
+  EXPECT_FALSE(t.dir.Exists("IN/FOO.ZIP"));
+  EXPECT_TRUE(t.dir.Exists("FILES/NODES/FOO.ZIP"));
+  EXPECT_EQ(t.dir.Read("FILES/NODES/FILES.BBS"), "FOO.ZIP      From the archive\r\n");
+}
+
 }  // namespace
 }  // namespace orvane
