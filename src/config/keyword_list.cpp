@@ -22,6 +22,18 @@ std::string_view StoredKeyword(std::string_view keyword, std::string& made) {
   return made;
 }
 
+// Byte order, a shorter prefix first, as std::string compares: keywords are
+// short, and a loop over their bytes is cheaper than a call for each.
+int CompareKeywords(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) {
+      return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
 }  // namespace
 
 const std::string& AbsentMarker() {
@@ -38,7 +50,7 @@ void KeywordList::Order() const {
   }
   // By keyword; among equal keywords the one added first.
   auto before = [](const Ordered& a, const Ordered& b) {
-    const int order = a.keyword.compare(b.keyword);
+    const int order = CompareKeywords(a.keyword, b.keyword);
     return order < 0 || (order == 0 && a.place < b.place);
   };
   std::sort(order_.begin() + static_cast<std::ptrdiff_t>(known), order_.end(), before);
@@ -50,17 +62,19 @@ void KeywordList::Order() const {
 
 std::pair<std::size_t, std::size_t> KeywordList::RangeOf(std::string_view stored) const {
   Order();
-  auto first = std::lower_bound(
-      order_.begin(), order_.end(), stored,
-      [](const Ordered& entry, std::string_view keyword) { return entry.keyword < keyword; });
+  auto first = std::lower_bound(order_.begin(), order_.end(), stored,
+                                [](const Ordered& entry, std::string_view keyword) {
+                                  return CompareKeywords(entry.keyword, keyword) < 0;
+                                });
   auto last = first;
   // Mostly a keyword has one entry; many are passed by a search.
   if (last != order_.end() && last->keyword == stored) {
     ++last;
     if (last != order_.end() && last->keyword == stored) {
-      last = std::upper_bound(
-          last, order_.end(), stored,
-          [](std::string_view keyword, const Ordered& entry) { return keyword < entry.keyword; });
+      last = std::upper_bound(last, order_.end(), stored,
+                              [](std::string_view keyword, const Ordered& entry) {
+                                return CompareKeywords(keyword, entry.keyword) < 0;
+                              });
     }
   }
   return {static_cast<std::size_t>(first - order_.begin()),
