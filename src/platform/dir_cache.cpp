@@ -169,13 +169,18 @@ const std::string* DirCache::FindDir(std::string_view absolute) {
 
 Resolved DirCache::Resolve(const std::string& absolute, StatEntry stat, MissingNames missing) {
   if (absolute == "/") return ResolveIn("/", "", stat, missing);
-  const std::string* dir = FindDir(ParentOf(absolute));
-  if (dir == nullptr) {
+  return ResolveName(ParentOf(absolute), LastComponentOf(absolute), stat, missing);
+}
+
+Resolved DirCache::ResolveName(std::string_view dir, std::string_view name, StatEntry stat,
+                               MissingNames missing) {
+  const std::string* found = FindDir(dir);
+  if (found == nullptr) {
     Resolved no_dir;
     no_dir.error = kDosPathNotFound;
     return no_dir;
   }
-  return ResolveIn(*dir, LastComponentOf(absolute), stat, missing);
+  return ResolveIn(*found, name, stat, missing);
 }
 
 void DirCache::ForgetRecent(std::string_view dir, std::string_view name) {

@@ -57,6 +57,10 @@ class DirCache {
   // Resolves an absolute host path ('/' separated, no '.' or '..').
   Resolved Resolve(const std::string& absolute, StatEntry stat = StatEntry::kAlways,
                    MissingNames missing = MissingNames::kProbeDisk);
+  // Resolve of `name` (a plain name) in the absolute host path `dir`, for a
+  // caller that has the two apart.
+  Resolved ResolveName(std::string_view dir, std::string_view name, StatEntry stat,
+                       MissingNames missing);
   // The host path of the existing directory for `absolute`; false when there
   // is none.
   bool ResolveDir(const std::string& absolute, std::string* actual);

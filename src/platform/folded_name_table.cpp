@@ -78,9 +78,19 @@ void FoldedNameTable::Rehash(std::size_t capacity) {
 }
 
 void FoldedNameTable::Add(std::string_view name, EntryKind kind) {
-  if (Pick same = Find(name); same && same.name == name) {
-    *same.kind = kind;
-    return;
+  // One hash for the look for the name and for its new place: an entry of
+  // exactly that name lies on the way to the first empty place.
+  const uint32_t hash = FoldedHash(name);
+  const uint8_t tag = TagOf(hash);
+  if (!slots_.empty()) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].tag != kEmpty; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.tag == tag && NameOf(slot) == name) {
+        slot.kind = kind;
+        return;
+      }
+    }
   }
   // At most three quarters of the places taken, removed ones counted: a
   // rehash also drops the names of removed entries.
@@ -88,7 +98,6 @@ void FoldedNameTable::Add(std::string_view name, EntryKind kind) {
     Rehash(std::max<std::size_t>(
         16, used_ + 1 > slots_.size() / 2 ? slots_.size() * 2 : slots_.size()));
   }
-  const uint32_t hash = FoldedHash(name);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   while (slots_[i].tag >= kFirstTag) i = (i + 1) & mask;
@@ -97,7 +106,7 @@ void FoldedNameTable::Add(std::string_view name, EntryKind kind) {
   slot.name_at = static_cast<uint32_t>(names_.size());
   slot.name_length = static_cast<uint16_t>(name.size());
   slot.kind = kind;
-  slot.tag = TagOf(hash);
+  slot.tag = tag;
   names_.append(name);
   ++used_;
 }

@@ -285,13 +285,26 @@ class PosixHost final : public Host {
     }
     if (source.error != kDosOk) return source.error;
     if (!source.exists) return kDosFileNotFound;
-    MappedPath mapped_target = Map(to);
-    if (!mapped_target.ok) return kDosPathNotFound;
     // An existing target that the listing lacks is refused by the rename.
-    Resolved target = cache_.Resolve(mapped_target.absolute, StatEntry::kWhenKindUnknown,
-                                     MissingNames::kTrustListing);
+    // A plain name in a directory whose mapping is known is looked up there.
+    Resolved target;
+    std::string new_name;
+    std::string_view target_dir;
+    std::string_view target_name;
+    const std::string* known =
+        SplitPlainName(to, &target_dir, &target_name) ? KnownDir(target_dir) : nullptr;
+    if (known != nullptr) {
+      target = cache_.ResolveName(*known, target_name, StatEntry::kWhenKindUnknown,
+                                  MissingNames::kTrustListing);
+      new_name.assign(target_name);
+    } else {
+      MappedPath mapped_target = Map(to);
+      if (!mapped_target.ok) return kDosPathNotFound;
+      target = cache_.Resolve(mapped_target.absolute, StatEntry::kWhenKindUnknown,
+                              MissingNames::kTrustListing);
+      new_name.assign(LastComponentOf(mapped_target.absolute));
+    }
     if (target.error != kDosOk) return target.error;
-    std::string new_name(LastComponentOf(mapped_target.absolute));
     if (new_name.empty()) return kDosAccessDenied;
     if (target.exists) {
       // The only existing target allowed is the source itself under another
@@ -705,22 +718,13 @@ class PosixHost final : public Host {
   // Most paths are a directory the run names again and again and a plain
   // name in it: the directory's mapping is kept, and the name added to it.
   MappedPath Map(std::string_view path) {
-    std::size_t separator = path.size();
-    while (separator > 0 && path[separator - 1] != '/' && path[separator - 1] != '\\') {
-      --separator;
-    }
-    const bool plain_name = separator > 0 && separator < path.size() &&
-                            path.size() <= kMaxHostPath && path[0] != '/' &&
-                            !(path.size() >= 2 && path[1] == ':');
-    std::string_view name = plain_name ? path.substr(separator) : std::string_view();
-    if (!plain_name || name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
-      return MapPath(path, cwd_, DriveFromEnvironment);
-    }
-    const std::string_view dir = path.substr(0, separator);
-    if (auto known = mapped_dirs_.find(dir); known != mapped_dirs_.end()) {
+    std::string_view dir;
+    std::string_view name;
+    if (!SplitPlainName(path, &dir, &name)) return MapPath(path, cwd_, DriveFromEnvironment);
+    if (const std::string* known = KnownDir(dir)) {
       MappedPath mapped;
       mapped.ok = true;
-      mapped.absolute = JoinPath(known->second, name);
+      mapped.absolute = JoinPath(*known, name);
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
@@ -732,6 +736,27 @@ class PosixHost final : public Host {
       mapped_dirs_.emplace(std::string(dir), std::string(ParentOf(mapped.absolute)));
     }
     return mapped;
+  }
+  // A relative path that ends in a plain name (not "." or ".."): its
+  // directory part, with the separator, and the name.
+  static bool SplitPlainName(std::string_view path, std::string_view* dir, std::string_view* name) {
+    std::size_t separator = path.size();
+    while (separator > 0 && path[separator - 1] != '/' && path[separator - 1] != '\\') {
+      --separator;
+    }
+    if (separator == 0 || separator == path.size() || path.size() > kMaxHostPath ||
+        path[0] == '/' || (path.size() >= 2 && path[1] == ':')) {
+      return false;
+    }
+    *name = path.substr(separator);
+    *dir = path.substr(0, separator);
+    return *name != "." && *name != ".." && name->find('\0') == std::string_view::npos;
+  }
+  // The absolute host path a relative directory (as given, with its
+  // separator) was mapped to, or null while it is not known.
+  const std::string* KnownDir(std::string_view dir) const {
+    auto known = mapped_dirs_.find(dir);
+    return known == mapped_dirs_.end() ? nullptr : &known->second;
   }
   // Relative directories as given (with their separator) and what they map
   // to against the current directory; forgotten when it changes.
@@ -746,6 +771,15 @@ class PosixHost final : public Host {
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
                 MissingNames missing = MissingNames::kProbeDisk) {
+    // A plain name in a directory whose mapping is known is looked up in it
+    // without the whole path made and taken apart again.
+    std::string_view dir;
+    std::string_view name;
+    if (SplitPlainName(path, &dir, &name)) {
+      if (const std::string* known = KnownDir(dir)) {
+        return cache_.ResolveName(*known, name, stat, missing);
+      }
+    }
     MappedPath mapped = Map(path);
     if (!mapped.ok) {
       Resolved refused;
