@@ -32,10 +32,9 @@ void TicPipeline::Reject(const TicPlace& place, Rejection what, const std::strin
 }
 
 bool TicPipeline::ClearDescFile() {
-  const std::string path = DescFilePath(settings_);
-  DosError error = host_.Delete(path);
+  DosError error = host_.Delete(desc_path_);
   if (error == kDosOk || error == kDosFileNotFound || error == kDosPathNotFound) return true;
-  return ForceDelete(host_, path);
+  return ForceDelete(host_, desc_path_);
 }
 
 TicFacts TicPipeline::TakeFacts(KeywordList& tic, const std::string& inbound,
@@ -91,10 +90,9 @@ Description TicPipeline::GatherDescription(const KeywordList& tic, bool desc_fil
     seen_area_dirs_.Forget();
     desc_file_possible = true;
   }
-  const std::string desc_path = DescFilePath(settings_);
-  if (desc_file_possible && FileExists(host_, desc_path)) {
+  if (desc_file_possible && FileExists(host_, desc_path_)) {
     if (written_lines) return Description::Lines(std::move(*written_lines));
-    return ReadDescriptionFile(host_, desc_path);
+    return ReadDescriptionFile(host_, desc_path_);
   }
   return Description::Text(sources.TicDescription(tic));
 }
@@ -165,7 +163,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   CarryForwards(forwards);
 
   if (filed.description.source == Description::Source::kFile) {
-    desc_file_may_lie_ = !ForceDelete(host_, DescFilePath(settings_));
+    desc_file_may_lie_ = !ForceDelete(host_, desc_path_);
   }
   if (!tic_removed) {
     reporter_.Error("Error deleting TIC...");

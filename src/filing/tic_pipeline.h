@@ -29,6 +29,7 @@
 #include "filing/sender_check.h"
 #include "hub/forwarder.h"
 #include "lists/description.h"
+#include "lists/descriptions.h"
 #include "lists/file_lists.h"
 #include "packers/packer_table.h"
 #include "platform/host.h"
@@ -166,6 +167,8 @@ class TicPipeline {
   // A description file may lie in tempdir: at the start of the run, and
   // after a step that writes one until it is deleted.
   bool desc_file_may_lie_ = true;
+  // Where the description file lies (lists/descriptions.h).
+  const std::string desc_path_ = DescFilePath(settings_);
   SeenAreaDirs seen_area_dirs_;
 };
 

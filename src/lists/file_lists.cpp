@@ -11,6 +11,14 @@
 
 namespace orvane {
 
+const LineRule& FileLists::Rule() {
+  if (rule_of_ != settings_.longdescstr) {
+    rule_ = LineRule(settings_.longdescstr);
+    rule_of_ = settings_.longdescstr;
+  }
+  return rule_;
+}
+
 std::string FileLists::MemoryKey(std::string_view list_path) {
   return UpCaseCopy(host_.AbsolutePath(list_path));
 }
@@ -153,10 +161,9 @@ void FileLists::RememberAfterAppend(const std::string& key, std::string_view lis
 void FileLists::WriteEntry(std::unique_ptr<TextWriter> list, const std::string& key,
                            std::string_view list_path, const std::vector<std::string>& lines,
                            KnownList* record) {
-  const LineRule rule(settings_.longdescstr);
   for (const std::string& line : lines) {
     list->WriteLine(line);
-    if (record != nullptr) NoteLine(rule, line, record);
+    if (record != nullptr) NoteLine(Rule(), line, record);
   }
   if (record == nullptr) {
     list->Close();
@@ -205,7 +212,7 @@ void FileLists::AppendLines(std::string_view list_path, const std::vector<std::s
 }
 
 void FileLists::RemoveEntry(std::string_view file_name, std::string_view list_path) {
-  const LineRule rule(settings_.longdescstr);
+  const LineRule& rule = Rule();
   const NameMatch match(file_name);
   const std::string memory_key = MemoryKey(list_path);
 

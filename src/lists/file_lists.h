@@ -117,6 +117,11 @@ class FileLists {
   Host& host_;
   const Settings& settings_;
   TempNames& temp_names_;
+  // The rule of longdescstr, for every line looked at; made again only when
+  // the setting is another than the one it was made of.
+  const LineRule& Rule();
+  LineRule rule_{""};
+  std::string rule_of_;                     // the setting rule_ was made of
   std::map<std::string, KnownList> lists_;  // by expanded, upper-cased path
   std::vector<std::string> held_keys_;      // of the lists held open, the latest last
 };
