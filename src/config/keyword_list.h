@@ -1,15 +1,16 @@
-// Keyword/value lines of configuration files and TICs in list order: by
-// keyword (byte order, shorter prefix first), the entries of one keyword in
-// the order they were added. Entries are kept in the order of adding, and
-// the list order is an index over them, brought up to date at the first
-// lookup after lines were added: adding one costs the same whether the
-// keyword has one entry or a million (a TIC's sender chooses how many lines
-// of one keyword it holds), and a TIC of a few lines costs no allocation
-// per keyword. A value handed out stays where it is while lines are added.
+// Keyword/value lines of configuration files and TICs, kept sorted by keyword
+// (byte order, shorter prefix first) so that a keyword is found by binary
+// search; entries of one keyword stay in the order they were added. The
+// entries of one keyword are kept together, so that adding one costs the same
+// whether the keyword has one entry or a million: a TIC's sender chooses how
+// many lines of one keyword it holds.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,20 +29,6 @@ struct KeywordEntry {
 
 class KeywordList {
  public:
-  KeywordList() = default;
-  // A copy orders its own entries: the order's views are of the entries
-  // they were taken from. A move takes the entries where they are.
-  KeywordList(const KeywordList& other) : entries_(other.entries_) {}
-  KeywordList& operator=(const KeywordList& other) {
-    if (this != &other) {
-      entries_ = other.entries_;
-      order_.clear();
-    }
-    return *this;
-  }
-  KeywordList(KeywordList&&) = default;
-  KeywordList& operator=(KeywordList&&) = default;
-
   // Adds behind every entry of the (upper-cased) keyword.
   void AddLine(std::string_view keyword, std::string_view value);
   // AddLine when the keyword is missing; otherwise nothing.
@@ -55,21 +42,30 @@ class KeywordList {
   std::vector<KeywordEntry> entries() const;
 
  private:
-  // The places in order_ of the entries of a keyword in its stored form.
-  std::pair<std::size_t, std::size_t> RangeOf(std::string_view stored) const;
-  // Takes the entries added since the last lookup into order_.
-  void Order() const;
-
-  std::deque<KeywordEntry> entries_;  // in the order of adding
-  // An entry's keyword (a view of the entry's, which stays where it is) and
-  // its place among the entries.
-  struct Ordered {
-    std::string_view keyword;
-    uint32_t place = 0;
+  // Values of one upper-cased keyword, in the order they were added: the
+  // first kept in place (a TIC or a configuration mostly has one of each),
+  // the others in a deque, which grows without moving what it holds.
+  struct Values {
+    explicit Values(std::string value) : first(std::move(value)) {}
+    Values(const Values& other)
+        : first(other.first),
+          more(other.more ? std::make_unique<std::deque<std::string>>(*other.more) : nullptr) {}
+    Values& operator=(const Values& other) {
+      if (this != &other) *this = Values(other);
+      return *this;
+    }
+    Values(Values&&) = default;
+    Values& operator=(Values&&) = default;
+    std::string first;
+    std::unique_ptr<std::deque<std::string>> more;
+    std::size_t size() const { return 1 + (more ? more->size() : 0); }
+    const std::string& operator[](std::size_t i) const { return i == 0 ? first : (*more)[i - 1]; }
   };
-  // The entries in list order. Brought up to date by the lookups, which are
-  // const: the list is used by one thread.
-  mutable std::vector<Ordered> order_;
+  // std::less<std::string> compares as unsigned bytes, a shorter prefix
+  // first: the order the list is kept in.
+  using Groups = std::map<std::string, Values, std::less<>>;
+  const Values* ValuesOf(std::string_view keyword) const;
+  Groups groups_;
 };
 
 // True when the first three characters, upper-cased, are "1", "ON" or "YES".

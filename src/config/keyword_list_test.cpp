@@ -157,7 +157,7 @@ TEST(KeywordListTest, CopiesAndMovesAnswerAsTheOriginal) {
   original->AddLine("FILE", "a-name-longer-than-any-short-string.zip");
   original->AddLine("LDESC", "one");
   original->AddLine("LDESC", "two");
-  ASSERT_EQ(original->CountOf("LDESC"), 2);  // ordered before the copies
+  ASSERT_EQ(original->CountOf("LDESC"), 2);
   KeywordList copied(*original);
   KeywordList assigned;
   assigned.AddLine("OTHER", "x");
