@@ -64,32 +64,32 @@ void LogFile::WriteLog(char log_class, std::string_view text) {
   if (shown_ == last_text_) return;
   last_text_.swap(shown_);
 
-  const std::string& stamp = Stamp();
-  const std::size_t line_size = 2 + stamp.size() + 1 + tag_.size() + 1 + last_text_.size() + 2;
+  const std::string& head = LineHead();
+  const std::size_t line_size = 1 + head.size() + last_text_.size() + 2;
   if (buffer_.size() + line_size > threshold_) Flush();
   // Below the threshold a line always fits the buffer; only a line longer
   // than a small buffer makes it grow. The line is made where it is kept.
   buffer_.push_back(log_class);
-  buffer_.push_back(' ');
-  buffer_.append(stamp);
-  buffer_.push_back(' ');
-  buffer_.append(tag_);
-  buffer_.push_back(' ');
+  buffer_.append(head);
   buffer_.append(last_text_);
   buffer_.append("\r\n");
   if (threshold_ == 0) Flush();
 }
 
-const std::string& LogFile::Stamp() {
+const std::string& LogFile::LineHead() {
   // Lines come many a second: the stamp's text is made once for each.
   const LocalTime now = host_.Now();
-  if (stamp_.empty() || now.second != stamp_time_.second || now.minute != stamp_time_.minute ||
-      now.hour != stamp_time_.hour || now.day != stamp_time_.day ||
-      now.month != stamp_time_.month) {
-    stamp_ = LogStamp(now);
-    stamp_time_ = now;
+  if (head_.empty() || now.second != head_time_.second || now.minute != head_time_.minute ||
+      now.hour != head_time_.hour || now.day != head_time_.day || now.month != head_time_.month) {
+    head_.clear();
+    head_.push_back(' ');
+    head_.append(LogStamp(now));
+    head_.push_back(' ');
+    head_.append(tag_);
+    head_.push_back(' ');
+    head_time_ = now;
   }
-  return stamp_;
+  return head_;
 }
 
 int64_t LogFile::OpenLocked(int tries, ScopedFile& file) {

@@ -60,8 +60,9 @@ class LogFile {
   int64_t RotatedSize(ScopedFile& file);
   // Flush with that many attempts.
   void FlushTrying(int tries);
-  // The stamp of a line written now.
-  const std::string& Stamp();
+  // What stands between the class and the text of a line written now: the
+  // stamp and the tag, each between spaces.
+  const std::string& LineHead();
 
   Host& host_;
   std::string tag_;
@@ -69,9 +70,9 @@ class LogFile {
   std::string last_text_;
   // The text of the line being written, as shown; kept for its room.
   std::string shown_;
-  // The stamp of the last line, and the time it shows.
-  std::string stamp_;
-  LocalTime stamp_time_;
+  // The head of the last line (LineHead), and the time it shows.
+  std::string head_;
+  LocalTime head_time_;
   std::string file_name_;
   std::string buffer_;
   std::size_t buffer_size_;
