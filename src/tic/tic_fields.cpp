@@ -9,15 +9,15 @@ namespace orvane {
 
 namespace {
 
-std::string ValueOrEmpty(const KeywordList& tic, std::string_view keyword) {
+std::string_view ValueOrEmpty(const KeywordList& tic, std::string_view keyword) {
   const std::string& value = tic.GetValue(keyword);
-  return IsAbsent(value) ? std::string() : value;
+  return IsAbsent(value) ? std::string_view() : std::string_view(value);
 }
 
-std::string UpperCut(std::string value, std::size_t width) {
-  CutTo(value, width);
-  UpCaseInPlace(value);
-  return value;
+std::string UpperCut(std::string_view value, std::size_t width) {
+  std::string cut = CutCopy(value, width);
+  UpCaseInPlace(cut);
+  return cut;
 }
 
 }  // namespace
@@ -25,7 +25,9 @@ std::string UpperCut(std::string value, std::size_t width) {
 std::string TicAreaTag(const KeywordList& tic) { return UpperCut(ValueOrEmpty(tic, "AREA"), 50); }
 
 std::string TicSender(const KeywordList& tic) {
-  std::string sender = ValueOrEmpty(tic, "ORIGIN") + " via " + ValueOrEmpty(tic, "FROM");
+  std::string sender(ValueOrEmpty(tic, "ORIGIN"));
+  sender.append(" via ");
+  sender.append(ValueOrEmpty(tic, "FROM"));
   CutTo(sender, 60);
   return sender;
 }
@@ -33,7 +35,7 @@ std::string TicSender(const KeywordList& tic) {
 std::string TicFileName(const KeywordList& tic) { return KeptName(ValueOrEmpty(tic, "FILE")); }
 
 std::string TicLongName(const KeywordList& tic) {
-  std::string name = ValueOrEmpty(tic, "LFILE");
+  std::string_view name = ValueOrEmpty(tic, "LFILE");
   if (name.empty()) name = ValueOrEmpty(tic, "FULLNAME");
   return KeptName(name);
 }
@@ -41,7 +43,7 @@ std::string TicLongName(const KeywordList& tic) {
 std::string TicReplaces(const KeywordList& tic) { return KeptName(ValueOrEmpty(tic, "REPLACES")); }
 
 int64_t TicSize(const KeywordList& tic) {
-  std::string text = TrimCopy(ValueOrEmpty(tic, "SIZE"));
+  const std::string_view text = TrimView(ValueOrEmpty(tic, "SIZE"));
   // Up to 18 digits: any file size, and no overflow.
   if (text.empty() || text.size() > 18) return -1;
   int64_t size = 0;
