@@ -20,7 +20,9 @@ const LineRule& FileLists::Rule() {
 }
 
 std::string FileLists::MemoryKey(std::string_view list_path) {
-  return UpCaseCopy(host_.AbsolutePath(list_path));
+  std::string key = host_.AbsolutePath(list_path);
+  UpCaseInPlace(key);
+  return key;
 }
 
 // The record of the list when it still describes the file on disk.
