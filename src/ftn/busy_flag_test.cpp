@@ -54,9 +54,9 @@ class BusyFlagTest : public ::testing::Test {
   // Writes the flag with a stamp `age` seconds before now.
   void WriteFlag(const std::string& text, int64_t age) {
     dir_.Write("outb/139c0002.bsy", text);
-    fs::last_write_time(dir_.path() / "outb/139c0002.bsy",
-                        std::chrono::file_clock::from_sys(
-                            std::chrono::system_clock::from_time_t(kNow - age)));
+    fs::last_write_time(
+        dir_.path() / "outb/139c0002.bsy",
+        std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(kNow - age)));
   }
   BusyTake Acquire(BusyFlag& flag) { return flag.Acquire(wait_, &error_); }
 

@@ -97,7 +97,8 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
   OpenPlan& open = open_.emplace_back();
   open.path = path;
   open.plan = ForwardPlan{plan.area, plan.file, plan.source_tic, plan.source_proof, {}};
-  for (const PlannedTic& tic : plan.tics) open.plan.tics.push_back(PlannedTic{tic.serial, tic.to, {}});
+  for (const PlannedTic& tic : plan.tics)
+    open.plan.tics.push_back(PlannedTic{tic.serial, tic.to, {}});
   open.states.assign(plan.tics.size(), TicState::kWaits);
   const std::size_t plan_index = open_.size() - 1;
   const std::string file_line = FileFlowLine(host_.HostPath(plan.file));
@@ -194,8 +195,8 @@ void ForwardQueue::Flush() {
 }
 
 void ForwardQueue::Settle(OpenPlan& open) {
-  ForwardPlan waiting{open.plan.area, open.plan.file, open.plan.source_tic,
-                      open.plan.source_proof, {}};
+  ForwardPlan waiting{
+      open.plan.area, open.plan.file, open.plan.source_tic, open.plan.source_proof, {}};
   bool done = false;
   for (std::size_t i = 0; i < open.states.size(); ++i) {
     if (open.states[i] == TicState::kWaits) {

@@ -79,7 +79,7 @@ class ForwardQueue {
         : flow(host, settings, node) {}
     NodeFlow flow;
     bool stale_reported = false;
-    std::string lines;  // not written yet
+    std::string lines;                                          // not written yet
     std::vector<std::pair<std::size_t, std::size_t>> forwards;  // their plans and TICs
     // The serials of this directory's TICs that the flow file names past an
     // earlier run's mark, once read.

@@ -1,7 +1,9 @@
 // pelmark for crash tests: the real run on a host that ends the process at
 // its k-th changing call (ORVANE_CRASH_AT=k), as a power cut or a kill would.
 // With ORVANE_COUNT_CALLS set, a run that ends normally prints on standard
-// error how many changing calls it made.
+// error how many changing calls it made; with ORVANE_SKIP_WAITS set, a wait
+// (for a busy node) returns at once, so that many runs meeting a busy node
+// take no time.
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,10 +12,26 @@
 #include "run/run_sequence.h"
 #include "support/fault_host.h"
 
+namespace {
+
+class CrashHost : public orvane::FaultHost {
+ public:
+  CrashHost(orvane::Host& inner, bool skip_waits)
+      : FaultHost(inner, ConsoleMode::kCaptureAndPrint), skip_waits_(skip_waits) {}
+  void SleepMs(int milliseconds) override {
+    if (!skip_waits_) FaultHost::SleepMs(milliseconds);
+  }
+
+ private:
+  bool skip_waits_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   orvane::PrepareProcess();
   std::unique_ptr<orvane::Host> posix = orvane::MakePosixHost();
-  orvane::FaultHost host(*posix, orvane::FaultHost::ConsoleMode::kCaptureAndPrint);
+  CrashHost host(*posix, std::getenv("ORVANE_SKIP_WAITS") != nullptr);
   if (const char* k = std::getenv("ORVANE_CRASH_AT")) host.CrashAtChangingCall(std::atoi(k));
   int code = orvane::RunMain(argc, argv, host);
   if (std::getenv("ORVANE_COUNT_CALLS")) {

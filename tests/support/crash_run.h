@@ -15,9 +15,10 @@ namespace orvane::testing {
 RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& env);
 
 // The number of changing calls a run of the station makes, from a counting
-// run of the crash build; -1 when the count could not be had. The counting
-// run changes the station as a normal run does.
-int CountChangingCalls(const Station& station);
+// run of the crash build (with `env` as RunCrashBuild takes it); -1 when the
+// count could not be had. The counting run changes the station as a normal
+// run does.
+int CountChangingCalls(const Station& station, const std::vector<std::string>& env = {});
 
 // Failed assertions of the running test so far: a crash point survived when
 // its checks added none.
