@@ -96,7 +96,8 @@ TEST_F(ForwardQueueTest, AStaleFlagIsRemovedAndSaidOnce) {
   queue.Finish();
   const std::string said = "Removed stale busy flag " + t.Path("outb") +
                            "/139c0003.bsy (no live process holds it, unchanged for 120 minutes)";
-  EXPECT_EQ(t.TakeConsole(), said + "\nFwd ...... FOO.ZIP to 2:5020/3\nFwd ...... FOO.ZIP to 2:5020/3\n");
+  EXPECT_EQ(t.TakeConsole(),
+            said + "\nFwd ...... FOO.ZIP to 2:5020/3\nFwd ...... FOO.ZIP to 2:5020/3\n");
   EXPECT_THAT(t.log, Contains("! " + said));
   EXPECT_EQ(Flow(kC), Lines(kFirst) + Lines(kFirst + 1));
 }

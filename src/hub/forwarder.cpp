@@ -35,14 +35,15 @@ FlowQueueSettings QueueSettings(const HubSettings& hub, const std::string& dir) 
 }  // namespace
 
 Forwarder::Forwarder(Host& host, const HubSettings& hub, const AreaTable& areas,
-                     std::string badfiles, std::string dir, Reporter& reporter)
+                     std::string badfiles, std::string dir, Reporter& reporter,
+                     std::size_t batch_bytes)
     : host_(host),
       hub_(hub),
       areas_(areas),
       badfiles_(std::move(badfiles)),
       dir_(std::move(dir)),
       reporter_(reporter),
-      queue_(host, QueueSettings(hub, dir_), dir_, reporter) {
+      queue_(host, QueueSettings(hub, dir_), dir_, reporter, batch_bytes) {
   // The directory holds a TIC for every forward the mailer has not sent.
   host_.TakeNamesExactly(dir_);
 }

@@ -55,9 +55,11 @@ class Forwarder {
  public:
   // `dir` is the station's outgoing TIC directory (OutgoingTicDir), which
   // holds the plans and the TICs; `areas` the area table the plans' files
-  // must lie in; `badfiles` where damaged plans go (empty: they stay).
+  // must lie in; `badfiles` where damaged plans go (empty: they stay);
+  // `batch_bytes` as ForwardQueue takes it.
   Forwarder(Host& host, const HubSettings& hub, const AreaTable& areas, std::string badfiles,
-            std::string dir, Reporter& reporter);
+            std::string dir, Reporter& reporter,
+            std::size_t batch_bytes = ForwardQueue::kBatchBytes);
   Forwarder(const Forwarder&) = delete;
   Forwarder& operator=(const Forwarder&) = delete;
 

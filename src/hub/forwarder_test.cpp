@@ -2,14 +2,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ftn/flow_queue.h"
 #include "hub/forward_plan.h"
+#include "support/station.h"
 #include "support/test_run.h"
 
 namespace orvane {
@@ -527,6 +530,83 @@ TEST_F(ForwarderTest, LeftoversOfEarlierRuns) {
   forwarder->CarryLeftovers(NoneUnderWay());
   EXPECT_THAT(Outgoing(), ElementsAre("6553f100.tic", "6553f101.tic"));
   EXPECT_EQ(Flow(3), Lines(kNow + 1) + Lines(kNow));
+}
+
+// A run whose batches are written after every forward, killed at each of
+// its changing calls, and the run after it, which plans again the filings
+// the killed run had not finished: each node has each file's TIC once, and
+// nothing of the forwarding is left behind.
+TEST_F(ForwarderTest, KilledAtAnyChangingCallWithBatchesWrittenOnTheWay) {
+  hub.forwards["NODES"] = {{{2, 5020, 3, 0, ""}, "PwC"}, {{2, 5020, 5, 0, ""}, ""}};
+  const std::vector<std::string> files = {"FOO1.ZIP", "FOO2.ZIP", "FOO3.ZIP"};
+  for (const std::string& file : files) t.dir.Write("FILES/NODES/" + file, file);
+  auto file_a = [&](std::size_t i) {
+    filing.file_path = t.Path("FILES/NODES/" + files[i]);
+    filing.file.name = files[i];
+    filing.source_tic = t.Path("IN") + "/" + std::to_string(i) + ".TIC";
+  };
+  auto finished = [&](std::size_t i) { return t.Path("finished" + std::to_string(i)); };
+  bool ran_through = false;
+  for (int k = 1; !ran_through && k < 200; ++k) {
+    SCOPED_TRACE("killed at changing call " + std::to_string(k));
+    fs::remove_all(Dir());
+    fs::remove_all(t.Path("outb"));
+    for (std::size_t i = 0; i < files.size(); ++i) fs::remove(finished(i));
+    t.host.console().clear();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      t.host.CrashAtChangingCall(k);
+      Forwarder forwarder(t.host, hub, t.areas, "", Dir(), t.reporter, 1);
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        file_a(i);
+        PlannedForwards planned;
+        if (!forwarder.Plan(filing, EarlierPlans::kNone, &planned).empty()) _exit(1);
+        // The filing is finished here, out of the host's sight.
+        testing::WriteWholeFile(finished(i), "");
+        forwarder.Carry(planned);
+      }
+      forwarder.CarryLeftovers(NoneUnderWay());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 1);
+    ran_through = WEXITSTATUS(status) == 0;
+
+    Forwarder later(t.host, hub, t.areas, "", Dir(), t.reporter, 1);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (fs::exists(finished(i))) continue;
+      file_a(i);
+      PlannedForwards planned;
+      ASSERT_EQ(later.Plan(filing, EarlierPlans::kPossible, &planned), "");
+      later.Carry(planned);
+    }
+    later.CarryLeftovers(NoneUnderWay());
+    std::set<std::string> named;
+    for (int node : {3, 5}) {
+      std::multiset<std::string> queued;
+      const std::vector<std::string> lines = testing::Lines(Flow(node));
+      for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        ASSERT_EQ(lines[i + 1].substr(0, 1), "^");
+        const std::string tic = lines[i + 1].substr(1);
+        EXPECT_TRUE(named.insert(tic).second) << tic;
+        const std::string name = lines[i].substr(lines[i].rfind('/') + 1);
+        const std::string text = testing::ReadWholeFile(tic);
+        EXPECT_THAT(text, HasSubstr("\r\nTo 2:5020/" + std::to_string(node) + "\r\n"));
+        EXPECT_THAT(text, HasSubstr("\r\nFile " + name + "\r\n"));
+        queued.insert(name);
+      }
+      EXPECT_EQ(lines.size() % 2, 0u);
+      EXPECT_EQ(queued, std::multiset<std::string>(files.begin(), files.end())) << node;
+    }
+    std::set<std::string> outgoing;
+    for (const std::string& name : Outgoing()) outgoing.insert(Dir() + name);
+    EXPECT_EQ(outgoing, named);
+    EXPECT_THAT(t.Names("outb"), ElementsAre("139c0003.flo", "139c0005.flo"));
+  }
+  EXPECT_TRUE(ran_through);
 }
 
 }  // namespace
