@@ -59,6 +59,8 @@ class NodeFlow {
   // call answers the same at once. For kBusy and kFailed, `error` says what
   // stood in the way.
   NodeHold Take(std::string* error);
+  // Whether an earlier Take has the flag.
+  bool held() const { return hold_ == NodeHold::kHeld; }
   // What taking the flag removed of another's stale flag, for the sysop.
   const std::string& stale_removed() const { return flag_.stale_removed(); }
 

@@ -109,6 +109,7 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
     const std::string tic_path = PlanTicPath(dir_, tic.serial);
     TicState& state = open.states[i];
     std::string why;
+    const bool gets_it = gets(tic.to);
     if (maybe == MaybeQueued::kYes) {
       // The mailer deletes a TIC once it has sent it.
       if (!FileExists(host_, tic_path)) {
@@ -116,7 +117,9 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
         Show(open, i, "");
         continue;
       }
-      if (Hold(batch, &why) && batch.flow.HasEarlierMark()) {
+      // A node that no longer gets the area is not waited for to tell.
+      const bool held = gets_it ? Hold(batch, &why) : batch.flow.held();
+      if (held && batch.flow.HasEarlierMark()) {
         std::optional<bool> queued = QueuedEarlier(batch, tic.serial);
         if (!queued) {
           Show(open, i, "waits: Can not read flow file " + batch.flow.flow());
@@ -129,7 +132,7 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
         }
       }
     }
-    if (!gets(tic.to)) {
+    if (!gets_it) {
       EraseFile(host_, tic_path);
       state = TicState::kDropped;
       Show(open, i, "dropped: no longer a downlink of " + plan.area);
