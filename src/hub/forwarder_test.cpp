@@ -90,6 +90,14 @@ class ForwarderTest : public ::testing::Test {
     EXPECT_TRUE(ParsePlan(t.dir.Read("ticout/" + name), parsed.serial, &plan)) << name;
     return plan;
   }
+  // The text of a written plan of one TIC to 2:5020/3 that no run made.
+  std::string Planted(const std::string& area, const std::string& file, uint32_t serial) const {
+    ForwardPlan plan{
+        area, file, filing.source_tic, filing.source_proof, {{serial, {2, 5020, 3, 0, ""}, ""}}};
+    std::string text;
+    EXPECT_TRUE(PlanText(plan, &text));
+    return text;
+  }
   // The file as the station holds it after another filing of it.
   void FileAgain(const char* tic) {
     filing.source_tic = t.Path("IN") + "/" + tic;
@@ -402,47 +410,25 @@ TEST_F(ForwarderTest, ADamagedPlanIsRefusedWithItsTics) {
   struct Case {
     const char* what;
     std::string name;
-    std::function<std::string()> text;
+    std::string text;
     std::vector<std::string> tics;  // the plan's TICs in ticout
     std::string why;
   };
   const Case cases[] = {
       {"cut short",
        "6553f0f1.fwq",
-       [] { return std::string("ORVANE FORWARD 2 6553f0f0 6553f0f1\nAr"); },
+       "ORVANE FORWARD 2 6553f0f0 6553f0f1\nAr",
        {"6553f0f0.tic", "6553f0f1.tic"},
        "not a forward plan"},
-      {"garbage",
-       "6553f0f2.fwp",
-       [] { return std::string("\x01\x02 nothing of a plan"); },
-       {},
-       "not a forward plan"},
+      {"garbage", "6553f0f2.fwp", "\x01\x02 nothing of a plan", {}, "not a forward plan"},
       {"file outside its area",
        "6553f0f3.fwq",
-       [&] {
-         ForwardPlan plan{"NODES",
-                          secret,
-                          filing.source_tic,
-                          filing.source_proof,
-                          {{0x6553f0f3u, {2, 5020, 3, 0, ""}, ""}}};
-         std::string text;
-         PlanText(plan, &text);
-         return text;
-       },
+       Planted("NODES", secret, 0x6553f0f3u),
        {"6553f0f3.tic"},
        "names a file outside its area"},
       {"file of no area",
        "6553f0f4.fwq",
-       [&] {
-         ForwardPlan plan{"NOWHERE",
-                          filing.file_path,
-                          filing.source_tic,
-                          filing.source_proof,
-                          {{0x6553f0f4u, {2, 5020, 3, 0, ""}, ""}}};
-         std::string text;
-         PlanText(plan, &text);
-         return text;
-       },
+       Planted("NOWHERE", filing.file_path, 0x6553f0f4u),
        {"6553f0f4.tic"},
        "names a file outside its area"},
   };
@@ -452,7 +438,7 @@ TEST_F(ForwarderTest, ADamagedPlanIsRefusedWithItsTics) {
       fs::remove_all(Dir());
       fs::remove_all(t.Path("bad"));
       fs::create_directories(t.Path("bad"));
-      t.dir.Write("ticout/" + c.name, c.text());
+      t.dir.Write("ticout/" + c.name, c.text);
       for (const std::string& tic : c.tics) t.dir.Write("ticout/" + tic, "Area NODES\r\n");
       std::unique_ptr<Forwarder> forwarder =
           MakeForwarder(with_badfiles ? t.Path("bad") + "/" : "");

@@ -169,6 +169,18 @@ void ExpectFinished(const Station& station, const Queue& expected) {
   EXPECT_EQ(OutgoingEntries(station), queue.named_tics);
 }
 
+// Checks what holds at any moment: lines once each, naming what exists;
+// every file in one place.
+void ExpectWhole(const Station& station) {
+  ReadQueue(station);
+  const std::map<std::string, std::string> after = Snapshot(station);
+  for (const char* content : {kNodelist, kDiff, kTools, kHatched}) {
+    int places = 0;
+    for (const auto& [path, data] : after) places += data == content ? 1 : 0;
+    EXPECT_EQ(places, 1) << content;
+  }
+}
+
 TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
   Station reference;
   MakeHubStation(reference);
@@ -206,15 +218,7 @@ TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
     MakeHubStation(station);
     RunResult crashed = RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)});
     ASSERT_EQ(crashed.exit_code, 99) << crashed.output;
-    // What any moment shows: lines once each, naming what exists; every
-    // file in one place.
-    ReadQueue(station);
-    const std::map<std::string, std::string> after = Snapshot(station);
-    for (const char* content : {kNodelist, kDiff, kTools, kHatched}) {
-      int places = 0;
-      for (const auto& [path, data] : after) places += data == content ? 1 : 0;
-      EXPECT_EQ(places, 1) << content;
-    }
+    ExpectWhole(station);
 
     RunResult second = station.Run();
     ASSERT_EQ(second.exit_code, 0) << second.output;
@@ -262,18 +266,6 @@ std::multiset<std::string> WaitingForwards(const Station& station, const Queue& 
   }
   EXPECT_EQ(OutgoingEntries(station), expected_entries);
   return waiting;
-}
-
-// Checks what holds at any moment: lines once each, naming what exists;
-// every file in one place.
-void ExpectWhole(const Station& station) {
-  ReadQueue(station);
-  const std::map<std::string, std::string> after = Snapshot(station);
-  for (const char* content : {kNodelist, kDiff, kTools, kHatched}) {
-    int places = 0;
-    for (const auto& [path, data] : after) places += data == content ? 1 : 0;
-    EXPECT_EQ(places, 1) << content;
-  }
 }
 
 TEST(HubCrashTest, ABusyNodeGetsItsForwardsOnceWhereverARunEnds) {

@@ -111,8 +111,9 @@ TEST_F(HubLoadTest, ABusyNodeIsWaitedForOnceAndThenDroppedWhenItGoes) {
   EXPECT_GE(took, std::chrono::seconds(9));
   EXPECT_LT(took, std::chrono::seconds(40));
   for (const std::string& file : files) {
-    EXPECT_THAT(run.output, HasSubstr("Fwd ...... " + file +
-                                      " to 2:5020/3 waits: 2:5020/3 is busy (outb/139c0003.bsy)\n"));
+    EXPECT_THAT(run.output,
+                HasSubstr("Fwd ...... " + file +
+                          " to 2:5020/3 waits: 2:5020/3 is busy (outb/139c0003.bsy)\n"));
     EXPECT_THAT(run.output, HasSubstr("Fwd ...... " + file + " to 2:5020/5\n"));
   }
   EXPECT_EQ(Queued("139c0005.flo"), files);
@@ -129,8 +130,9 @@ TEST_F(HubLoadTest, ABusyNodeIsWaitedForOnceAndThenDroppedWhenItGoes) {
     EXPECT_THAT(run.output, HasSubstr("Fwd ...... " + file +
                                       " to 2:5020/3 dropped: no longer a downlink of NODES\n"));
   }
-  EXPECT_THAT(station_.Read("pelmark.log"),
-              HasSubstr("ORVAN Forward: A1.ZIP to 2:5020/3 dropped: no longer a downlink of NODES"));
+  EXPECT_THAT(
+      station_.Read("pelmark.log"),
+      HasSubstr("ORVAN Forward: A1.ZIP to 2:5020/3 dropped: no longer a downlink of NODES"));
   EXPECT_EQ(Entries("ticout").size(), 6u);
   EXPECT_EQ(Queued("139c0005.flo"), files);
   EXPECT_FALSE(station_.Exists("outb/139c0003.flo"));
@@ -145,8 +147,9 @@ TEST_F(HubLoadTest, AnOldFlagOfNoLiveProcessIsRemovedAndSaid) {
   fs::last_write_time(flag, fs::file_time_type::clock::now() - std::chrono::hours(2));
   RunResult run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::string said = "Removed stale busy flag outb/139c0003.bsy (no live process holds it, "
-                           "unchanged for 120 minutes)";
+  const std::string said =
+      "Removed stale busy flag outb/139c0003.bsy (no live process holds it, "
+      "unchanged for 120 minutes)";
   EXPECT_THAT(run.output, HasSubstr(said + "\n"));
   EXPECT_THAT(station_.Read("pelmark.log"), HasSubstr("ORVAN " + said + "\r\n"));
   EXPECT_EQ(Queued("139c0003.flo"), std::vector<std::string>{"B1.ZIP"});
@@ -157,7 +160,8 @@ TEST_F(HubLoadTest, AnOldFlagOfNoLiveProcessIsRemovedAndSaid) {
 // any run reads: it still gets its files, after what is there.
 TEST_F(HubLoadTest, AFlowFileOfAnySizeTakesMoreLines) {
   std::string queued;
-  while (queued.size() < (17u << 20)) queued += "/srv/fido/files/nodes/OLD" + std::to_string(queued.size()) + ".ZIP\n";
+  while (queued.size() < (17u << 20))
+    queued += "/srv/fido/files/nodes/OLD" + std::to_string(queued.size()) + ".ZIP\n";
   station_.Write("outb/139c0005.flo", queued);
   Receive("C1.ZIP");
   RunResult run = station_.Run();
@@ -220,8 +224,9 @@ TEST_F(HubLoadTest, APlantedPlanSendsNothing) {
   Plant("NODES", station_.Path("files/nodes/NODELIST.Z23"), {2, 9999, 9, 0, ""});
   run = station_.Run();
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  EXPECT_THAT(run.output,
-              HasSubstr("Fwd ...... NODELIST.Z23 to 2:9999/9 dropped: no longer a downlink of NODES\n"));
+  EXPECT_THAT(
+      run.output,
+      HasSubstr("Fwd ...... NODELIST.Z23 to 2:9999/9 dropped: no longer a downlink of NODES\n"));
   EXPECT_TRUE(Entries("ticout").empty());
   EXPECT_THAT(Entries("outb"), Not(::testing::Contains(HasSubstr(".flo"))));
 }
