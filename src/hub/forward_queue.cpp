@@ -92,7 +92,7 @@ void ForwardQueue::Show(const OpenPlan& open, std::size_t tic, std::string_view 
   ShowForward(reporter_, open.plan.file, open.plan.tics[tic].to, how);
 }
 
-void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQueued maybe,
+void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, PlanOrigin origin,
                         const std::function<bool(const FtnAddress&)>& gets) {
   OpenPlan& open = open_.emplace_back();
   open.path = path;
@@ -102,6 +102,7 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
   open.states.assign(plan.tics.size(), TicState::kWaits);
   const std::size_t plan_index = open_.size() - 1;
   const std::string file_line = FileFlowLine(host_.HostPath(plan.file));
+  std::optional<bool> file_there;
   bool pending = false;
   for (std::size_t i = 0; i < plan.tics.size(); ++i) {
     const PlannedTic& tic = plan.tics[i];
@@ -110,7 +111,7 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
     TicState& state = open.states[i];
     std::string why;
     const bool gets_it = gets(tic.to);
-    if (maybe == MaybeQueued::kYes) {
+    if (origin == PlanOrigin::kWrittenEarlier) {
       // The mailer deletes a TIC once it has sent it.
       if (!FileExists(host_, tic_path)) {
         state = TicState::kQueued;
@@ -142,9 +143,12 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, MaybeQ
       Show(open, i, "waits: " + why);
       continue;
     }
-    if (maybe == MaybeQueued::kYes && !FileExists(host_, plan.file)) {
-      Show(open, i, "waits: File not found " + plan.file);
-      continue;
+    if (origin != PlanOrigin::kThisRun) {
+      if (!file_there) file_there = FileExists(host_, plan.file);
+      if (!*file_there) {
+        Show(open, i, "waits: File not found " + plan.file);
+        continue;
+      }
     }
     const std::string tic_line = TicFlowLine(dir_host_ + OutgoingTicName(tic.serial));
     if (!FitsOnAFlowLine(file_line) || !FitsOnAFlowLine(tic_line.substr(1))) {

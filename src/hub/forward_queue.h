@@ -30,9 +30,10 @@ namespace orvane {
 void ShowForward(Reporter& reporter, std::string_view file, const FtnAddress& to,
                  std::string_view how);
 
-// Whether a plan's forwards may be queued already: only those of a plan an
-// earlier run wrote its TICs for may.
-enum class MaybeQueued { kNo, kYes };
+// Who made a plan, and how far: only the forwards of a plan an earlier run
+// wrote the TICs of may be queued already, and only a plan of this run
+// names a file known to be there.
+enum class PlanOrigin { kThisRun, kPlannedEarlier, kWrittenEarlier };
 
 class ForwardQueue {
  public:
@@ -50,11 +51,11 @@ class ForwardQueue {
 
   // Takes the forwards of the plan in `path`, whose TICs are written (".fwq"):
   // each goes into its node's batch, or waits for a later run when its node
-  // is busy; with kYes a forward that is queued already, or whose TIC the
-  // mailer has sent, is done. `gets(to)` says whether a downlink still gets
-  // the plan's area; a forward to one that does not is dropped with its TIC.
-  // Shows each forward as it is taken.
-  void Take(const std::string& path, const ForwardPlan& plan, MaybeQueued maybe,
+  // is busy or its file is gone; with kWrittenEarlier a forward that is
+  // queued already, or whose TIC the mailer has sent, is done. `gets(to)`
+  // says whether a downlink still gets the plan's area; a forward to one
+  // that does not is dropped with its TIC. Shows each forward as it is taken.
+  void Take(const std::string& path, const ForwardPlan& plan, PlanOrigin origin,
             const std::function<bool(const FtnAddress&)>& gets);
   // From now on no mark is removed in this run: a plan could not be read,
   // and its forwards may be among those the marks cover.

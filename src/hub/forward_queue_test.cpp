@@ -51,8 +51,9 @@ class ForwardQueueTest : public ::testing::Test {
   static std::string Name(const ForwardPlan& plan) {
     return PlanPath("", plan.tics.back().serial, PlanStage::kTicWritten);
   }
-  void Take(ForwardQueue& queue, const ForwardPlan& plan, MaybeQueued maybe = MaybeQueued::kNo) {
-    queue.Take(Dir() + Name(plan), plan, maybe, [](const FtnAddress&) { return true; });
+  void Take(ForwardQueue& queue, const ForwardPlan& plan,
+            PlanOrigin origin = PlanOrigin::kThisRun) {
+    queue.Take(Dir() + Name(plan), plan, origin, [](const FtnAddress&) { return true; });
   }
   std::string Lines(uint32_t serial) const {
     return file + "\n^" + Dir() + OutgoingTicName(serial) + "\n";
@@ -85,6 +86,23 @@ TEST_F(ForwardQueueTest, FullBatchesAreWrittenOnTheWay) {
   EXPECT_THAT(t.Names("ticout"), ElementsAre("6553f100.tic", "6553f101.tic", "6553f102.tic"));
 }
 
+// The file of a plan an earlier run made may have gone since (replaced, or
+// removed by the sysop): its forwards wait, and no line names it.
+TEST_F(ForwardQueueTest, AnEarlierPlansFileThatIsGoneIsNotQueued) {
+  for (PlanOrigin origin : {PlanOrigin::kPlannedEarlier, PlanOrigin::kWrittenEarlier}) {
+    fs::remove(file);
+    ForwardQueue queue(t.host, settings, Dir(), t.reporter);
+    const ForwardPlan plan = WrittenPlan(kFirst, {kC, kE});
+    Take(queue, plan, origin);
+    queue.Finish();
+    const std::string waits = " waits: File not found " + file + "\n";
+    EXPECT_EQ(t.TakeConsole(),
+              "Fwd ...... FOO.ZIP to 2:5020/3" + waits + "Fwd ...... FOO.ZIP to 2:5020/5" + waits);
+    EXPECT_FALSE(fs::exists(t.Path("outb/139c0003.flo")));
+    EXPECT_TRUE(fs::exists(Dir() + Name(plan)));
+  }
+}
+
 // A flag no live process holds, unchanged for hours, goes with a word for
 // the sysop, said once for the node.
 TEST_F(ForwardQueueTest, AStaleFlagIsRemovedAndSaidOnce) {
@@ -114,14 +132,14 @@ TEST_F(ForwardQueueTest, MarksNoPlanNeedsGoOnceEveryPlanWasSeen) {
   {
     // Plans of the directory not yet seen may need any mark.
     ForwardQueue queue(t.host, settings, Dir(), t.reporter);
-    Take(queue, WrittenPlan(kFirst, {kC}), MaybeQueued::kYes);
+    Take(queue, WrittenPlan(kFirst, {kC}), PlanOrigin::kWrittenEarlier);
     queue.Finish();
   }
   EXPECT_THAT(t.Names("ticout"), ElementsAre(FlowMarkName(kC), FlowMarkName({2, 5020, 4, 0, ""}),
                                              "6553f100.fwq", "6553f100.tic"));
   EXPECT_THAT(t.Names("outb"), ElementsAre("139c0003.bsy", "139c0004.bsy"));
   ForwardQueue queue(t.host, settings, Dir(), t.reporter);
-  Take(queue, WrittenPlan(kFirst, {kC}), MaybeQueued::kYes);
+  Take(queue, WrittenPlan(kFirst, {kC}), PlanOrigin::kWrittenEarlier);
   queue.Finish(ForwardQueue::OtherMarks::kRemoveUnneeded);
   EXPECT_THAT(t.Names("ticout"), ElementsAre(FlowMarkName(kC), "6553f100.fwq", "6553f100.tic"));
   EXPECT_THAT(t.Names("outb"), ElementsAre("139c0003.bsy"));

@@ -213,7 +213,9 @@ void Forwarder::CarryPlan(std::string path, const OutgoingName& name, const Forw
   }
   const std::vector<Downlink>& downlinks = hub_.DownlinksOf(plan.area);
   queue_.Take(path, plan,
-              name.kind == OutgoingName::Kind::kTicWritten ? MaybeQueued::kYes : MaybeQueued::kNo,
+              !from_disk                                     ? PlanOrigin::kThisRun
+              : name.kind == OutgoingName::Kind::kTicWritten ? PlanOrigin::kWrittenEarlier
+                                                             : PlanOrigin::kPlannedEarlier,
               [&](const FtnAddress& to) {
                 return std::any_of(downlinks.begin(), downlinks.end(),
                                    [&](const Downlink& d) { return SameNode(d.address, to); });
