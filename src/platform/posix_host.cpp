@@ -311,7 +311,12 @@ class PosixHost final : public Host {
                            FileAccess access) override {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
     // A name the listing holds under any case counts as taken, as on DOS.
-    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    // In a directory of the program's own the create itself refuses a name
+    // that is there, and needs no look before it.
+    MappedPath mapped = Map(path);
+    const bool exact = mapped.ok && cache_.IsExact(std::string(ParentOf(mapped.absolute)));
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown,
+                          exact ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
     if (entry.error != kDosOk) return entry.error;
     if (entry.name.empty()) return kDosAccessDenied;
     if (entry.exists) return kDosFileExists;
