@@ -93,12 +93,9 @@ class Forwarder {
   std::vector<std::string> PlanFiles();
   // The plan an earlier run made for the filing, if any.
   bool FindEarlier(const FiledForward& filing, PlannedForwards* planned);
-  // Reads the names of the directory once, so that every serial handed out
-  // is above those it holds; false when the directory cannot be read.
+  // Reads the names of the directory once in a run, so that every serial
+  // handed out is above those it holds (a directory not made yet holds none).
   void ReadSerials();
-  // Creates the plan file under the highest serial of its TICs.
-  std::string MakePlanFile(ForwardPlan* plan, const std::vector<std::string>& tic_texts,
-                           const std::vector<Downlink>& targets, std::string* path);
   void CarryPlan(std::string path, const OutgoingName& name, const ForwardPlan& plan,
                  bool from_disk);
   // Whether the plan's file lies in its area's directory.
