@@ -222,15 +222,19 @@ std::string FilefixRobot::Resend(const NetmailMessage& request, const FtnAddress
   only.outbound = station_.configured.outbound;
   only.forwards[CutCopy(job.tag, kMaxHubTagLength)] = {
       Downlink{node, link != nullptr ? link->password : std::string()}};
-  Forwarder forwarder(host_, only, station_.outgoing_dir, reporter_);
-  std::vector<std::string> plans;
+  Forwarder forwarder(host_, only, station_.areas, station_.badfiles, station_.outgoing_dir,
+                      reporter_);
+  PlannedForwards planned;
   // A plan an earlier run made for this request is taken again.
-  const std::string error = forwarder.Plan(filing, EarlierPlans::kPossible, &plans);
+  const std::string error = forwarder.Plan(filing, EarlierPlans::kPossible, &planned);
   if (!error.empty()) {
     reporter_.Error(error);
     return "can not be sent now, ask again later";
   }
-  forwarder.Carry(plans);
+  forwarder.Carry(planned);
+  // Its lines written and the node's flag given back before the inbound's
+  // forwards take it.
+  forwarder.Finish();
   reporter_.Log('&',
                 "Filefix: " + stored + " of " + job.tag + " sent again to " + FormatFtn4d(node));
   return "sent again";

@@ -44,6 +44,7 @@ struct FilefixStation {
   const AreaTable& areas;
   std::string serials_path;  // the station's MSGID serials (ftn/msgid_serials.h)
   std::string outgoing_dir;  // the outgoing TIC directory (OutgoingTicDir)
+  std::string badfiles;      // where a damaged plan goes; empty: it stays
   ProductId product;
 };
 

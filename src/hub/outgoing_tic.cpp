@@ -8,11 +8,7 @@ namespace orvane {
 std::string OutgoingTicName(uint32_t serial) { return LowerHex(serial, 8) + ".tic"; }
 
 DosError MakeOutgoingTicDir(Host& host, std::string_view dir) {
-  std::string path(dir);
-  StripBackslash(path);
-  const DosError error = host.MakePrivateDir(path);
-  // One that exists was made by an earlier run, or by another one just now.
-  return error == kDosAccessDenied && DirExists(host, dir) ? kDosOk : error;
+  return MakePrivateDirOnce(host, dir);
 }
 
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text) {

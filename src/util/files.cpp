@@ -221,4 +221,14 @@ void FatalError(Console& console, std::string_view text) {
   throw FatalStop::Exit(1);
 }
 
+DosError MakePrivateDirOnce(Host& host, std::string_view dir) {
+  // Looked at first, as MakeDirTree does: what the host knew of a directory
+  // that went meanwhile is then put right.
+  if (DirExists(host, dir)) return kDosOk;
+  std::string path(dir);
+  StripBackslash(path);
+  const DosError error = host.MakePrivateDir(path);
+  return error == kDosAccessDenied && DirExists(host, dir) ? kDosOk : error;
+}
+
 }  // namespace orvane
