@@ -4,10 +4,12 @@
 
 #include "areas/area_files.h"
 #include "areas/area_list_names.h"
+#include "config/forwards_file.h"
 #include "config/main_config.h"
 #include "filing/filing_journal.h"
 #include "ftn/msgid_serials.h"
 #include "hub/hatch_tic.h"
+#include "run/run_lock.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -29,8 +31,14 @@ std::vector<std::string> StationFilesOf(const Settings& settings, std::string_vi
                                     FilingJournalPath(dir, program_name),
                                     HatchJournalPath(dir, program_name),
                                     MsgidSerialsPath(dir, program_name),
+                                    ForwardsFilePath(dir),
+                                    RunLockPath(dir, program_name),
                                     settings.logname};
-  if (!settings.msgtxtfile.empty()) files.push_back(settings.msgtxtfile);
+  // The texts the announcement and the robot's help are made of.
+  for (const std::string* file : {&settings.msgtxtfile, &settings.headerfile, &settings.footerfile,
+                                  &settings.filefix.filefixhelp}) {
+    if (!file->empty()) files.push_back(*file);
+  }
   return files;
 }
 

@@ -135,6 +135,11 @@ TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
 TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
   const std::string config = station_.Read("pelmark.cfg");
   const std::string list = station_.Read("files/nodediff/FILES.BBS");
+  // The downlinks' subscriptions, the run's lock and the templates the
+  // announcement is made of are the station's too.
+  station_.WriteDos("FORWARDS.CFG", "paused 2:5020/1\n");
+  station_.WriteDos("header.txt", "New files at @Address\n");
+  station_.WriteDos("help.txt", "Write +AREA to subscribe\n");
   const struct {
     std::string args;
     std::string more_config;
@@ -151,6 +156,19 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
        "Setting htmllist names a FILES.BBS: files/nodediff/files.bbs"},
       {"", "filelist all.txt\nhtmllist ./all.txt\n",
        "Setting filelist and Setting htmllist name one file: ./all.txt"},
+      {"--filelist forwards.cfg", "",
+       "--filelist names a file of the station: " + station_.Path("forwards.cfg")},
+      {"--html pelmark.LCK", "",
+       "--html names a file of the station: " + station_.Path("pelmark.LCK")},
+      {"", "filelist FORWARDS.CFG\n", "Setting filelist names a file of the station: FORWARDS.CFG"},
+      {"", "announce yes\nheaderfile header.txt\nhtmllist header.txt\n",
+       "Setting htmllist names a file of the station: header.txt"},
+      {"", "announce yes\nfooterfile header.txt\nfilelist header.txt\n",
+       "Setting filelist names a file of the station: header.txt"},
+      {"",
+       "address 2:5020/2\noutbound outb\nnetmaildir netmail\nfilefixhelp help.txt\n"
+       "filelist help.txt\n",
+       "Setting filelist names a file of the station: help.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args + c.more_config);
@@ -165,6 +183,9 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
     }
   }
   EXPECT_EQ(station_.Read("files/nodediff/FILES.BBS"), list);
+  EXPECT_EQ(station_.Read("FORWARDS.CFG"), Dos("paused 2:5020/1\n"));
+  EXPECT_EQ(station_.Read("header.txt"), Dos("New files at @Address\n"));
+  EXPECT_EQ(station_.Read("help.txt"), Dos("Write +AREA to subscribe\n"));
   EXPECT_FALSE(station_.Exists("all.txt"));
   EXPECT_FALSE(station_.Exists("pelmark.log"));
   station_.WriteDos("pelmark.cfg", config);
