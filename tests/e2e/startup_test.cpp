@@ -51,6 +51,28 @@ TEST(StartupTest, ListingInLowerCaseStopsBeforeAnyDirectoryIsMade) {
   }
 }
 
+// What the switches ask to be shown is shown on a quiet console too; only
+// the banner goes.
+TEST(StartupTest, QuietShowsTheHelpAndTheListingItWasAskedFor) {
+  Station station;
+  for (const char* args : {"-q /?", "/? --quiet"}) {
+    SCOPED_TRACE(args);
+    RunResult run = station.Run(args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, kHelp);
+  }
+  station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\n");
+  RunResult listed = station.Run("-q /D");
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.output,
+            "Warning: no links configured, senders are not checked\n"
+            "\n"
+            "Running under OS type: DOS\n"
+            "\n"
+            "Currently loaded packers:\n"
+            "\n");
+}
+
 TEST(StartupTest, OsSwitchesHaveTheirOrderOfPriority) {
   Station station;
   station.WriteDos("pelmark.cfg", "inbound in\n");
