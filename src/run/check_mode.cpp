@@ -108,7 +108,14 @@ void CheckPackers(Host& host, const CheckedStation& station, ConfigProblems& pro
     return;
   }
   PackerTable packers;
-  ReadPackersCfg(host, station.os, packers, path, &problems);
+  // The run loads such a file silently, without a single archiver.
+  if (!ReadPackersCfg(host, station.os, packers, path, &problems)) {
+    AddProblem(problems, Severity::kWarning,
+               path +
+                   " does not give every definition one line each of name, ident, extension, "
+                   "add, extract and view: no archiver is loaded");
+    return;
+  }
   bool found = false;
   const std::string search_path = host.GetEnv("PATH", &found);
   for (const PackerRecord& record : packers.records()) {
