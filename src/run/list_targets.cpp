@@ -49,6 +49,13 @@ std::string TargetError(Host& host, const std::vector<std::string>& station_file
   if (UpCaseCopy(name) == kFileListName) {
     return std::string(target.asked_by) + " names a " + kFileListName + ": " + target.path;
   }
+  // The list is renamed over what it names: a device, a pipe or a link
+  // there (/dev/stdout is one) would be replaced by a file.
+  EntryType type = EntryType::kMissing;
+  if (host.EntryTypeOf(target.path, &type) == kDosOk &&
+      (type == EntryType::kOther || type == EntryType::kLink)) {
+    return std::string(target.asked_by) + " names no regular file: " + target.path;
+  }
   const std::string place = ExpandPath(host, target.path);
   for (const std::string& file : station_files) {
     if (ExpandPath(host, file) == place) {

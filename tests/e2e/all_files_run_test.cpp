@@ -140,6 +140,10 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
   station_.WriteDos("FORWARDS.CFG", "paused 2:5020/1\n");
   station_.WriteDos("header.txt", "New files at @Address\n");
   station_.WriteDos("help.txt", "Write +AREA to subscribe\n");
+  // A list is renamed over what it names: a device, a pipe or a link (as
+  // /dev/stdout is one) would be gone.
+  ASSERT_EQ(mkfifo(station_.Path("pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", station_.Path("stdout"));
   const struct {
     std::string args;
     std::string more_config;
@@ -169,6 +173,9 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
        "address 2:5020/2\noutbound outb\nnetmaildir netmail\nfilefixhelp help.txt\n"
        "filelist help.txt\n",
        "Setting filelist names a file of the station: help.txt"},
+      {"--filelist pipe", "", "--filelist names no regular file: " + station_.Path("pipe")},
+      {"", "htmllist pipe\n", "Setting htmllist names no regular file: pipe"},
+      {"--html stdout", "", "--html names no regular file: " + station_.Path("stdout")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args + c.more_config);
@@ -186,6 +193,8 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
   EXPECT_EQ(station_.Read("FORWARDS.CFG"), Dos("paused 2:5020/1\n"));
   EXPECT_EQ(station_.Read("header.txt"), Dos("New files at @Address\n"));
   EXPECT_EQ(station_.Read("help.txt"), Dos("Write +AREA to subscribe\n"));
+  EXPECT_TRUE(fs::is_fifo(station_.Path("pipe")));
+  EXPECT_TRUE(fs::is_symlink(station_.Path("stdout")));
   EXPECT_FALSE(station_.Exists("all.txt"));
   EXPECT_FALSE(station_.Exists("pelmark.log"));
   station_.WriteDos("pelmark.cfg", config);
