@@ -116,6 +116,12 @@ std::string MakeDirTreeOrReason(Host& host, std::string_view path) {
 
 bool EraseFile(Host& host, std::string_view path) { return host.Delete(path) == kDosOk; }
 
+bool EraseRegularFile(Host& host, std::string_view path) {
+  EntryType type = EntryType::kMissing;
+  if (host.EntryTypeOf(path, &type) != kDosOk || type != EntryType::kFile) return false;
+  return EraseFile(host, path);
+}
+
 bool ForceDelete(Host& host, std::string_view path) {
   // Mostly there is nothing to delete, or nothing in the way: the bit is
   // cleared only when the delete was refused.

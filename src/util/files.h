@@ -43,6 +43,9 @@ std::string MakeDirTreeOrReason(Host& host, std::string_view path);
 DosError MakePrivateDirOnce(Host& host, std::string_view dir);
 // Deletes a file; a read-only file is not deleted.
 bool EraseFile(Host& host, std::string_view path);
+// EraseFile for a regular file alone: a device, a pipe or a link that a
+// setting names (the log /dev/null) stays. True when it was deleted.
+bool EraseRegularFile(Host& host, std::string_view path);
 // Deletes a file, clearing read-only first when that is what refused it.
 bool ForceDelete(Host& host, std::string_view path);
 // Renames or moves within one file system; the target must not exist.
