@@ -192,7 +192,11 @@ int Run(RunContext& run, const Options& options) {
                                     {"Setting htmllist", housekeeping.htmllist});
   if (!list_error.empty()) FatalError(console, list_error);
 
-  std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
+  // The lists alone make nothing but themselves: the station's files are
+  // checked, and its outgoing TIC directory is not made for them.
+  std::string unfit =
+      lists_only ? CheckStationFiles(run.host, run.settings, run.program_dir, run.program_name)
+                 : PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
   if (!unfit.empty()) FatalError(console, unfit);
   RunLock lock(run.host);
   std::string reason;

@@ -96,6 +96,22 @@ TEST_F(AllFilesRunTest, TheTextListByteForByte) {
                                         station_.Path("nowhere/all.txt") + " (Path not found)\n"));
 }
 
+// On a hub too the lists make nothing but themselves: not the directory of
+// the outgoing TICs a run would make.
+TEST_F(AllFilesRunTest, TheListsAloneMakeNoDirectoryOfAHub) {
+  station_.WriteDos("pelmark.cfg",
+                    StationConfig("link 2:5020/1\naddress 2:5020/9999\noutbound outb\n"
+                                  "forward TOOLS 2:5020/1\n"));
+  RunResult run = RunUtc("--html all.html");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(station_.Exists("all.html"));
+  EXPECT_FALSE(station_.Exists("ticout"));
+  EXPECT_FALSE(station_.Exists("outb"));
+  // A run makes it.
+  ASSERT_EQ(RunUtc().exit_code, 0);
+  EXPECT_TRUE(fs::is_directory(station_.Path("ticout")));
+}
+
 // The settings keep both lists current after each run, cron's way; the log
 // says so, and a list that cannot be written leaves the run's work done.
 TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
