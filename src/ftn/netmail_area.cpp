@@ -40,6 +40,18 @@ void ReadUpTo(Host& host, FileHandle file, std::size_t limit, std::string* out) 
   }
 }
 
+// Opens the message `path` for its mark: 0 with `file` holding it while its
+// header is still `head_bytes`, the one answered; else the error of the open,
+// or kDosAccessDenied for a header another program changed meanwhile.
+DosError OpenToMark(Host& host, const std::string& path, const std::string& head_bytes,
+                    ScopedFile* file) {
+  const DosError error = file->Open(path, OpenMode::kReadWriteRegular);
+  if (error != kDosOk) return error;
+  std::string head;
+  ReadUpTo(host, file->get(), kStoredHeaderSize, &head);
+  return head == head_bytes ? kDosOk : kDosAccessDenied;
+}
+
 }  // namespace
 
 std::string MessageName(uint32_t number) {
@@ -145,14 +157,17 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
 
 DosError NetmailArea::MarkReceived(const NetmailMessage& message) {
   ScopedFile file(host_);
-  DosError error = file.Open(dir_ + message.name, OpenMode::kReadWriteRegular);
+  DosError error = OpenToMark(host_, dir_ + message.name, message.head_bytes, &file);
   if (error != kDosOk) return error;
-  std::string head;
-  ReadUpTo(host_, file.get(), kStoredHeaderSize, &head);
-  // Marked only while it is the message that was answered.
-  if (head != message.head_bytes) return kDosAccessDenied;
   const std::string attribute = EncodeAttribute(message.header.attribute | kMsgReceived);
   error = host_.WriteAt(file.get(), kStoredAttributeOffset, attribute.data(), attribute.size());
+  const DosError closed = file.Close();
+  return error != kDosOk ? error : closed;
+}
+
+DosError NetmailArea::CheckMarkable(const NetmailMessage& message) {
+  ScopedFile file(host_);
+  const DosError error = OpenToMark(host_, dir_ + message.name, message.head_bytes, &file);
   const DosError closed = file.Close();
   return error != kDosOk ? error : closed;
 }

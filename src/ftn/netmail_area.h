@@ -76,6 +76,9 @@ class NetmailArea {
   // longer is what was read (another program changed it meanwhile); else
   // the DOS error of the step that failed.
   DosError MarkReceived(const NetmailMessage& message);
+  // What MarkReceived would give now, changing nothing: 0 when the message
+  // read as `message` can be marked.
+  DosError CheckMarkable(const NetmailMessage& message);
   // Removes the temporary files of messages that killed runs left. Only
   // while the run holds the station lock.
   void RemoveLeftovers();

@@ -165,11 +165,14 @@ TEST_F(NetmailAreaTest, AFailedWriteLeavesNothing) {
   }
 }
 
+// CheckMarkable answers as MarkReceived would, and changes nothing.
 TEST_F(NetmailAreaTest, MarkReceivedChangesTheAttributeAlone) {
   const std::string request = Message("FileFix", "+NODELIST\r", kMsgPrivate | kMsgSent);
   dir_.Write("3.msg", request);
   NetmailMessage message;
   ASSERT_EQ(area_.Read(List()[0], 100, &message), MessageRead::kOk);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosOk);
+  EXPECT_EQ(dir_.Read("3.msg"), request);
   ASSERT_EQ(area_.MarkReceived(message), kDosOk);
   std::string expected = request;
   expected[kStoredAttributeOffset] = static_cast<char>(kMsgPrivate | kMsgSent | kMsgReceived);
@@ -178,16 +181,19 @@ TEST_F(NetmailAreaTest, MarkReceivedChangesTheAttributeAlone) {
   // Changed by another program since it was read: left as it is.
   const std::string other = Message("FileFix", "+OTHER\r");
   dir_.Write("3.msg", other);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosAccessDenied);
   EXPECT_EQ(area_.MarkReceived(message), kDosAccessDenied);
   EXPECT_EQ(dir_.Read("3.msg"), other);
   // Read-only, or replaced by a link: not written through.
   dir_.Write("3.msg", request);
   ::chmod(dir_.Sub("3.msg").c_str(), 0444);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosAccessDenied);
   EXPECT_EQ(area_.MarkReceived(message), kDosAccessDenied);
   EXPECT_EQ(dir_.Read("3.msg"), request);
   fs::remove(dir_.path() / "3.msg");
   dir_.Write("elsewhere", request);
   fs::create_symlink(dir_.path() / "elsewhere", dir_.path() / "3.msg");
+  EXPECT_NE(area_.CheckMarkable(message), kDosOk);
   EXPECT_NE(area_.MarkReceived(message), kDosOk);
   EXPECT_EQ(dir_.Read("elsewhere"), request);
 }

@@ -106,6 +106,13 @@ void FilefixRobot::Answer(const NetmailMessage& message, const NetmailAddresses&
   const std::string request = "request " + ShownText(message.name) + " of " + FormatFtn4d(node);
   reporter_.Show(kLabel, request);
   reporter_.Log('%', "Filefix " + request);
+  // A request that cannot be marked would be answered, and its files sent
+  // again, in every run.
+  if (const DosError error = area_.CheckMarkable(message); error != kDosOk) {
+    reporter_.Error("Can not mark " + ShownText(message.name) + " received (error " +
+                    DecimalText(error) + "), the request waits for the next run");
+    return;
+  }
   std::vector<std::string> body = {Heading(node), ""};
 
   const std::string refusal = Refusal(message, node);

@@ -330,6 +330,37 @@ TEST_F(FilefixTest, ResendTakesOnlyAFileOfTheAreasDirectory) {
               HasSubstr("ORVAN Filefix: nodelist.z23 of NODELIST sent again to 2:5020/3\r\n"));
 }
 
+// A request that cannot be marked received (read-only, as a tosser of
+// another user may leave it) would be answered, and its file sent again, in
+// every run: it is not answered until it can be marked, and then once.
+TEST_F(FilefixTest, ARequestThatCannotBeMarkedReceivedWaitsUnanswered) {
+  station_.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3\n");
+  station_.Write("files/nodelist/NODELIST.Z23", "an old nodelist");
+  station_.Write("msg/1.msg",
+                 Request("2:5020/3", "PwDown", "+TOOLS\n%RESEND NODELIST.Z23 NODELIST\n"));
+  const std::string request = station_.Path("msg/1.msg");
+  fs::permissions(request, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string forwards = station_.Read("FORWARDS.CFG");
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE(run_number);
+    const RunResult run = Run();
+    EXPECT_THAT(run.output, HasSubstr("Can not mark 1.msg received (error 5), the request waits "
+                                      "for the next run\n"));
+    EXPECT_THAT(run.output, Not(HasSubstr("Filefix .. reply")));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1.msg"});
+    EXPECT_EQ(station_.Read("FORWARDS.CFG"), forwards);
+    EXPECT_FALSE(station_.Exists(kDownFlow));
+  }
+
+  fs::permissions(request, fs::perms::owner_write, fs::perm_options::add);
+  Run();
+  Run();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg"}));
+  EXPECT_EQ(AttributeOf(station_.Read("msg/1.msg")) & 0x0004, 0x0004);
+  EXPECT_THAT(station_.Read("FORWARDS.CFG"), HasSubstr("forward TOOLS 2:5020/3\r\n"));
+  EXPECT_EQ(Lines(station_.Read(kDownFlow)).size(), 2u);
+}
+
 // What is no message under a message name, or a message that cannot be
 // one, is passed by with a warning; control bytes of a request reach
 // neither console nor log; a text is read up to 64 KiB.
