@@ -85,7 +85,11 @@ bool Forwarder::FindEarlier(const FiledForward& filing, PlannedForwards* planned
   for (const std::string& path : PlanFiles()) {
     OutgoingName name;
     ParseOutgoingName(NameOf(path), &name);
-    if (first_own_serial_ && name.serial >= *first_own_serial_) continue;
+    // This run's own plans, and an earlier one taken already, whose lines
+    // may wait in a batch: another forward of the filing is another plan.
+    if ((first_own_serial_ && name.serial >= *first_own_serial_) || carried_.count(name.serial)) {
+      continue;
+    }
     std::string text;
     ForwardPlan plan;
     if (ReadFileBytes(host_, path, kMaxPlanSize, &text) && ParsePlan(text, name.serial, &plan) &&

@@ -241,6 +241,30 @@ TEST_F(ForwarderTest, AResumedFilingTakesTheEarlierPlan) {
   EXPECT_EQ(Flow(3), Lines(kNow));
 }
 
+// An earlier plan is taken once in a run: a forward asked for again (the
+// robot's %RESEND of one file twice) while its lines wait in the batch is
+// another plan, never the same lines twice.
+TEST_F(ForwarderTest, AnEarlierPlanIsTakenOnceInARun) {
+  {
+    std::unique_ptr<Forwarder> earlier = MakeForwarder();
+    Plan(*earlier);
+  }
+  std::unique_ptr<Forwarder> forwarder = MakeForwarder();
+  const PlannedForwards again = Plan(*forwarder, EarlierPlans::kPossible);
+  ASSERT_TRUE(again.earlier);
+  forwarder->Carry(again);
+  const PlannedForwards other = Plan(*forwarder, EarlierPlans::kPossible);
+  EXPECT_FALSE(other.earlier);
+  EXPECT_NE(other.path, again.path);
+  forwarder->Carry(other);
+  forwarder->Finish();
+  const uint32_t next = kNow + static_cast<uint32_t>(again.plan.tics.size());
+  EXPECT_EQ(Flow(3), Lines(kNow) + Lines(next));
+  // The TICs of both plans, to 2:5020/3 and 2:5020/5; no plan is left.
+  EXPECT_EQ(Outgoing(), (std::vector<std::string>{LowerHexName(kNow), LowerHexName(kNow + 1),
+                                                  LowerHexName(next), LowerHexName(next + 1)}));
+}
+
 // A node whose mailer holds its busy flag is waited for once in a run; its
 // forwards wait for a later run, the others go, and the plans are rewritten
 // to hold what waits.
