@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -328,6 +330,43 @@ TEST_F(FilefixTest, ResendTakesOnlyAFileOfTheAreasDirectory) {
   EXPECT_THAT(tic, HasSubstr("Crc " + Crc32Hex("an old nodelist") + "\r\n"));
   EXPECT_THAT(station_.Read("pelmark.log"),
               HasSubstr("ORVAN Filefix: nodelist.z23 of NODELIST sent again to 2:5020/3\r\n"));
+}
+
+// Files sent again to a node whose mailer is in a session: the robot waits
+// for its flag once, however many files a request names (the inbound's
+// forwarding may wait once more), and the next run queues each file once.
+TEST_F(FilefixTest, ResendsToABusyNodeWaitForItOnce) {
+  station_.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3\n");
+  const std::vector<std::string> files = {"NODELIST.Z21", "NODELIST.Z22", "NODELIST.Z23",
+                                          "NODELIST.Z24"};
+  std::string commands;
+  for (const std::string& file : files) {
+    station_.Write("files/nodelist/" + file, "the list " + file);
+    commands += "%RESEND " + file + " NODELIST\n";
+  }
+  station_.Write("msg/1.msg", Request("2:5020/3", "PwDown", commands));
+  station_.Write("outb/139c0003.bsy", std::to_string(getpid()) + "\n");
+  const auto start = std::chrono::steady_clock::now();
+  RunResult run = Run();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(35));
+  for (const std::string& file : files) {
+    EXPECT_THAT(run.output,
+                HasSubstr("Fwd ...... " + file +
+                          " to 2:5020/3 waits: 2:5020/3 is busy (outb/139c0003.bsy)\n"));
+    EXPECT_THAT(Reply(2).lines, ::testing::Contains("%RESEND " + file + " NODELIST: sent again"));
+  }
+  EXPECT_FALSE(station_.Exists(kDownFlow));
+
+  fs::remove(station_.Path("outb/139c0003.bsy"));
+  run = Run();
+  std::vector<std::string> queued;
+  for (const std::string& line : Lines(station_.Read(kDownFlow))) {
+    if (line[0] != '^') queued.push_back(line.substr(line.rfind('/') + 1));
+  }
+  std::sort(queued.begin(), queued.end());
+  EXPECT_EQ(queued, files);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg"}));
 }
 
 // A request that cannot be marked received (read-only, as a tosser of
