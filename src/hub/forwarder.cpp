@@ -220,9 +220,11 @@ void Forwarder::CarryPlan(std::string path, const OutgoingName& name, const Forw
               !from_disk                                     ? PlanOrigin::kThisRun
               : name.kind == OutgoingName::Kind::kTicWritten ? PlanOrigin::kWrittenEarlier
                                                              : PlanOrigin::kPlannedEarlier,
-              [&](const FtnAddress& to) {
-                return std::any_of(downlinks.begin(), downlinks.end(),
-                                   [&](const Downlink& d) { return SameNode(d.address, to); });
+              [&](const FtnAddress& to) -> const Downlink* {
+                auto found =
+                    std::find_if(downlinks.begin(), downlinks.end(),
+                                 [&](const Downlink& d) { return SameNode(d.address, to); });
+                return found != downlinks.end() ? &*found : nullptr;
               });
 }
 
@@ -233,11 +235,14 @@ void Forwarder::Carry(const PlannedForwards& planned) {
 }
 
 void Forwarder::CarryLeftovers(const std::function<bool(const ForwardPlan&)>& under_way) {
-  // A rewrite a run did not finish: the plan it was to replace stands.
-  NameList rewrites;
-  host_.FindFileNames(dir_ + "*.fwr", kAttrArchive, &rewrites);
-  for (std::size_t i = 0; i < rewrites.size(); ++i) {
-    if (rewrites[i].size() == 12) EraseFile(host_, dir_ + std::string(rewrites[i]));
+  // A rewrite a run did not finish, of a plan or a TIC: the file it was to
+  // replace stands.
+  for (const char* pattern : {"*.fwr", "*.fwt"}) {
+    NameList rewrites;
+    host_.FindFileNames(dir_ + pattern, kAttrArchive, &rewrites);
+    for (std::size_t i = 0; i < rewrites.size(); ++i) {
+      if (rewrites[i].size() == 12) EraseFile(host_, dir_ + std::string(rewrites[i]));
+    }
   }
   for (const std::string& path : PlanFiles()) {
     OutgoingName name;

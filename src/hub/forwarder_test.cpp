@@ -537,6 +537,7 @@ TEST_F(ForwarderTest, LeftoversOfEarlierRuns) {
     Plan(*earlier);
   }
   t.dir.Write("ticout/6553f100.fwr", "a rewrite cut short");
+  t.dir.Write("ticout/6553f101.fwt", "a TIC's rewrite cut short");
   const std::string foo = t.Path("IN") + "/FOO.TIC";
   std::unique_ptr<Forwarder> forwarder = MakeForwarder();
   forwarder->CarryLeftovers([&](const ForwardPlan& plan) { return plan.source_tic == foo; });
