@@ -86,6 +86,8 @@ DosError NetmailArea::List(std::vector<MessageEntry>* out) {
   std::stable_sort(out->begin(), out->end(), [](const MessageEntry& a, const MessageEntry& b) {
     return a.number < b.number;
   });
+  const uint32_t highest = out->empty() ? 0 : out->back().number;
+  highest_ = std::max(highest_.value_or(0), highest);
   return kDosOk;
 }
 
@@ -129,11 +131,13 @@ MessageRead NetmailArea::Read(const MessageEntry& entry, std::size_t text_limit,
 }
 
 DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
-  std::vector<MessageEntry> entries;
-  DosError error = List(&entries);
-  if (error != kDosOk) return error;
-  const uint32_t highest = entries.empty() ? 0 : entries.back().number;
-  uint32_t next = highest + 1;
+  DosError error = kDosOk;
+  if (!highest_) {
+    std::vector<MessageEntry> entries;
+    error = List(&entries);
+    if (error != kDosOk) return error;
+  }
+  uint32_t next = *highest_ + 1;
   const std::string temp = dir_ + SpoolTempName(kTempKind, next);
   TemporaryFile written(host_, temp);
   error = WriteDurably(host_, temp, bytes);
@@ -146,6 +150,7 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
     if (renamed == kDosOk) {
       written.Release();
       *number = next;
+      highest_ = next;
       return kDosOk;
     }
     // A tosser took the number after the look: the next one.
