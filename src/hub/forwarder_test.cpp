@@ -265,6 +265,35 @@ TEST_F(ForwarderTest, AnEarlierPlanIsTakenOnceInARun) {
                                                   LowerHexName(next), LowerHexName(next + 1)}));
 }
 
+// Forwards asked for again many times in a run (the robot's %RESEND, line
+// after line) while many plans of earlier runs wait: the earlier plans are
+// read once for all of them, not once for each, and the one of a filing is
+// still found among them.
+TEST_F(ForwarderTest, ManyLooksForEarlierPlansReadThemOnce) {
+  constexpr int kEarlier = 30;
+  std::vector<FileProof> proofs;
+  {
+    std::unique_ptr<Forwarder> earlier = MakeForwarder();
+    for (int n = 0; n < kEarlier; ++n) {
+      FileAgain(("E" + std::to_string(n) + ".TIC").c_str());
+      proofs.push_back(filing.source_proof);
+      Plan(*earlier);
+    }
+  }
+  std::unique_ptr<Forwarder> forwarder = MakeForwarder();
+  const int opened = t.host.calls(FaultHost::kOpen);
+  for (int n = 0; n < kEarlier; ++n) {
+    FileAgain(("N" + std::to_string(n) + ".TIC").c_str());
+    EXPECT_FALSE(Plan(*forwarder, EarlierPlans::kPossible).earlier);
+  }
+  filing.source_tic = t.Path("IN") + "/E7.TIC";
+  filing.source_proof = proofs[7];
+  const PlannedForwards found = Plan(*forwarder, EarlierPlans::kPossible);
+  EXPECT_TRUE(found.earlier);
+  EXPECT_EQ(found.plan.source_tic, t.Path("IN") + "/E7.TIC");
+  EXPECT_LT(t.host.calls(FaultHost::kOpen) - opened, 3 * kEarlier);
+}
+
 // A node whose mailer holds its busy flag is waited for once in a run; its
 // forwards wait for a later run, the others go, and the plans are rewritten
 // to hold what waits.
