@@ -525,6 +525,17 @@ TEST_F(FilefixTest, ForwardsCfgAloneAndItsErrors) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.output, HasSubstr("Error: unknown keyword subscribe (" +
                                     station_.Path("FORWARDS.CFG") + " line 2)\n"));
+
+  // One that cannot be opened is no file without subscriptions: the run
+  // would forward nothing to its downlinks.
+  fs::remove(station_.Path("FORWARDS.CFG"));
+  fs::create_directory(station_.Path("FORWARDS.CFG"));
+  ReceiveNodelist("NODELIST.Z24", "the nodelist of the next week");
+  run = station_.Run();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.output, HasSubstr("Error: Can not open file " + station_.Path("FORWARDS.CFG") +
+                                    " (File access denied)\n"));
+  EXPECT_TRUE(station_.Exists("in/NODELIST.Z24.tic"));
 }
 
 TEST_F(FilefixTest, StartUpErrorsOfTheRobotsSettings) {
