@@ -146,10 +146,15 @@ bool NodeFlow::RecordMark(int64_t size) {
   return true;
 }
 
+bool NodeFlow::FlowIsMissing() {
+  EntryType type = EntryType::kMissing;
+  return host_.EntryTypeOf(names_.flow, &type) == kDosOk && type == EntryType::kMissing;
+}
+
 bool NodeFlow::ReadSinceMark(const std::function<void(std::string_view)>& tic_path) {
   ScopedFile file(host_);
-  DosError opened = file.Open(names_.flow, OpenMode::kRead);
-  if (opened == kDosFileNotFound) return true;
+  DosError opened = file.Open(names_.flow, OpenMode::kReadRegular);
+  if (opened == kDosFileNotFound) return FlowIsMissing();
   int64_t size = 0;
   if (opened != kDosOk || host_.FileSize(file.get(), &size) != kDosOk) return false;
   const int64_t from = earlier_ && earlier_->offset <= size ? earlier_->offset : 0;
@@ -176,14 +181,29 @@ bool NodeFlow::ReadSinceMark(const std::function<void(std::string_view)>& tic_pa
 bool NodeFlow::Append(std::string_view lines, std::string* error) {
   ScopedFile file(host_);
   bool existed = true;
-  DosError opened = file.Open(names_.flow, OpenMode::kReadWrite);
+  DosError opened = file.Open(names_.flow, OpenMode::kReadWriteRegular);
   if (opened == kDosFileNotFound) {
-    existed = false;
-    opened = file.Open(names_.flow, OpenMode::kCreate);
+    // Whoever may write to the outbound must not have the run write to a
+    // file elsewhere through a link, nor make a link's target.
+    if (!FlowIsMissing()) {
+      *error = "Flow file " + names_.flow + " is no regular file";
+      return false;
+    }
+    if (!RecordMark(0)) {
+      *error = "Can not write flow mark " + mark_path_;
+      return false;
+    }
+    opened = host_.CreateExclusive(names_.flow, "", FileAccess::kEveryone);
+    if (opened == kDosOk) {
+      existed = false;
+      opened = file.Open(names_.flow, OpenMode::kReadWriteRegular);
+    }
   }
   int64_t size = 0;
   if (opened != kDosOk || host_.FileSize(file.get(), &size) != kDosOk) {
     *error = "Can not write flow file " + names_.flow;
+    file.Close();
+    if (!existed) host_.Delete(names_.flow);
     return false;
   }
   DosError written = kDosOk;

@@ -69,12 +69,14 @@ class NodeFlow {
   bool HasEarlierMark() const { return earlier_.has_value(); }
   // Calls `tic_path` with the path of every TIC line of the file from the
   // earlier mark on (or of the whole file, when it has shrunk below it),
-  // sent or not. False when the file could not be read. Needs kHeld.
+  // sent or not. False when the file could not be read, or is no regular
+  // file (a link is not followed, a pipe not waited on). Needs kHeld.
   bool ReadSinceMark(const std::function<void(std::string_view tic_path)>& tic_path);
 
   // Adds `lines` (whole lines, each ended by '\n') in one write, having
   // recorded the mark first when the run has not yet. True, or false with
-  // `error` when nothing usable was added. Needs kHeld.
+  // `error` when nothing usable was added: also when the flow file is no
+  // regular file, which is never written through. Needs kHeld.
   bool Append(std::string_view lines, std::string* error);
 
   // Releases the flag: the file is not changed again in this run.
@@ -98,6 +100,9 @@ class NodeFlow {
   // The offset the run's lines must be looked for from, recorded before the
   // first of them goes in; `size` is the file's size now.
   bool RecordMark(int64_t size);
+  // Whether no entry at all stands under the flow file's name (a link or a
+  // pipe there is one).
+  bool FlowIsMissing();
 
   Host& host_;
   const FlowQueueSettings& settings_;

@@ -4,8 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -87,8 +89,8 @@ TEST_F(FlowQueueTest, HoldsTheFlagForTheRunAndWritesEachBatchInOneGo) {
   EXPECT_EQ(host_.calls(FaultHost::kWrite), writes + 1);
   EXPECT_EQ(Flow(), lines_ + "/srv/files/B.ZIP\n^/srv/ticout/6553f101.tic\n");
   EXPECT_EQ(flow.Take(&error_), NodeHold::kHeld);
-  // The flag and the mark were each made once.
-  EXPECT_EQ(host_.calls(FaultHost::kCreateExclusive), 2);
+  // The flag, the mark and the new flow file were each made once.
+  EXPECT_EQ(host_.calls(FaultHost::kCreateExclusive), 3);
   EXPECT_TRUE(dir_.Exists("outb/139c0002.bsy"));
   flow.Finish(NodeFlow::Marks::kSettled);
   EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
@@ -235,6 +237,44 @@ TEST_F(FlowQueueTest, AFailedWriteLeavesNoPartOfALine) {
       }
       flow.Finish(NodeFlow::Marks::kKeep);
     }
+  }
+}
+
+// A link or a pipe under the flow file's name is never written or read
+// through, nor is a link's target made: whoever may write to the outbound
+// must not have the run append to a file elsewhere. The node's forwards
+// wait, and nothing of the link's target changes.
+TEST_F(FlowQueueTest, AFlowFileThatIsNoRegularFileIsNeverWrittenThrough) {
+  const std::string flow = dir_.Sub("outb/139c0002.flo");
+  const std::string victim = "^/srv/ticout/00000001.tic\n";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file", [&] { fs::create_symlink(dir_.Sub("victim"), flow); }},
+      {"link to nothing", [&] { fs::create_symlink(dir_.Sub("made"), flow); }},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(flow.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.path() / "ticout");
+    fs::remove(flow);
+    dir_.Write("victim", victim);
+    dir_.Write("ticout/" + FlowMarkName(b_), "0 " + FlowHostPath() + "\n");
+    c.plant();
+    NodeFlow node(host_, settings_, b_);
+    ASSERT_EQ(node.Take(&error_), NodeHold::kHeld);
+    ASSERT_TRUE(node.HasEarlierMark());
+    std::vector<std::string> paths;
+    EXPECT_FALSE(node.ReadSinceMark([&](std::string_view path) { paths.emplace_back(path); }));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(node.Append(lines_, &error_));
+    EXPECT_EQ(error_, "Flow file outb/139c0002.flo is no regular file");
+    node.Finish(NodeFlow::Marks::kKeep);
+    EXPECT_EQ(dir_.Read("victim"), victim);
+    EXPECT_FALSE(dir_.Exists("made"));
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(flow)));
   }
 }
 

@@ -7,7 +7,6 @@
 #include "ftn/msgid_serials.h"
 #include "hub/filefix_commands.h"
 #include "hub/filefix_reply.h"
-#include "hub/forwarder.h"
 #include "util/crc32.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -66,6 +65,9 @@ void FilefixRobot::AnswerRequests() {
         NetmailAddressesOf(message.header, message.text, station_.configured.address.zone);
     if (IsRequest(message, addresses)) Answer(message, addresses);
   }
+  // The lines of the files sent again written and the nodes' flags given
+  // back before the inbound's forwards take them.
+  if (resender_) resender_->Finish();
 }
 
 bool FilefixRobot::ToTheRobot(const StoredHeader& header) const {
@@ -106,6 +108,13 @@ void FilefixRobot::Answer(const NetmailMessage& message, const NetmailAddresses&
   const std::string request = "request " + ShownText(message.name) + " of " + FormatFtn4d(node);
   reporter_.Show(kLabel, request);
   reporter_.Log('%', "Filefix " + request);
+  // A request that cannot be marked would be answered, and its files sent
+  // again, in every run.
+  if (const DosError error = area_.CheckMarkable(message); error != kDosOk) {
+    reporter_.Error("Can not mark " + ShownText(message.name) + " received (error " +
+                    DecimalText(error) + "), the request waits for the next run");
+    return;
+  }
   std::vector<std::string> body = {Heading(node), ""};
 
   const std::string refusal = Refusal(message, node);
@@ -217,24 +226,25 @@ std::string FilefixRobot::Resend(const NetmailMessage& request, const FtnAddress
   filing.source_proof = FileProof{request.size, request.crc};
 
   const Link* link = LinkOf(station_.links, node);
-  HubSettings only;
-  only.address = station_.configured.address;
-  only.outbound = station_.configured.outbound;
-  only.forwards[CutCopy(job.tag, kMaxHubTagLength)] = {
+  // The forwarder plans and carries for the downlinks it is given at each
+  // call: this file's area goes to the requesting node alone.
+  resend_to_.address = station_.configured.address;
+  resend_to_.outbound = station_.configured.outbound;
+  resend_to_.forwards.clear();
+  resend_to_.forwards[CutCopy(job.tag, kMaxHubTagLength)] = {
       Downlink{node, link != nullptr ? link->password : std::string()}};
-  Forwarder forwarder(host_, only, station_.areas, station_.badfiles, station_.outgoing_dir,
-                      reporter_);
+  if (!resender_) {
+    resender_ = std::make_unique<Forwarder>(host_, resend_to_, station_.areas, station_.badfiles,
+                                            station_.outgoing_dir, reporter_);
+  }
   PlannedForwards planned;
   // A plan an earlier run made for this request is taken again.
-  const std::string error = forwarder.Plan(filing, EarlierPlans::kPossible, &planned);
+  const std::string error = resender_->Plan(filing, EarlierPlans::kPossible, &planned);
   if (!error.empty()) {
     reporter_.Error(error);
     return "can not be sent now, ask again later";
   }
-  forwarder.Carry(planned);
-  // Its lines written and the node's flag given back before the inbound's
-  // forwards take it.
-  forwarder.Finish();
+  resender_->Carry(planned);
   reporter_.Log('&',
                 "Filefix: " + stored + " of " + job.tag + " sent again to " + FormatFtn4d(node));
   return "sent again";

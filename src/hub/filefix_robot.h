@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ftn/netmail_kludges.h"
 #include "ftn/packet.h"
 #include "hub/filefix_request.h"
+#include "hub/forwarder.h"
 #include "platform/host.h"
 #include "report/reporter.h"
 
@@ -100,6 +102,11 @@ class FilefixRobot {
   Subscriptions& subscriptions_;
   FileDescriber describe_;
   NetmailArea area_;
+  // The forwarding of every file sent again in the run, made at the first:
+  // one batch and one wait for each node, however many files the requests
+  // name. `resend_to_` holds the area and node of the file at hand.
+  HubSettings resend_to_;
+  std::unique_ptr<Forwarder> resender_;
 };
 
 }  // namespace orvane

@@ -93,7 +93,7 @@ void ForwardQueue::Show(const OpenPlan& open, std::size_t tic, std::string_view 
 }
 
 void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, PlanOrigin origin,
-                        const std::function<bool(const FtnAddress&)>& gets) {
+                        const std::function<const Downlink*(const FtnAddress&)>& gets) {
   OpenPlan& open = open_.emplace_back();
   open.path = path;
   open.plan = ForwardPlan{plan.area, plan.file, plan.source_tic, plan.source_proof, {}};
@@ -110,7 +110,8 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, PlanOr
     const std::string tic_path = PlanTicPath(dir_, tic.serial);
     TicState& state = open.states[i];
     std::string why;
-    const bool gets_it = gets(tic.to);
+    const Downlink* downlink = gets(tic.to);
+    const bool gets_it = downlink != nullptr;
     if (origin == PlanOrigin::kWrittenEarlier) {
       // The mailer deletes a TIC once it has sent it.
       if (!FileExists(host_, tic_path)) {
@@ -147,6 +148,12 @@ void ForwardQueue::Take(const std::string& path, const ForwardPlan& plan, PlanOr
       if (!file_there) file_there = FileExists(host_, plan.file);
       if (!*file_there) {
         Show(open, i, "waits: File not found " + plan.file);
+        continue;
+      }
+      // The TIC was made with the password of its time; the sysop may have
+      // changed the link's since. No flow file names it yet.
+      if (RenewOutgoingTicPassword(host_, dir_, tic.serial, downlink->password) != kDosOk) {
+        Show(open, i, "waits: can not rewrite " + tic_path);
         continue;
       }
     }

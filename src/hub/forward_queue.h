@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/hub_settings.h"
 #include "ftn/flow_queue.h"
 #include "hub/forward_plan.h"
 #include "platform/host.h"
@@ -53,10 +54,12 @@ class ForwardQueue {
   // each goes into its node's batch, or waits for a later run when its node
   // is busy or its file is gone; with kWrittenEarlier a forward that is
   // queued already, or whose TIC the mailer has sent, is done. `gets(to)`
-  // says whether a downlink still gets the plan's area; a forward to one
-  // that does not is dropped with its TIC. Shows each forward as it is taken.
+  // gives the downlink `to` as it gets the plan's area now, or null when it
+  // no longer does; a forward to one that does not is dropped with its TIC.
+  // A forward of an earlier run's plan goes with the downlink's password of
+  // now. Shows each forward as it is taken.
   void Take(const std::string& path, const ForwardPlan& plan, PlanOrigin origin,
-            const std::function<bool(const FtnAddress&)>& gets);
+            const std::function<const Downlink*(const FtnAddress&)>& gets);
   // From now on no mark is removed in this run: a plan could not be read,
   // and its forwards may be among those the marks cover.
   void KeepMarks() { keep_marks_ = true; }

@@ -53,7 +53,11 @@ class ForwardQueueTest : public ::testing::Test {
   }
   void Take(ForwardQueue& queue, const ForwardPlan& plan,
             PlanOrigin origin = PlanOrigin::kThisRun) {
-    queue.Take(Dir() + Name(plan), plan, origin, [](const FtnAddress&) { return true; });
+    queue.Take(Dir() + Name(plan), plan, origin, [](const FtnAddress& to) {
+      static Downlink downlink;
+      downlink = Downlink{to, ""};
+      return &downlink;
+    });
   }
   std::string Lines(uint32_t serial) const {
     return file + "\n^" + Dir() + OutgoingTicName(serial) + "\n";

@@ -1,6 +1,7 @@
 #include "hub/forwarder.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ftn/flow_queue.h"
 #include "hub/outgoing_tic.h"
@@ -22,6 +23,17 @@ constexpr uint32_t kSerialsTried = 4096;
 
 std::string NameOf(std::string_view path) {
   return std::string(path.substr(DirectoryPart(path).size()));
+}
+
+// What tells the plans of one filing from those of others, for a look
+// through many.
+uint64_t FilingHash(std::string_view file, std::string_view source_tic, const FileProof& proof) {
+  std::string key(file);
+  key.push_back('\0');
+  key += source_tic;
+  key.push_back('\0');
+  key += std::to_string(proof.size) + " " + std::to_string(proof.crc);
+  return std::hash<std::string>{}(key);
 }
 
 FlowQueueSettings QueueSettings(const HubSettings& hub, const std::string& dir) {
@@ -82,13 +94,31 @@ void Forwarder::ReadSerials() {
 }
 
 bool Forwarder::FindEarlier(const FiledForward& filing, PlannedForwards* planned) {
-  for (const std::string& path : PlanFiles()) {
-    OutgoingName name;
-    ParseOutgoingName(NameOf(path), &name);
-    if (first_own_serial_ && name.serial >= *first_own_serial_) continue;
+  if (!earlier_plans_) {
+    earlier_plans_.emplace();
+    for (const std::string& path : PlanFiles()) {
+      OutgoingName name;
+      ParseOutgoingName(NameOf(path), &name);
+      if (first_own_serial_ && name.serial >= *first_own_serial_) continue;
+      std::string text;
+      ForwardPlan plan;
+      if (ReadFileBytes(host_, path, kMaxPlanSize, &text) && ParsePlan(text, name.serial, &plan)) {
+        earlier_plans_->push_back(
+            {FilingHash(plan.file, plan.source_tic, plan.source_proof), name.serial,
+             name.kind == OutgoingName::Kind::kPlanned ? PlanStage::kPlanned
+                                                       : PlanStage::kTicWritten});
+      }
+    }
+  }
+  const uint64_t wanted = FilingHash(filing.file_path, filing.source_tic, filing.source_proof);
+  for (const EarlierPlan& earlier : *earlier_plans_) {
+    // One taken already, whose lines may wait in a batch: another forward
+    // of the filing is another plan.
+    if (earlier.filing != wanted || carried_.count(earlier.serial)) continue;
+    const std::string path = PlanPath(dir_, earlier.serial, earlier.stage);
     std::string text;
     ForwardPlan plan;
-    if (ReadFileBytes(host_, path, kMaxPlanSize, &text) && ParsePlan(text, name.serial, &plan) &&
+    if (ReadFileBytes(host_, path, kMaxPlanSize, &text) && ParsePlan(text, earlier.serial, &plan) &&
         plan.file == filing.file_path && plan.source_tic == filing.source_tic &&
         plan.source_proof == filing.source_proof) {
       *planned = PlannedForwards{path, std::move(plan), true};
@@ -216,9 +246,11 @@ void Forwarder::CarryPlan(std::string path, const OutgoingName& name, const Forw
               !from_disk                                     ? PlanOrigin::kThisRun
               : name.kind == OutgoingName::Kind::kTicWritten ? PlanOrigin::kWrittenEarlier
                                                              : PlanOrigin::kPlannedEarlier,
-              [&](const FtnAddress& to) {
-                return std::any_of(downlinks.begin(), downlinks.end(),
-                                   [&](const Downlink& d) { return SameNode(d.address, to); });
+              [&](const FtnAddress& to) -> const Downlink* {
+                auto found =
+                    std::find_if(downlinks.begin(), downlinks.end(),
+                                 [&](const Downlink& d) { return SameNode(d.address, to); });
+                return found != downlinks.end() ? &*found : nullptr;
               });
 }
 
@@ -229,11 +261,14 @@ void Forwarder::Carry(const PlannedForwards& planned) {
 }
 
 void Forwarder::CarryLeftovers(const std::function<bool(const ForwardPlan&)>& under_way) {
-  // A rewrite a run did not finish: the plan it was to replace stands.
-  NameList rewrites;
-  host_.FindFileNames(dir_ + "*.fwr", kAttrArchive, &rewrites);
-  for (std::size_t i = 0; i < rewrites.size(); ++i) {
-    if (rewrites[i].size() == 12) EraseFile(host_, dir_ + std::string(rewrites[i]));
+  // A rewrite a run did not finish, of a plan or a TIC: the file it was to
+  // replace stands.
+  for (const char* pattern : {"*.fwr", "*.fwt"}) {
+    NameList rewrites;
+    host_.FindFileNames(dir_ + pattern, kAttrArchive, &rewrites);
+    for (std::size_t i = 0; i < rewrites.size(); ++i) {
+      if (rewrites[i].size() == 12) EraseFile(host_, dir_ + std::string(rewrites[i]));
+    }
   }
   for (const std::string& path : PlanFiles()) {
     OutgoingName name;

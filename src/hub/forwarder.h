@@ -90,7 +90,8 @@ class Forwarder {
  private:
   // The plans in the directory, in the order of their serials.
   std::vector<std::string> PlanFiles();
-  // The plan an earlier run made for the filing, if any.
+  // The plan an earlier run made for the filing, if any. The earlier plans
+  // are read once in a run, at the first look, for every look after it.
   bool FindEarlier(const FiledForward& filing, PlannedForwards* planned);
   // Reads the names of the directory once in a run, so that every serial
   // handed out is above those it holds (a directory not made yet holds none).
@@ -112,6 +113,14 @@ class Forwarder {
   Reporter& reporter_;
   ForwardQueue queue_;
   std::set<uint32_t> carried_;  // plans of earlier runs this run has carried or tried
+  // What FindEarlier needs of each plan of an earlier run: a hash of its
+  // file, source TIC and proof, and its name. Made at the first look.
+  struct EarlierPlan {
+    uint64_t filing = 0;
+    uint32_t serial = 0;
+    PlanStage stage = PlanStage::kPlanned;
+  };
+  std::optional<std::vector<EarlierPlan>> earlier_plans_;
   // The first serial this run handed out: every plan from it on is this
   // run's own. Unset until the directory's names are read.
   std::optional<uint32_t> first_own_serial_;

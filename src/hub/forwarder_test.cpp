@@ -241,6 +241,59 @@ TEST_F(ForwarderTest, AResumedFilingTakesTheEarlierPlan) {
   EXPECT_EQ(Flow(3), Lines(kNow));
 }
 
+// An earlier plan is taken once in a run: a forward asked for again (the
+// robot's %RESEND of one file twice) while its lines wait in the batch is
+// another plan, never the same lines twice.
+TEST_F(ForwarderTest, AnEarlierPlanIsTakenOnceInARun) {
+  {
+    std::unique_ptr<Forwarder> earlier = MakeForwarder();
+    Plan(*earlier);
+  }
+  std::unique_ptr<Forwarder> forwarder = MakeForwarder();
+  const PlannedForwards again = Plan(*forwarder, EarlierPlans::kPossible);
+  ASSERT_TRUE(again.earlier);
+  forwarder->Carry(again);
+  const PlannedForwards other = Plan(*forwarder, EarlierPlans::kPossible);
+  EXPECT_FALSE(other.earlier);
+  EXPECT_NE(other.path, again.path);
+  forwarder->Carry(other);
+  forwarder->Finish();
+  const uint32_t next = kNow + static_cast<uint32_t>(again.plan.tics.size());
+  EXPECT_EQ(Flow(3), Lines(kNow) + Lines(next));
+  // The TICs of both plans, to 2:5020/3 and 2:5020/5; no plan is left.
+  EXPECT_EQ(Outgoing(), (std::vector<std::string>{LowerHexName(kNow), LowerHexName(kNow + 1),
+                                                  LowerHexName(next), LowerHexName(next + 1)}));
+}
+
+// Forwards asked for again many times in a run (the robot's %RESEND, line
+// after line) while many plans of earlier runs wait: the earlier plans are
+// read once for all of them, not once for each, and the one of a filing is
+// still found among them.
+TEST_F(ForwarderTest, ManyLooksForEarlierPlansReadThemOnce) {
+  constexpr int kEarlier = 30;
+  std::vector<FileProof> proofs;
+  {
+    std::unique_ptr<Forwarder> earlier = MakeForwarder();
+    for (int n = 0; n < kEarlier; ++n) {
+      FileAgain(("E" + std::to_string(n) + ".TIC").c_str());
+      proofs.push_back(filing.source_proof);
+      Plan(*earlier);
+    }
+  }
+  std::unique_ptr<Forwarder> forwarder = MakeForwarder();
+  const int opened = t.host.calls(FaultHost::kOpen);
+  for (int n = 0; n < kEarlier; ++n) {
+    FileAgain(("N" + std::to_string(n) + ".TIC").c_str());
+    EXPECT_FALSE(Plan(*forwarder, EarlierPlans::kPossible).earlier);
+  }
+  filing.source_tic = t.Path("IN") + "/E7.TIC";
+  filing.source_proof = proofs[7];
+  const PlannedForwards found = Plan(*forwarder, EarlierPlans::kPossible);
+  EXPECT_TRUE(found.earlier);
+  EXPECT_EQ(found.plan.source_tic, t.Path("IN") + "/E7.TIC");
+  EXPECT_LT(t.host.calls(FaultHost::kOpen) - opened, 3 * kEarlier);
+}
+
 // A node whose mailer holds its busy flag is waited for once in a run; its
 // forwards wait for a later run, the others go, and the plans are rewritten
 // to hold what waits.
@@ -513,6 +566,7 @@ TEST_F(ForwarderTest, LeftoversOfEarlierRuns) {
     Plan(*earlier);
   }
   t.dir.Write("ticout/6553f100.fwr", "a rewrite cut short");
+  t.dir.Write("ticout/6553f101.fwt", "a TIC's rewrite cut short");
   const std::string foo = t.Path("IN") + "/FOO.TIC";
   std::unique_ptr<Forwarder> forwarder = MakeForwarder();
   forwarder->CarryLeftovers([&](const ForwardPlan& plan) { return plan.source_tic == foo; });

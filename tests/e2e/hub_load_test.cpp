@@ -206,6 +206,59 @@ TEST_F(HubLoadTest, ADamagedPlanIsSaidAndMovedToBadfiles) {
   }
 }
 
+// A forward that waited in a plan (for a busy node, or a run that was
+// killed) goes with the password the node's link has when it is queued: the
+// sysop may have changed or removed it meanwhile. Planned or with its TIC
+// written, the TIC the flow file names carries the password of now.
+TEST_F(HubLoadTest, AForwardThatWaitedGoesWithTheLinksPasswordOfNow) {
+  struct Case {
+    const char* name;
+    const char* link;
+    const char* stage;
+    std::vector<std::string> pw_lines;
+  };
+  const Case cases[] = {
+      {"changed, TIC written", "link 2:5020/3 PwNew\n", ".fwq", {"Pw PwNew"}},
+      {"changed, planned", "link 2:5020/3 PwNew\n", ".fwp", {"Pw PwNew"}},
+      {"removed, TIC written", "link 2:5020/3\n", ".fwq", {}},
+      {"unchanged, TIC written", kBusyLink, ".fwq", {"Pw PwC"}},
+  };
+  station_.Write("files/nodes/NODELIST.Z23", "a file of the area");
+  const std::string file = station_.Path("files/nodes/NODELIST.Z23");
+  const std::string tic = "Area NODES\r\nFile NODELIST.Z23\r\nPw PwC\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(station_.Path("ticout"));
+    fs::remove_all(station_.Path("outb"));
+    fs::create_directories(station_.Path("outb"));
+    station_.WriteDos("pelmark.cfg", std::string(kHubLines) + "badfiles  bad\n" + kFreeLink +
+                                         c.link + "forward NODES 2:5020/1 2:5020/3 2:5020/5\n");
+    const bool written = std::string(c.stage) == ".fwq";
+    ForwardPlan plan{"NODES",
+                     file,
+                     station_.Path("in/X.TIC"),
+                     {10, 1},
+                     {{0x6553f0f0u, {2, 5020, 3, 0, ""}, ""}}};
+    if (!written) plan.tics[0].tic_text = tic;
+    std::string text;
+    ASSERT_TRUE(PlanText(plan, &text));
+    station_.Write("ticout/6553f0f0" + std::string(c.stage), text);
+    if (written) station_.Write("ticout/6553f0f0.tic", tic);
+
+    RunResult run = station_.Run();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Fwd ...... NODELIST.Z23 to 2:5020/3\n"));
+    const std::vector<std::string> flow = Lines(station_.Read("outb/139c0003.flo"));
+    ASSERT_EQ(flow.size(), 2u);
+    EXPECT_EQ(flow[0], file);
+    const std::vector<std::string> sent = Lines(station_.Read("ticout/6553f0f0.tic"));
+    EXPECT_EQ(flow[1], "^" + station_.Path("ticout/6553f0f0.tic"));
+    EXPECT_EQ(KeywordLines(sent, "Pw"), c.pw_lines);
+    EXPECT_THAT(sent, ::testing::IsSupersetOf({"Area NODES", "File NODELIST.Z23"}));
+    EXPECT_THAT(Entries("ticout"), ::testing::ElementsAre("6553f0f0.tic"));
+  }
+}
+
 // A plan planted in ticout/ sends nothing: one naming a file outside its
 // area is refused as damaged, one for a node that is no downlink is dropped.
 TEST_F(HubLoadTest, APlantedPlanSendsNothing) {
