@@ -38,6 +38,7 @@ void FilefixRobot::AnswerRequests() {
   if (area_.List(&entries) != kDosOk) {
     reporter_.LineAndLog('!', "Warning: netmaildir " + ShownText(filefix.netmaildir) +
                                   " is missing, no filefix request answered");
+    reporter_.Line();
     return;
   }
   for (const MessageEntry& entry : entries) {
@@ -50,12 +51,15 @@ void FilefixRobot::AnswerRequests() {
         break;
       case MessageRead::kNotRegular:
         reporter_.LineAndLog('!', shown + " is no regular file, passed by");
+        reporter_.Line();
         continue;
       case MessageRead::kTooShort:
         reporter_.LineAndLog('!', shown + " is too short to be a message, passed by");
+        reporter_.Line();
         continue;
       case MessageRead::kMalformed:
         reporter_.LineAndLog('!', shown + " has a malformed header, passed by");
+        reporter_.Line();
         continue;
     }
     if (!ToTheRobot(message.header)) continue;
@@ -76,6 +80,14 @@ bool FilefixRobot::ToTheRobot(const StoredHeader& header) const {
   const std::vector<std::string>& names = station_.filefix.names;
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& name) { return SameName(name, to); });
+}
+
+bool FilefixRobot::FromARobot(const StoredHeader& header) const {
+  const std::string from = TrimCopy(header.from);
+  const std::vector<std::string>& names = station_.filefix.names;
+  return SameName(from, "AreaFix") ||
+         std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return SameName(name, from); });
 }
 
 bool FilefixRobot::IsRequest(const NetmailMessage& message,
@@ -121,6 +133,14 @@ void FilefixRobot::Answer(const NetmailMessage& message, const NetmailAddresses&
   if (!refusal.empty()) {
     reporter_.Show(kLabel, "refused: " + refusal);
     reporter_.Log('!', "Filefix " + request + " refused: " + refusal);
+    // Another station's robot (a reply of its own, or a forged sender)
+    // gets no answer: two robots would refuse each other for ever.
+    if (FromARobot(message.header)) {
+      reporter_.Show(kLabel, "no reply to a robot");
+      MarkReceived(message);
+      reporter_.Line();
+      return;
+    }
     body.push_back("Your request was refused: " + FormatFtn4d(node) +
                    " is not a link of this station,");
     body.push_back("or the subject of your request is not its filefix password.");

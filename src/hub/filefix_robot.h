@@ -81,6 +81,9 @@ class FilefixRobot {
  private:
   // True when a header names the robot and the message is not yet received.
   bool ToTheRobot(const StoredHeader& header) const;
+  // True for a message whose sender is named as robots are (one of the
+  // robot's own names, or AreaFix): another station's robot.
+  bool FromARobot(const StoredHeader& header) const;
   // True when the message is a request to the robot at this station.
   bool IsRequest(const NetmailMessage& message, const NetmailAddresses& addresses) const;
   void Answer(const NetmailMessage& message, const NetmailAddresses& addresses);

@@ -231,6 +231,28 @@ TEST_F(FilefixTest, RefusedRequestsChangeNothing) {
   }
 }
 
+// A refused request that another station's robot sent (its own reply, or a
+// forged sender) is marked received and gets no answer: two robots would
+// refuse each other for ever. A person's refused request is answered.
+TEST_F(FilefixTest, ARobotIsRefusedWithoutAReply) {
+  for (const char* robot : {"FileFix", "filemgr", "AreaFix"}) {
+    SCOPED_TRACE(robot);
+    fs::remove_all(station_.Path("msg"));
+    fs::create_directory(station_.Path("msg"));
+    NetmailFields fields;
+    fields.from = robot;
+    fields.from_address = "2:5020/9";
+    fields.subject = "FileFix reply";
+    station_.Write("msg/1.msg", RequestBytes(fields, "Your request was refused.\n"));
+    const RunResult run = Run();
+    EXPECT_THAT(RobotLines(run.output),
+                ElementsAre("Filefix .. request 1.msg of 2:5020/9",
+                            "Filefix .. refused: not a link", "Filefix .. no reply to a robot"));
+    EXPECT_THAT(Messages(), ElementsAre("1.msg"));
+    EXPECT_EQ(AttributeOf(station_.Read("msg/1.msg")) & 0x0004, 0x0004);
+  }
+}
+
 // The filefix password of a point, in any case; the reply goes to the
 // point with its kludges.
 TEST_F(FilefixTest, APointWithItsFilefixPassword) {
