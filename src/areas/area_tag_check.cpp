@@ -39,7 +39,12 @@ bool NewAreaTagIsSafe(Host& host, const Settings& settings, std::string_view pro
   if (filebase.empty()) return false;
 
   std::vector<std::string> station_dirs;
-  for (const std::string* dir : {&settings.inbound, &settings.badfiles, &settings.tempdir}) {
+  // The hatch directory's TICs are filed without a sender check, and the
+  // mailer's outbound, the tosser's packets and netmail are read by other
+  // programs: a sender's area never lands in one of them.
+  for (const std::string* dir :
+       {&settings.inbound, &settings.badfiles, &settings.tempdir, &settings.hub.hatch,
+        &settings.hub.outbound, &settings.packet.pktdir, &settings.filefix.netmaildir}) {
     if (!dir->empty()) station_dirs.push_back(Canonical(host, *dir));
   }
   if (!settings.logname.empty()) {

@@ -15,7 +15,8 @@ namespace orvane {
 // False for a tag that holds a control byte (below 32, or 127), whose
 // directory name (AreaDirName) comes out empty, or whose directory under
 // filebase would not lie strictly below filebase, or would be (or lie above)
-// the inbound, badfiles, tempdir, the log's directory or `program_dir`.
+// the inbound, badfiles, tempdir, the hatch directory, the outbound, pktdir,
+// netmaildir, the log's directory or `program_dir`.
 bool NewAreaTagIsSafe(Host& host, const Settings& settings, std::string_view program_dir,
                       std::string_view tag);
 

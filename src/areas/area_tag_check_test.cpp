@@ -65,6 +65,28 @@ TEST(NewAreaTagIsSafeTest, TagsThatWouldNameTheStation) {
   }
 }
 
+// The directories of the hub, the packets and the robot below filebase are
+// the station's too: the hatch directory's TICs are filed without a sender
+// check, and the others are read by the mailer and the tosser.
+TEST(NewAreaTagIsSafeTest, TheHubsDirectoriesAreNoAreas) {
+  TagStation t;
+  t.settings.hub.hatch = t.root + "FILES/HATCH/";
+  t.settings.hub.outbound = t.root + "FILES/OUT/BND/";
+  t.settings.packet.pktdir = t.root + "FILES/PKT/";
+  t.settings.filefix.netmaildir = t.root + "FILES/NETMAIL/";
+  const std::string program = t.root + "FILES/PROG/X/";
+  const struct {
+    const char* tag;
+    bool safe;
+  } cases[] = {
+      {"HATCH", false},   {"OUT", false},      {"OUT/BND", false}, {"PKT", false},
+      {"NETMAIL", false}, {"OUT/OTHER", true}, {"HATCHED", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(t.Safe(c.tag, program), c.safe) << "tag \"" << c.tag << "\"";
+  }
+}
+
 // With filebase "." the station's own directories are areas' neighbours:
 // each of them, and the directory above the inbound, is refused.
 TEST(NewAreaTagIsSafeTest, FilebaseThatHoldsTheStation) {

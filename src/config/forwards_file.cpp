@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/config_problem.h"
+#include "util/error_text.h"
 #include "util/files.h"
 #include "util/format.h"
 #include "util/temp_file.h"
@@ -141,8 +142,18 @@ std::string ForwardsFile::Parse(Subscriptions* out) const {
   Subscriptions read;
   TextReader reader(host_);
   if (!reader.Open(path_)) {
-    *out = std::move(read);
-    return {};
+    EntryType type = EntryType::kMissing;
+    if (host_.EntryTypeOf(path_, &type) == kDosOk && type == EntryType::kMissing) {
+      *out = std::move(read);
+      return {};
+    }
+    // Taken for no subscription, a file that is there would have the run
+    // forward nothing to the downlinks it names, and the robot's next
+    // rewrite drop them all.
+    ScopedFile file(host_);
+    DosError error = file.Open(path_, OpenMode::kRead);
+    if (error == kDosOk) error = kDosAccessDenied;
+    return "Can not open file " + host_.HostPath(path_) + " (" + ErrorMessage(error) + ")";
   }
   std::string line;
   for (int number = 1; reader.ReadLine(&line, kMaxLine); ++number) {

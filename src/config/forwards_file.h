@@ -59,9 +59,10 @@ class ForwardsFile {
   // Reads the file into `out`; a missing file is no subscription. Returns
   // "" on success, or the start-up error that names the file, the line and
   // what is wrong (an unknown keyword, a forward without tag or node, a
-  // value that is no node address, a line too long to be read whole). A
-  // read error after opening raises a runtime error. Removes a rewrite a
-  // killed run left first.
+  // value that is no node address, a line too long to be read whole), or
+  // the file and why a file that is there cannot be opened (a directory,
+  // no permission). A read error after opening raises a runtime error.
+  // Removes a rewrite a killed run left first.
   std::string Read(Subscriptions* out);
   // The same, changing nothing: a rewrite a killed run left stays.
   std::string Parse(Subscriptions* out) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,27 @@ TEST_F(ForwardsFileTest, AMissingFileIsNoSubscription) {
   subscriptions.Add("OLD", Node("2:5020/3"));
   EXPECT_EQ(Read(&subscriptions), "");
   EXPECT_EQ(subscriptions, Subscriptions{});
+}
+
+// A file that is there but cannot be read is no "no subscription": the run
+// would forward nothing to the downlinks it names, and the robot's next
+// rewrite would drop them all. A start-up error, and nothing is removed.
+TEST_F(ForwardsFileTest, AFileThatCannotBeReadIsAStartUpError) {
+  dir_.Write("FORWARDS.CFG", "forward A 2:5020/3\r\n");
+  Subscriptions subscriptions;
+  subscriptions.Add("OLD", Node("2:5020/3"));
+  host_.FailNth(FaultHost::kOpen, 1, kDosAccessDenied);
+  EXPECT_EQ(Read(&subscriptions), "Can not open file " + Path() + " (File access denied)");
+  EXPECT_TRUE(subscriptions.Has("OLD", Node("2:5020/3")));
+  EXPECT_EQ(Read(&subscriptions), "");
+  EXPECT_TRUE(subscriptions.Has("A", Node("2:5020/3")));
+
+  ForwardsFile directory(host_, dir_.Sub("OTHER.CFG"));
+  std::filesystem::create_directory(dir_.Sub("OTHER.CFG"));
+  EXPECT_EQ(directory.Read(&subscriptions),
+            "Can not open file " + dir_.Sub("OTHER.CFG") + " (File access denied)");
+  EXPECT_TRUE(subscriptions.Has("A", Node("2:5020/3")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.Sub("OTHER.CFG")));
 }
 
 TEST_F(ForwardsFileTest, LinesAsTheMainConfigurationWritesThem) {

@@ -154,13 +154,19 @@ void Refuse(ConfigProblems& problems, std::string text, const LinePlace& place =
   AddProblem(problems, Severity::kError, std::move(text), place);
 }
 
-// A setting that would make the program work in the root by accident, or
-// names a path the host cannot take or one in shell syntax. `raw_tempdir`
+// A setting that would make the program work in the root by accident,
+// names no file where one is needed, or names a path the host cannot take
+// or one in shell syntax. `raw_tempdir`
 // is tempdir before it was made absolute.
 void CheckPathSettings(const Settings& s, const std::string& raw_tempdir,
                        const ConfigPlaces& places, ConfigProblems& problems) {
   if (s.inbound.empty()) Refuse(problems, "Setting inbound is empty", places.Of("inbound"));
   if (s.filebase.empty()) Refuse(problems, "Setting filebase is empty", places.Of("filebase"));
+  // Given without a value: no file the run could create.
+  if (s.logname.empty()) Refuse(problems, "Setting logname is empty", places.Of("logname"));
+  if (s.announce && s.msgtxtfile.empty()) {
+    Refuse(problems, "Setting msgtxtfile is empty", places.Of("msgtxtfile"));
+  }
   const std::pair<const char*, const std::string*> paths[] = {
       {"inbound", &s.inbound},
       {"filebase", &s.filebase},

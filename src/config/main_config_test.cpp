@@ -272,6 +272,9 @@ TEST_F(MainConfigTest, EmptyOrOverlongPathSettingsEndTheRunByName) {
       // With its separator an empty value would be the root.
       {"inbound ; later", "Error: Setting inbound is empty" + At(1)},
       {"filebase", "Error: Setting filebase is empty" + At(1)},
+      // No file to create: the log could not be opened, nor the announcement.
+      {"logname", "Error: Setting logname is empty" + At(1)},
+      {"announce yes\nmsgtxtfile ; none", "Error: Setting msgtxtfile is empty" + At(2)},
       {"inbound " + std::string(256, 'i'),
        "Error: Setting inbound is longer than 255 characters" + At(1)},
       // 255 characters and the separator.

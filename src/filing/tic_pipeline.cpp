@@ -143,7 +143,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   if (!facts.replaces.empty()) {
     lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
   }
-  std::vector<std::string> forwards;
+  PlannedForwards forwards;
   if (!PlanForwards(inbound, filed, &forwards)) return;
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
@@ -369,7 +369,7 @@ bool TicPipeline::CompleteHatched(KeywordList& tic, const TicPlace& place,
 }
 
 bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,
-                               std::vector<std::string>* plans) {
+                               PlannedForwards* planned) {
   if (!forwarder_.forwards()) return true;
   const TicFacts& facts = filed.facts;
   FiledForward filing;
@@ -379,8 +379,8 @@ bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed
   filing.file = FiledFile{facts.file, filed.file.size, filed.file.crc};
   filing.source_tic = inbound + std::string(filed.tic_name);
   filing.source_proof = filed.tic_proof;
-  const std::string error =
-      forwarder_.Plan(filing, filed.resumed ? EarlierPlans::kPossible : EarlierPlans::kNone, plans);
+  const std::string error = forwarder_.Plan(
+      filing, filed.resumed ? EarlierPlans::kPossible : EarlierPlans::kNone, planned);
   if (error.empty()) return true;
   // The filing stays unfinished in the journal, and the next run goes on
   // with it and plans again.
@@ -388,7 +388,7 @@ bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed
   return false;
 }
 
-void TicPipeline::CarryForwards(const std::vector<std::string>& plans) { forwarder_.Carry(plans); }
+void TicPipeline::CarryForwards(const PlannedForwards& planned) { forwarder_.Carry(planned); }
 
 void TicPipeline::CarryLeftoverForwards(
     const std::vector<std::pair<std::string, const FilingJournal*>>& journals) {

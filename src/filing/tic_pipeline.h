@@ -141,9 +141,8 @@ class TicPipeline {
 
   // The forwards of a filed file, planned before its filing is marked
   // finished; false (a TIC error, shown) when they could not be recorded.
-  bool PlanForwards(const std::string& inbound, const FiledTic& filed,
-                    std::vector<std::string>* plans);
-  void CarryForwards(const std::vector<std::string>& plans);
+  bool PlanForwards(const std::string& inbound, const FiledTic& filed, PlannedForwards* planned);
+  void CarryForwards(const PlannedForwards& planned);
   // Forwards earlier runs left, except those of filings that `journals`
   // (each with its directory) still hold unfinished.
   void CarryLeftoverForwards(
@@ -163,7 +162,9 @@ class TicPipeline {
   AnnounceFile* announce_;
   RunStats& stats_;
   TempNames& temp_names_;
-  Forwarder forwarder_{host_, settings_.hub, OutgoingTicDir(station_.program_dir), reporter_};
+  Forwarder forwarder_{
+      host_,    settings_.hub, areas_, settings_.badfiles, OutgoingTicDir(station_.program_dir),
+      reporter_};
   // A description file may lie in tempdir: at the start of the run, and
   // after a step that writes one until it is deleted.
   bool desc_file_may_lie_ = true;

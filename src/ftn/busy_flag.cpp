@@ -1,8 +1,8 @@
 #include "ftn/busy_flag.h"
 
-#include "util/binary_io.h"
 #include "util/files.h"
 #include "util/format.h"
+#include "util/temp_file.h"
 #include "util/text.h"
 
 namespace orvane {
@@ -16,16 +16,7 @@ constexpr std::size_t kMaxFlagSize = 64;
 // followed by a new flag of someone else only when two runs race for it.
 constexpr int kMaxStaleRemovals = 3;
 
-}  // namespace
-
-std::string BusyFlagText(int pid) { return DecimalText(pid) + " " + std::string(kFlagWord) + "\n"; }
-
-std::optional<int> BusyFlagOwner(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos || text.substr(blank + 1) != kFlagWord) return std::nullopt;
-  std::string_view digits = text.substr(0, blank);
+std::optional<int> DecimalId(std::string_view digits) {
   if (digits.empty() || digits.size() > 9) return std::nullopt;
   int pid = 0;
   for (char c : digits) {
@@ -36,20 +27,63 @@ std::optional<int> BusyFlagOwner(std::string_view text) {
   return pid;
 }
 
+// The process id a mailer's flag begins with (binkd writes its own), if any.
+std::optional<int> LeadingId(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(start);
+  return DecimalId(text.substr(0, text.find_first_of(" \t\r\n")));
+}
+
+}  // namespace
+
+std::string BusyFlagText(int pid) { return DecimalText(pid) + " " + std::string(kFlagWord) + "\n"; }
+
+std::optional<int> BusyFlagOwner(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || text.substr(blank + 1) != kFlagWord) return std::nullopt;
+  return DecimalId(text.substr(0, blank));
+}
+
 BusyFlag::~BusyFlag() {
   if (held_) host_.Delete(path_);
 }
 
-bool BusyFlag::IsStale() {
-  std::string text;
-  if (!ReadFileBytes(host_, path_, kMaxFlagSize, &text)) return false;
-  std::optional<int> owner = BusyFlagOwner(text);
-  if (!owner) return false;
-  return *owner == host_.ProcessId() || !host_.ProcessExists(*owner);
+BusyFlag::Verdict BusyFlag::Judge(const BusyWait& wait, std::string* notice) {
+  // Opened only as the regular file it is: a link is neither followed nor
+  // judged, and a flag gone meanwhile is taken by the next try.
+  ScopedFile file(host_);
+  FileHandle handle = kNoHandle;
+  DirEntry opened;
+  if (host_.OpenRegular(path_, &handle, &opened) != kDosOk) return Verdict::kHeld;
+  file.Adopt(handle);
+  char bytes[kMaxFlagSize];
+  std::size_t got = 0;
+  if (host_.Read(handle, bytes, sizeof bytes, &got) != kDosOk) return Verdict::kHeld;
+  const std::string_view text(bytes, got);
+  if (std::optional<int> owner = BusyFlagOwner(text)) {
+    // This process holds no flag it does not know of.
+    const bool gone = *owner == host_.ProcessId() || !host_.ProcessExists(*owner);
+    return gone ? Verdict::kStaleOwn : Verdict::kHeld;
+  }
+  if (std::optional<int> id = LeadingId(text); id && host_.ProcessExists(*id)) {
+    return Verdict::kHeld;
+  }
+  // The stamp the handle showed at opening: the flag judged is the one read.
+  const FileStamp stamp = opened.stamp;
+  if (stamp.IsZero()) return Verdict::kHeld;
+  const int64_t age = host_.Now().unix_seconds - stamp.seconds;
+  if (age < wait.stale_seconds) return Verdict::kHeld;
+  *notice = "Removed stale busy flag " + path_ + " (no live process holds it, unchanged for " +
+            DecimalText(age / 60) + " minutes)";
+  return Verdict::kStaleOther;
 }
 
-BusyTake BusyFlag::Acquire(int wait_ms, int poll_ms, std::string* error) {
+BusyTake BusyFlag::Acquire(const BusyWait& wait, std::string* error) {
   const std::string text = BusyFlagText(host_.ProcessId());
+  stale_removed_.clear();
   bool made_dir = false;
   int stale_removed = 0;
   int waited_ms = 0;
@@ -68,15 +102,19 @@ BusyTake BusyFlag::Acquire(int wait_ms, int poll_ms, std::string* error) {
       *error = "Can not create busy flag " + path_;
       return BusyTake::kFailed;
     }
-    if (stale_removed < kMaxStaleRemovals && IsStale()) {
+    std::string notice;
+    if (stale_removed < kMaxStaleRemovals && Judge(wait, &notice) != Verdict::kHeld) {
       ++stale_removed;
-      if (host_.Delete(path_) == kDosOk) continue;
-      *error = "Can not remove stale busy flag " + path_;
-      return BusyTake::kFailed;
+      if (host_.Delete(path_) != kDosOk) {
+        *error = "Can not remove stale busy flag " + path_;
+        return BusyTake::kFailed;
+      }
+      if (!notice.empty()) stale_removed_ = std::move(notice);
+      continue;
     }
-    if (waited_ms >= wait_ms) return BusyTake::kBusy;
-    host_.SleepMs(poll_ms);
-    waited_ms += poll_ms > 0 ? poll_ms : 1;
+    if (waited_ms >= wait.wait_ms) return BusyTake::kBusy;
+    host_.SleepMs(wait.poll_ms);
+    waited_ms += wait.poll_ms > 0 ? wait.poll_ms : 1;
   }
 }
 

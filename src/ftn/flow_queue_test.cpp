@@ -1,18 +1,18 @@
-// The flow file queue on a real directory, with the clock and the process
-// table of the host under the test's control.
+// A node's flow file on a real directory, with the process table and the
+// waits of the host under the test's control.
 #include "ftn/flow_queue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "ftn/busy_flag.h"
 #include "platform/posix_host.h"
 #include "support/fault_host.h"
 #include "support/scratch_dir.h"
@@ -20,11 +20,12 @@
 namespace orvane {
 namespace {
 
+namespace fs = std::filesystem;
 using ::orvane::testing::ScratchDir;
+using ::testing::ElementsAre;
 
 constexpr int kOwnPid = 4242;
 
-// The process table is a set of live ids; sleeping only adds to a count.
 class QueueHost : public FaultHost {
  public:
   explicit QueueHost(Host& inner) : FaultHost(inner) {}
@@ -40,278 +41,255 @@ class FlowQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(posix_->ChangeDir(dir_.path().string()), kDosOk);
-    file_ = dir_.Write("files/nodelist/NODELIST.Z23", "nodelist");
-    tic_ = dir_.Write("ticout/pm000001.tic", "Area NODELIST\r\n");
-    std::filesystem::create_directory(dir_.Sub("outb"));
+    fs::create_directory(dir_.Sub("outb"));
     settings_.outbound = "outb";
-    settings_.busy_wait_ms = 1000;
-    settings_.busy_poll_ms = 250;
     settings_.own_zone = 2;
+    settings_.busy = BusyWait{1000, 250, 3600};
+    settings_.mark_dir = "ticout/";
   }
-
-  QueueResult Queue(const FtnAddress& node, const std::string& tic) {
-    return QueueForward(host_, settings_, node, "files/nodelist/NODELIST.Z23", tic);
-  }
-  QueueResult Queue() { return Queue(b_, "ticout/pm000001.tic"); }
 
   std::string Flow(const std::string& relative = "outb/139c0002.flo") const {
     return dir_.Read(relative);
   }
-  std::string FileLine() const { return file_ + "\n"; }
-  std::string TicLine(const std::string& tic) const { return "^" + tic + "\n"; }
+  std::string Mark() const { return dir_.Read("ticout/" + FlowMarkName(b_)); }
+  bool MarkExists() const { return dir_.Exists("ticout/" + FlowMarkName(b_)); }
+  std::string FlowHostPath() const { return dir_.Sub("outb/139c0002.flo"); }
+  std::vector<std::string> TicsSinceMark(NodeFlow& flow) {
+    std::vector<std::string> paths;
+    EXPECT_TRUE(flow.ReadSinceMark([&](std::string_view path) { paths.emplace_back(path); }));
+    return paths;
+  }
 
   ScratchDir dir_;
   std::unique_ptr<Host> posix_ = MakePosixHost();
   QueueHost host_{*posix_};
   FlowQueueSettings settings_;
-  std::string file_;
-  std::string tic_;
   const FtnAddress b_{2, 5020, 2, 0, ""};
+  const std::string lines_ = "/srv/files/A.ZIP\n^/srv/ticout/6553f100.tic\n";
+  std::string error_;
 };
 
-TEST_F(FlowQueueTest, AddsTheFileAndTheTicUnderTheBusyFlag) {
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kQueued) << result.error;
-  EXPECT_EQ(Flow(), FileLine() + TicLine(tic_));
-  // The flag was made exclusively with this process's id, and is gone.
-  EXPECT_EQ(host_.calls(FaultHost::kCreateExclusive), 1);
+TEST_F(FlowQueueTest, MarksAreNamedByTheNode) {
+  EXPECT_EQ(FlowMarkName(b_), "0002139c00020000.fwm");
+  EXPECT_EQ(FlowMarkName({1, 0x100, 0x20, 7, "fidonet"}), "0001010000200007.fwm");
+}
+
+// One flag for the run, however many writes: it stands from the first Take
+// to Finish, and the mark from the first write to a settled Finish.
+TEST_F(FlowQueueTest, HoldsTheFlagForTheRunAndWritesEachBatchInOneGo) {
+  fs::create_directory(dir_.Sub("ticout"));
+  NodeFlow flow(host_, settings_, b_);
+  ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld) << error_;
+  EXPECT_FALSE(flow.HasEarlierMark());
+  EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), BusyFlagText(kOwnPid));
+  ASSERT_TRUE(flow.Append(lines_, &error_)) << error_;
+  EXPECT_EQ(Mark(), "0 " + FlowHostPath() + "\n");
+  const int writes = host_.calls(FaultHost::kWrite);
+  ASSERT_TRUE(flow.Append("/srv/files/B.ZIP\n^/srv/ticout/6553f101.tic\n", &error_));
+  EXPECT_EQ(host_.calls(FaultHost::kWrite), writes + 1);
+  EXPECT_EQ(Flow(), lines_ + "/srv/files/B.ZIP\n^/srv/ticout/6553f101.tic\n");
+  EXPECT_EQ(flow.Take(&error_), NodeHold::kHeld);
+  // The flag, the mark and the new flow file were each made once.
+  EXPECT_EQ(host_.calls(FaultHost::kCreateExclusive), 3);
+  EXPECT_TRUE(dir_.Exists("outb/139c0002.bsy"));
+  flow.Finish(NodeFlow::Marks::kSettled);
   EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+  EXPECT_FALSE(MarkExists());
   EXPECT_EQ(host_.slept_ms, 0);
 }
 
-TEST_F(FlowQueueTest, SecondQueueOfTheSameTicAddsNothing) {
-  ASSERT_EQ(Queue().outcome, QueueOutcome::kQueued);
-  EXPECT_EQ(Queue().outcome, QueueOutcome::kAlreadyQueued);
-  EXPECT_EQ(Flow(), FileLine() + TicLine(tic_));
-}
-
-TEST_F(FlowQueueTest, LinesAlreadyThereSentOrNot) {
-  const std::string other_tic = dir_.Write("ticout/pm000002.tic", "Area NODELIST\r\n");
-  struct Case {
-    const char* what;
-    std::string before;
-    QueueOutcome outcome;
-    std::string after;
-  };
-  const Case cases[] = {
-      // The mailer marks a sent line with '~': the forward was queued.
-      {"TIC line sent", "~" + file_ + "\n~^" + tic_ + "\n", QueueOutcome::kAlreadyQueued,
-       "~" + file_ + "\n~^" + tic_ + "\n"},
-      {"file sent, TIC line not yet", "~" + file_ + "\n^" + tic_ + "\n",
-       QueueOutcome::kAlreadyQueued, "~" + file_ + "\n^" + tic_ + "\n"},
-      // The file waits for another TIC: it goes once, for both.
-      {"file queued for another TIC", FileLine() + TicLine(other_tic), QueueOutcome::kQueued,
-       FileLine() + TicLine(other_tic) + TicLine(tic_)},
-      // Sent for another TIC already: it goes again with this one.
-      {"file sent for another TIC", "~" + FileLine() + "~" + TicLine(other_tic),
-       QueueOutcome::kQueued,
-       "~" + FileLine() + "~" + TicLine(other_tic) + FileLine() + TicLine(tic_)},
-      // A last line without its line end keeps its own line.
-      {"no final line end", "/var/mail/out.pkt", QueueOutcome::kQueued,
-       "/var/mail/out.pkt\n" + FileLine() + TicLine(tic_)},
-      {"CR LF lines", "^" + tic_ + "\r\n", QueueOutcome::kAlreadyQueued, "^" + tic_ + "\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dir_.Write("outb/139c0002.flo", c.before);
-    EXPECT_EQ(Queue().outcome, c.outcome);
-    EXPECT_EQ(Flow(), c.after);
-  }
-}
-
-TEST_F(FlowQueueTest, ATicThatIsGoneWasSent) {
-  std::filesystem::remove(tic_);
-  EXPECT_EQ(Queue().outcome, QueueOutcome::kTicGone);
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
-}
-
-TEST_F(FlowQueueTest, AMissingFileIsNotQueued) {
-  std::filesystem::remove(file_);
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "File not found files/nodelist/NODELIST.Z23");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
-}
-
-// A name with a line end would give the mailer two lines, neither of them
-// the file: nothing is queued and the error names the path.
-TEST_F(FlowQueueTest, APathWithALineEndIsNotQueued) {
-  dir_.Write("files/nodelist/NODE\nLIST.Z23", "nodelist");
-  QueueResult result =
-      QueueForward(host_, settings_, b_, "files/nodelist/NODE\nLIST.Z23", "ticout/pm000001.tic");
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "Path not fit for a flow file: files/nodelist/NODE\nLIST.Z23");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
-}
-
-TEST_F(FlowQueueTest, MakesTheDirectoriesOfOtherZonesAndOfPoints) {
-  ASSERT_EQ(Queue({1, 0x100, 0x20, 0, ""}, tic_).outcome, QueueOutcome::kQueued);
-  EXPECT_EQ(Flow("outb.001/01000020.flo"), FileLine() + TicLine(tic_));
-  ASSERT_EQ(Queue({2, 5020, 2, 7, ""}, tic_).outcome, QueueOutcome::kQueued);
-  EXPECT_EQ(Flow("outb/139c0002.pnt/00000007.flo"), FileLine() + TicLine(tic_));
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.pnt/00000007.bsy"));
-}
-
-TEST_F(FlowQueueTest, WaitsForTheMailersFlagAndThenReportsBusy) {
-  // binkd's own flag: its id, no word; its process lives or not, the flag
-  // is not the program's to remove.
-  for (bool mailer_alive : {true, false}) {
-    SCOPED_TRACE(mailer_alive ? "mailer running" : "mailer gone");
-    dir_.Write("outb/139c0002.bsy", "777\n");
-    if (mailer_alive) host_.live.insert(777);
-    host_.slept_ms = 0;
-    QueueResult result = Queue();
-    EXPECT_EQ(result.outcome, QueueOutcome::kBusy);
-    EXPECT_EQ(result.error, "2:5020/2 is busy (outb/139c0002.bsy)");
-    EXPECT_EQ(host_.slept_ms, 1000);
-    EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), "777\n");
-    EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-    host_.live.erase(777);
-  }
-}
-
-// A flag that goes while the queue waits: the mailer's session ended.
-class FlagGoesHost : public QueueHost {
- public:
-  FlagGoesHost(Host& inner, std::string flag) : QueueHost(inner), flag_(std::move(flag)) {}
-  void SleepMs(int milliseconds) override {
-    QueueHost::SleepMs(milliseconds);
-    if (slept_ms >= 500) std::filesystem::remove(flag_);
-  }
-
- private:
-  std::string flag_;
-};
-
-TEST_F(FlowQueueTest, QueuesOnceTheMailerLetsGo) {
-  dir_.Write("outb/139c0002.bsy", "777\n");
+// A node whose flag another holds is waited for once in a run.
+TEST_F(FlowQueueTest, ABusyNodeIsWaitedForOnce) {
   host_.live.insert(777);
-  FlagGoesHost host(*posix_, dir_.Sub("outb/139c0002.bsy"));
-  host.live.insert(777);
-  QueueResult result =
-      QueueForward(host, settings_, b_, "files/nodelist/NODELIST.Z23", "ticout/pm000001.tic");
-  EXPECT_EQ(result.outcome, QueueOutcome::kQueued) << result.error;
-  EXPECT_EQ(host.slept_ms, 500);
-  EXPECT_EQ(Flow(), FileLine() + TicLine(tic_));
+  dir_.Write("outb/139c0002.bsy", "777\n");
+  NodeFlow flow(host_, settings_, b_);
+  EXPECT_EQ(flow.Take(&error_), NodeHold::kBusy);
+  EXPECT_EQ(error_, "2:5020/2 is busy (outb/139c0002.bsy)");
+  EXPECT_EQ(host_.slept_ms, 1000);
+  error_.clear();
+  EXPECT_EQ(flow.Take(&error_), NodeHold::kBusy);
+  EXPECT_EQ(error_, "2:5020/2 is busy (outb/139c0002.bsy)");
+  EXPECT_EQ(host_.slept_ms, 1000);
+  flow.Finish(NodeFlow::Marks::kSettled);
+  EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), "777\n");
 }
 
-TEST_F(FlowQueueTest, AFlagOfAKilledRunIsRemoved) {
+// What a run leaves unsettled, the next run finds past the mark: the file
+// before it is never looked at, and the mark stays as it was until settled.
+TEST_F(FlowQueueTest, AnEarlierRunsLinesAreLookedForPastItsMarkOnly) {
+  const std::string before = "^/srv/ticout/00000001.tic\n/var/mail/out.pkt\n";
+  dir_.Write("outb/139c0002.flo", before);
+  {
+    NodeFlow flow(host_, settings_, b_);
+    ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld);
+    ASSERT_TRUE(flow.Append(lines_, &error_)) << error_;
+    flow.Finish(NodeFlow::Marks::kKeep);
+  }
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+  const std::string mark = std::to_string(before.size()) + " " + FlowHostPath() + "\n";
+  EXPECT_EQ(Mark(), mark);
+  // Another program adds a line, the mailer sends the first ones.
+  dir_.Write("outb/139c0002.flo", "~" + before.substr(1) + lines_ + "^/srv/other/x.tic\n");
+
+  NodeFlow later(host_, settings_, b_);
+  ASSERT_EQ(later.Take(&error_), NodeHold::kHeld);
+  ASSERT_TRUE(later.HasEarlierMark());
+  EXPECT_THAT(TicsSinceMark(later), ElementsAre("/srv/ticout/6553f100.tic", "/srv/other/x.tic"));
+  const int made = host_.calls(FaultHost::kCreateExclusive);
+  ASSERT_TRUE(later.Append("/srv/files/B.ZIP\n^/srv/ticout/6553f101.tic\n", &error_));
+  // The earlier mark still covers what this run adds.
+  EXPECT_EQ(host_.calls(FaultHost::kCreateExclusive), made);
+  EXPECT_EQ(Mark(), mark);
+  later.Finish(NodeFlow::Marks::kSettled);
+  EXPECT_FALSE(MarkExists());
+}
+
+// The lines the mailer has sent still count, in the forms mailers mark them;
+// a file made anew below the mark is looked through whole; a mark of another
+// outbound's file, or one that cannot be read as a mark, is no mark of this
+// one.
+TEST_F(FlowQueueTest, WhatTheLookPastAMarkFinds) {
   struct Case {
     const char* what;
-    std::string flag;
-    QueueOutcome outcome;
+    std::string mark;  // "" for none
+    std::string flow;
+    bool earlier;
+    std::vector<std::string> tics;
   };
-  host_.live.insert(1001);
+  const std::string host_flow = FlowHostPath();
+  const std::string tail = "/srv/files/A.ZIP\n^/t/1.tic\n~/t/2.tic\n~^/t/3.tic\r\n~/srv/B.ZIP\n";
   const Case cases[] = {
-      {"killed run", "999 pelmark\n", QueueOutcome::kQueued},
-      {"killed run, CR LF", "999 pelmark\r\n", QueueOutcome::kQueued},
-      // An earlier process of this id: this one holds no flag it forgot.
-      {"own id", BusyFlagText(kOwnPid), QueueOutcome::kQueued},
-      {"live run", "1001 pelmark\n", QueueOutcome::kBusy},
-      {"other tool's word", "999 hpt\n", QueueOutcome::kBusy},
-      {"empty", "", QueueOutcome::kBusy},
+      {"sent forms",
+       "5 " + host_flow + "\n",
+       "/x/y\n" + tail,
+       true,
+       {"/t/1.tic", "/t/2.tic", "/t/3.tic", "/srv/B.ZIP"}},
+      {"made anew, smaller", "900 " + host_flow + "\n", "^/t/9.tic\n", true, {"/t/9.tic"}},
+      {"last line open",
+       "0 " + host_flow + "\n",
+       "^/t/1.tic\n^/t/2.tic",
+       true,
+       {"/t/1.tic", "/t/2.tic"}},
+      {"another outbound's", "0 /elsewhere/139c0002.flo\n", "^/t/1.tic\n", false, {}},
+      {"not a mark", "garbage", "^/t/1.tic\n^/t/2.tic\n", true, {"/t/1.tic", "/t/2.tic"}},
+      {"none", "", "^/t/1.tic\n", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir_.Sub("outb/139c0002.flo"));
-    dir_.Write("outb/139c0002.bsy", c.flag);
-    EXPECT_EQ(Queue().outcome, c.outcome);
-    if (c.outcome == QueueOutcome::kQueued) {
-      EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
-      EXPECT_EQ(Flow(), FileLine() + TicLine(tic_));
-    } else {
-      EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), c.flag);
+    fs::remove_all(dir_.path() / "ticout");
+    if (!c.mark.empty()) dir_.Write("ticout/" + FlowMarkName(b_), c.mark);
+    dir_.Write("outb/139c0002.flo", c.flow);
+    NodeFlow flow(host_, settings_, b_);
+    ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld);
+    EXPECT_EQ(flow.HasEarlierMark(), c.earlier);
+    if (c.earlier) {
+      EXPECT_EQ(TicsSinceMark(flow), c.tics);
     }
+    flow.Finish(NodeFlow::Marks::kKeep);
+  }
+}
+
+// The flow file is never read whole, whatever its size; only its last byte
+// is looked at, so that a line another program left open gets its end.
+TEST_F(FlowQueueTest, AFlowFileOfAnySizeTakesLinesWithoutBeingRead) {
+  std::string big(20u << 20, 'x');
+  big.back() = '\n';
+  for (const std::string& before : {big, std::string("/var/mail/out.pkt")}) {
+    SCOPED_TRACE(before.size());
+    dir_.Write("outb/139c0002.flo", before);
+    const int reads = host_.calls(FaultHost::kRead);
+    NodeFlow flow(host_, settings_, b_);
+    ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld);
+    ASSERT_TRUE(flow.Append(lines_, &error_)) << error_;
+    flow.Finish(NodeFlow::Marks::kSettled);
+    EXPECT_EQ(host_.calls(FaultHost::kRead) - reads, 1);
+    const std::string after = Flow();
+    EXPECT_EQ(after.size(), before.size() + (before.back() == '\n' ? 0 : 1) + lines_.size());
+    EXPECT_EQ(after.substr(after.size() - lines_.size() - 1), "\n" + lines_);
   }
 }
 
 TEST_F(FlowQueueTest, AFailedWriteLeavesNoPartOfALine) {
-  dir_.Write("outb/139c0002.flo", "/var/mail/out.pkt\n");
-  host_.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
-  QueueResult result = Queue();
-  EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-  EXPECT_EQ(result.error, "Can not write flow file outb/139c0002.flo");
-  EXPECT_EQ(Flow(), "/var/mail/out.pkt\n");
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
-  // A new flow file that could not be written is not left empty.
-  std::filesystem::remove(dir_.Sub("outb/139c0002.flo"));
-  host_.FailNth(FaultHost::kWrite, 1, kDosWriteFault);
-  EXPECT_EQ(Queue().outcome, QueueOutcome::kFailed);
-  EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-}
-
-TEST_F(FlowQueueTest, AFlagThatCannotBeMadeOrRemovedIsAFailure) {
   struct Case {
     const char* what;
-    std::optional<std::string> flag;  // the flag there before, if any
     FaultHost::Operation fails;
     std::string error;
   };
   const Case cases[] = {
-      {"cannot be made", std::nullopt, FaultHost::kCreateExclusive,
-       "Can not create busy flag outb/139c0002.bsy"},
-      {"stale, cannot be removed", "999 pelmark\n", FaultHost::kDelete,
-       "Can not remove stale busy flag outb/139c0002.bsy"},
+      {"lines", FaultHost::kWrite, "Can not write flow file outb/139c0002.flo"},
+      {"mark", FaultHost::kCreateExclusive, "Can not write flow mark ticout/" + FlowMarkName(b_)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir_.Sub("outb/139c0002.bsy"));
-    if (c.flag) dir_.Write("outb/139c0002.bsy", *c.flag);
-    host_.FailNth(c.fails, 1, kDosAccessDenied);
-    QueueResult result = Queue();
-    EXPECT_EQ(result.outcome, QueueOutcome::kFailed);
-    EXPECT_EQ(result.error, c.error);
-    EXPECT_FALSE(dir_.Exists("outb/139c0002.flo"));
-    if (c.flag) {
-      EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), *c.flag);
-    } else {
-      EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+    for (bool existed : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (existed ? ", file there" : ", no file"));
+      fs::remove_all(dir_.path() / "ticout");
+      fs::remove(dir_.path() / "outb/139c0002.flo");
+      if (existed) dir_.Write("outb/139c0002.flo", "/var/mail/out.pkt\n");
+      NodeFlow flow(host_, settings_, b_);
+      ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld);
+      host_.FailNth(c.fails, 1, kDosWriteFault);
+      EXPECT_FALSE(flow.Append(lines_, &error_));
+      EXPECT_EQ(error_, c.error);
+      // A new flow file that could not be written is not left empty.
+      EXPECT_EQ(dir_.Exists("outb/139c0002.flo"), existed);
+      if (existed) {
+        EXPECT_EQ(Flow(), "/var/mail/out.pkt\n");
+      }
+      flow.Finish(NodeFlow::Marks::kKeep);
     }
-    EXPECT_EQ(host_.slept_ms, 0);
   }
 }
 
-// A process killed at the k-th changing call of a queue, for every k, and a
-// queue run after it: the flow file holds each line once and no flag stays.
-TEST_F(FlowQueueTest, KilledAtAnyChangingCallAndQueuedAgainGivesEachLineOnce) {
-  dir_.Write("outb/139c0002.flo", "/var/mail/out.pkt\n");
-  const std::string before = dir_.Read("outb/139c0002.flo");
-  bool finished = false;
-  for (int k = 1; !finished && k < 20; ++k) {
-    SCOPED_TRACE("killed at changing call " + std::to_string(k));
-    dir_.Write("outb/139c0002.flo", before);
-    std::filesystem::remove(dir_.Sub("outb/139c0002.bsy"));
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::unique_ptr<Host> posix = MakePosixHost();
-      FaultHost crashing(*posix);
-      crashing.ChangeDir(dir_.path().string());
-      crashing.CrashAtChangingCall(k);
-      QueueResult result = QueueForward(crashing, settings_, b_, "files/nodelist/NODELIST.Z23",
-                                        "ticout/pm000001.tic");
-      _exit(result.outcome == QueueOutcome::kQueued ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 1);
-    finished = WEXITSTATUS(status) == 0;
-    // The killed run's flag holds an id that no process has now.
-    if (dir_.Exists("outb/139c0002.bsy")) {
-      EXPECT_EQ(dir_.Read("outb/139c0002.bsy"), BusyFlagText(static_cast<int>(child)));
-    }
-    QueueResult again = Queue();
-    EXPECT_TRUE(again.outcome == QueueOutcome::kQueued ||
-                again.outcome == QueueOutcome::kAlreadyQueued)
-        << again.error;
-    EXPECT_EQ(Flow(), before + FileLine() + TicLine(tic_));
-    EXPECT_FALSE(dir_.Exists("outb/139c0002.bsy"));
+// A link or a pipe under the flow file's name is never written or read
+// through, nor is a link's target made: whoever may write to the outbound
+// must not have the run append to a file elsewhere. The node's forwards
+// wait, and nothing of the link's target changes.
+TEST_F(FlowQueueTest, AFlowFileThatIsNoRegularFileIsNeverWrittenThrough) {
+  const std::string flow = dir_.Sub("outb/139c0002.flo");
+  const std::string victim = "^/srv/ticout/00000001.tic\n";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"link to a file", [&] { fs::create_symlink(dir_.Sub("victim"), flow); }},
+      {"link to nothing", [&] { fs::create_symlink(dir_.Sub("made"), flow); }},
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(flow.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.path() / "ticout");
+    fs::remove(flow);
+    dir_.Write("victim", victim);
+    dir_.Write("ticout/" + FlowMarkName(b_), "0 " + FlowHostPath() + "\n");
+    c.plant();
+    NodeFlow node(host_, settings_, b_);
+    ASSERT_EQ(node.Take(&error_), NodeHold::kHeld);
+    ASSERT_TRUE(node.HasEarlierMark());
+    std::vector<std::string> paths;
+    EXPECT_FALSE(node.ReadSinceMark([&](std::string_view path) { paths.emplace_back(path); }));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(node.Append(lines_, &error_));
+    EXPECT_EQ(error_, "Flow file outb/139c0002.flo is no regular file");
+    node.Finish(NodeFlow::Marks::kKeep);
+    EXPECT_EQ(dir_.Read("victim"), victim);
+    EXPECT_FALSE(dir_.Exists("made"));
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(flow)));
   }
-  EXPECT_TRUE(finished);
+}
+
+TEST_F(FlowQueueTest, MakesTheDirectoriesOfOtherZonesAndOfPoints) {
+  for (const FtnAddress& node :
+       {FtnAddress{1, 0x100, 0x20, 0, ""}, FtnAddress{2, 5020, 2, 7, ""}}) {
+    NodeFlow flow(host_, settings_, node);
+    ASSERT_EQ(flow.Take(&error_), NodeHold::kHeld) << error_;
+    ASSERT_TRUE(flow.Append(lines_, &error_)) << error_;
+    flow.Finish(NodeFlow::Marks::kSettled);
+  }
+  EXPECT_EQ(Flow("outb.001/01000020.flo"), lines_);
+  EXPECT_EQ(Flow("outb/139c0002.pnt/00000007.flo"), lines_);
+  EXPECT_FALSE(dir_.Exists("outb/139c0002.pnt/00000007.bsy"));
+  EXPECT_TRUE(fs::is_empty(dir_.path() / "ticout"));
 }
 
 }  // namespace

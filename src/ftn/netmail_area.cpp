@@ -40,6 +40,18 @@ void ReadUpTo(Host& host, FileHandle file, std::size_t limit, std::string* out) 
   }
 }
 
+// Opens the message `path` for its mark: 0 with `file` holding it while its
+// header is still `head_bytes`, the one answered; else the error of the open,
+// or kDosAccessDenied for a header another program changed meanwhile.
+DosError OpenToMark(Host& host, const std::string& path, const std::string& head_bytes,
+                    ScopedFile* file) {
+  const DosError error = file->Open(path, OpenMode::kReadWriteRegular);
+  if (error != kDosOk) return error;
+  std::string head;
+  ReadUpTo(host, file->get(), kStoredHeaderSize, &head);
+  return head == head_bytes ? kDosOk : kDosAccessDenied;
+}
+
 }  // namespace
 
 std::string MessageName(uint32_t number) {
@@ -74,6 +86,8 @@ DosError NetmailArea::List(std::vector<MessageEntry>* out) {
   std::stable_sort(out->begin(), out->end(), [](const MessageEntry& a, const MessageEntry& b) {
     return a.number < b.number;
   });
+  const uint32_t highest = out->empty() ? 0 : out->back().number;
+  highest_ = std::max(highest_.value_or(0), highest);
   return kDosOk;
 }
 
@@ -117,11 +131,13 @@ MessageRead NetmailArea::Read(const MessageEntry& entry, std::size_t text_limit,
 }
 
 DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
-  std::vector<MessageEntry> entries;
-  DosError error = List(&entries);
-  if (error != kDosOk) return error;
-  const uint32_t highest = entries.empty() ? 0 : entries.back().number;
-  uint32_t next = highest + 1;
+  DosError error = kDosOk;
+  if (!highest_) {
+    std::vector<MessageEntry> entries;
+    error = List(&entries);
+    if (error != kDosOk) return error;
+  }
+  uint32_t next = *highest_ + 1;
   const std::string temp = dir_ + SpoolTempName(kTempKind, next);
   TemporaryFile written(host_, temp);
   error = WriteDurably(host_, temp, bytes);
@@ -134,6 +150,7 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
     if (renamed == kDosOk) {
       written.Release();
       *number = next;
+      highest_ = next;
       return kDosOk;
     }
     // A tosser took the number after the look: the next one.
@@ -145,14 +162,17 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
 
 DosError NetmailArea::MarkReceived(const NetmailMessage& message) {
   ScopedFile file(host_);
-  DosError error = file.Open(dir_ + message.name, OpenMode::kReadWriteRegular);
+  DosError error = OpenToMark(host_, dir_ + message.name, message.head_bytes, &file);
   if (error != kDosOk) return error;
-  std::string head;
-  ReadUpTo(host_, file.get(), kStoredHeaderSize, &head);
-  // Marked only while it is the message that was answered.
-  if (head != message.head_bytes) return kDosAccessDenied;
   const std::string attribute = EncodeAttribute(message.header.attribute | kMsgReceived);
   error = host_.WriteAt(file.get(), kStoredAttributeOffset, attribute.data(), attribute.size());
+  const DosError closed = file.Close();
+  return error != kDosOk ? error : closed;
+}
+
+DosError NetmailArea::CheckMarkable(const NetmailMessage& message) {
+  ScopedFile file(host_);
+  const DosError error = OpenToMark(host_, dir_ + message.name, message.head_bytes, &file);
   const DosError closed = file.Close();
   return error != kDosOk ? error : closed;
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,17 +66,22 @@ class NetmailArea {
   // header alone). A read error after opening raises a runtime error.
   MessageRead Read(const MessageEntry& entry, std::size_t text_limit, NetmailMessage* out);
   // Writes a new message holding `bytes` (EncodeStoredMessage) under the
-  // number one above the highest the area holds now, never a lower free
-  // one: written whole under a temporary name (SpoolTempName), flushed to
-  // the disk and renamed, so that a tosser never sees it half written; a
-  // number taken in the meantime moves it on to the next. 0 with *number
-  // set, or the DOS error of the step that failed (nothing is left then).
+  // number one above the highest the area holds, never a lower free one:
+  // the highest of its last listing (made here when there was none) or of
+  // the messages written since, moved on past every number a tosser took in
+  // the meantime. Written whole under a temporary name (SpoolTempName),
+  // flushed to the disk and renamed, so that a tosser never sees it half
+  // written. 0 with *number set, or the DOS error of the step that failed
+  // (nothing is left then).
   DosError Add(std::string_view bytes, uint32_t* number);
   // Sets the Received attribute of the message read as `message`, in
   // place. 0; kDosAccessDenied when the file is read-only or its header no
   // longer is what was read (another program changed it meanwhile); else
   // the DOS error of the step that failed.
   DosError MarkReceived(const NetmailMessage& message);
+  // What MarkReceived would give now, changing nothing: 0 when the message
+  // read as `message` can be marked.
+  DosError CheckMarkable(const NetmailMessage& message);
   // Removes the temporary files of messages that killed runs left. Only
   // while the run holds the station lock.
   void RemoveLeftovers();
@@ -83,6 +89,9 @@ class NetmailArea {
  private:
   Host& host_;
   std::string dir_;
+  // The highest number listed or written, once the area was listed: a run
+  // that writes many replies lists the area once, not once for each.
+  std::optional<uint32_t> highest_;
 };
 
 }  // namespace orvane

@@ -146,13 +146,37 @@ TEST_F(NetmailAreaTest, NewMessagesGoAboveTheHighestNumber) {
   EXPECT_EQ(dir_.Read("6.msg"), Message("Down Sysop", "reply"));
 
   // A tosser takes the next number meanwhile: the one after it.
+  NetmailArea area(host_, dir_.path().string() + "/");
   fs::remove(dir_.path() / "6.msg");
   host_.race_ = true;
-  ASSERT_EQ(area_.Add(Message("Down Sysop", "second"), &number), kDosOk);
+  ASSERT_EQ(area.Add(Message("Down Sysop", "second"), &number), kDosOk);
   EXPECT_EQ(number, 7u);
   EXPECT_EQ(dir_.Read("6.msg"), "tossed meanwhile");
   EXPECT_EQ(dir_.Read("7.msg"), Message("Down Sysop", "second"));
   EXPECT_THAT(Names(), ElementsAre("1.msg", "5.MSG", "6.msg", "7.msg"));
+}
+
+// Many replies in one run: the area is listed once, not once for each (a
+// sender chooses how many requests there are), and each new message still
+// goes above every number the area holds, those a tosser wrote meanwhile
+// and those sent and deleted since included.
+TEST_F(NetmailAreaTest, ManyNewMessagesListTheAreaOnce) {
+  dir_.Write("3.msg", Message("FileFix", "a"));
+  const int listed = host_.calls(FaultHost::kFindFiles);
+  uint32_t number = 0;
+  std::vector<uint32_t> numbers;
+  for (int n = 0; n < 100; ++n) {
+    ASSERT_EQ(area_.Add(Message("Down Sysop", "reply"), &number), kDosOk);
+    numbers.push_back(number);
+    if (n == 10) dir_.Write("15.msg", "tossed meanwhile");
+    if (n == 20) fs::remove(dir_.path() / "16.msg");
+  }
+  EXPECT_EQ(host_.calls(FaultHost::kFindFiles) - listed, 1);
+  EXPECT_EQ(numbers[10], 14u);
+  EXPECT_EQ(numbers[11], 16u);
+  EXPECT_EQ(numbers[21], 26u);
+  EXPECT_EQ(numbers.back(), 104u);
+  EXPECT_EQ(dir_.Read("15.msg"), "tossed meanwhile");
 }
 
 TEST_F(NetmailAreaTest, AFailedWriteLeavesNothing) {
@@ -165,11 +189,14 @@ TEST_F(NetmailAreaTest, AFailedWriteLeavesNothing) {
   }
 }
 
+// CheckMarkable answers as MarkReceived would, and changes nothing.
 TEST_F(NetmailAreaTest, MarkReceivedChangesTheAttributeAlone) {
   const std::string request = Message("FileFix", "+NODELIST\r", kMsgPrivate | kMsgSent);
   dir_.Write("3.msg", request);
   NetmailMessage message;
   ASSERT_EQ(area_.Read(List()[0], 100, &message), MessageRead::kOk);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosOk);
+  EXPECT_EQ(dir_.Read("3.msg"), request);
   ASSERT_EQ(area_.MarkReceived(message), kDosOk);
   std::string expected = request;
   expected[kStoredAttributeOffset] = static_cast<char>(kMsgPrivate | kMsgSent | kMsgReceived);
@@ -178,16 +205,19 @@ TEST_F(NetmailAreaTest, MarkReceivedChangesTheAttributeAlone) {
   // Changed by another program since it was read: left as it is.
   const std::string other = Message("FileFix", "+OTHER\r");
   dir_.Write("3.msg", other);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosAccessDenied);
   EXPECT_EQ(area_.MarkReceived(message), kDosAccessDenied);
   EXPECT_EQ(dir_.Read("3.msg"), other);
   // Read-only, or replaced by a link: not written through.
   dir_.Write("3.msg", request);
   ::chmod(dir_.Sub("3.msg").c_str(), 0444);
+  EXPECT_EQ(area_.CheckMarkable(message), kDosAccessDenied);
   EXPECT_EQ(area_.MarkReceived(message), kDosAccessDenied);
   EXPECT_EQ(dir_.Read("3.msg"), request);
   fs::remove(dir_.path() / "3.msg");
   dir_.Write("elsewhere", request);
   fs::create_symlink(dir_.path() / "elsewhere", dir_.path() / "3.msg");
+  EXPECT_NE(area_.CheckMarkable(message), kDosOk);
   EXPECT_NE(area_.MarkReceived(message), kDosOk);
   EXPECT_EQ(dir_.Read("elsewhere"), request);
 }

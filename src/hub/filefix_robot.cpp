@@ -7,7 +7,6 @@
 #include "ftn/msgid_serials.h"
 #include "hub/filefix_commands.h"
 #include "hub/filefix_reply.h"
-#include "hub/forwarder.h"
 #include "util/crc32.h"
 #include "util/files.h"
 #include "util/format.h"
@@ -39,6 +38,7 @@ void FilefixRobot::AnswerRequests() {
   if (area_.List(&entries) != kDosOk) {
     reporter_.LineAndLog('!', "Warning: netmaildir " + ShownText(filefix.netmaildir) +
                                   " is missing, no filefix request answered");
+    reporter_.Line();
     return;
   }
   for (const MessageEntry& entry : entries) {
@@ -51,12 +51,15 @@ void FilefixRobot::AnswerRequests() {
         break;
       case MessageRead::kNotRegular:
         reporter_.LineAndLog('!', shown + " is no regular file, passed by");
+        reporter_.Line();
         continue;
       case MessageRead::kTooShort:
         reporter_.LineAndLog('!', shown + " is too short to be a message, passed by");
+        reporter_.Line();
         continue;
       case MessageRead::kMalformed:
         reporter_.LineAndLog('!', shown + " has a malformed header, passed by");
+        reporter_.Line();
         continue;
     }
     if (!ToTheRobot(message.header)) continue;
@@ -66,6 +69,9 @@ void FilefixRobot::AnswerRequests() {
         NetmailAddressesOf(message.header, message.text, station_.configured.address.zone);
     if (IsRequest(message, addresses)) Answer(message, addresses);
   }
+  // The lines of the files sent again written and the nodes' flags given
+  // back before the inbound's forwards take them.
+  if (resender_) resender_->Finish();
 }
 
 bool FilefixRobot::ToTheRobot(const StoredHeader& header) const {
@@ -74,6 +80,14 @@ bool FilefixRobot::ToTheRobot(const StoredHeader& header) const {
   const std::vector<std::string>& names = station_.filefix.names;
   return std::any_of(names.begin(), names.end(),
                      [&](const std::string& name) { return SameName(name, to); });
+}
+
+bool FilefixRobot::FromARobot(const StoredHeader& header) const {
+  const std::string from = TrimCopy(header.from);
+  const std::vector<std::string>& names = station_.filefix.names;
+  return SameName(from, "AreaFix") ||
+         std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return SameName(name, from); });
 }
 
 bool FilefixRobot::IsRequest(const NetmailMessage& message,
@@ -106,12 +120,27 @@ void FilefixRobot::Answer(const NetmailMessage& message, const NetmailAddresses&
   const std::string request = "request " + ShownText(message.name) + " of " + FormatFtn4d(node);
   reporter_.Show(kLabel, request);
   reporter_.Log('%', "Filefix " + request);
+  // A request that cannot be marked would be answered, and its files sent
+  // again, in every run.
+  if (const DosError error = area_.CheckMarkable(message); error != kDosOk) {
+    reporter_.Error("Can not mark " + ShownText(message.name) + " received (error " +
+                    DecimalText(error) + "), the request waits for the next run");
+    return;
+  }
   std::vector<std::string> body = {Heading(node), ""};
 
   const std::string refusal = Refusal(message, node);
   if (!refusal.empty()) {
     reporter_.Show(kLabel, "refused: " + refusal);
     reporter_.Log('!', "Filefix " + request + " refused: " + refusal);
+    // Another station's robot (a reply of its own, or a forged sender)
+    // gets no answer: two robots would refuse each other for ever.
+    if (FromARobot(message.header)) {
+      reporter_.Show(kLabel, "no reply to a robot");
+      MarkReceived(message);
+      reporter_.Line();
+      return;
+    }
     body.push_back("Your request was refused: " + FormatFtn4d(node) +
                    " is not a link of this station,");
     body.push_back("or the subject of your request is not its filefix password.");
@@ -217,20 +246,25 @@ std::string FilefixRobot::Resend(const NetmailMessage& request, const FtnAddress
   filing.source_proof = FileProof{request.size, request.crc};
 
   const Link* link = LinkOf(station_.links, node);
-  HubSettings only;
-  only.address = station_.configured.address;
-  only.outbound = station_.configured.outbound;
-  only.forwards[CutCopy(job.tag, kMaxHubTagLength)] = {
+  // The forwarder plans and carries for the downlinks it is given at each
+  // call: this file's area goes to the requesting node alone.
+  resend_to_.address = station_.configured.address;
+  resend_to_.outbound = station_.configured.outbound;
+  resend_to_.forwards.clear();
+  resend_to_.forwards[CutCopy(job.tag, kMaxHubTagLength)] = {
       Downlink{node, link != nullptr ? link->password : std::string()}};
-  Forwarder forwarder(host_, only, station_.outgoing_dir, reporter_);
-  std::vector<std::string> plans;
+  if (!resender_) {
+    resender_ = std::make_unique<Forwarder>(host_, resend_to_, station_.areas, station_.badfiles,
+                                            station_.outgoing_dir, reporter_);
+  }
+  PlannedForwards planned;
   // A plan an earlier run made for this request is taken again.
-  const std::string error = forwarder.Plan(filing, EarlierPlans::kPossible, &plans);
+  const std::string error = resender_->Plan(filing, EarlierPlans::kPossible, &planned);
   if (!error.empty()) {
     reporter_.Error(error);
     return "can not be sent now, ask again later";
   }
-  forwarder.Carry(plans);
+  resender_->Carry(planned);
   reporter_.Log('&',
                 "Filefix: " + stored + " of " + job.tag + " sent again to " + FormatFtn4d(node));
   return "sent again";

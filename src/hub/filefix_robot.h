@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ftn/netmail_kludges.h"
 #include "ftn/packet.h"
 #include "hub/filefix_request.h"
+#include "hub/forwarder.h"
 #include "platform/host.h"
 #include "report/reporter.h"
 
@@ -44,6 +46,7 @@ struct FilefixStation {
   const AreaTable& areas;
   std::string serials_path;  // the station's MSGID serials (ftn/msgid_serials.h)
   std::string outgoing_dir;  // the outgoing TIC directory (OutgoingTicDir)
+  std::string badfiles;      // where a damaged plan goes; empty: it stays
   ProductId product;
 };
 
@@ -78,6 +81,9 @@ class FilefixRobot {
  private:
   // True when a header names the robot and the message is not yet received.
   bool ToTheRobot(const StoredHeader& header) const;
+  // True for a message whose sender is named as robots are (one of the
+  // robot's own names, or AreaFix): another station's robot.
+  bool FromARobot(const StoredHeader& header) const;
   // True when the message is a request to the robot at this station.
   bool IsRequest(const NetmailMessage& message, const NetmailAddresses& addresses) const;
   void Answer(const NetmailMessage& message, const NetmailAddresses& addresses);
@@ -99,6 +105,11 @@ class FilefixRobot {
   Subscriptions& subscriptions_;
   FileDescriber describe_;
   NetmailArea area_;
+  // The forwarding of every file sent again in the run, made at the first:
+  // one batch and one wait for each node, however many files the requests
+  // name. `resend_to_` holds the area and node of the file at hand.
+  HubSettings resend_to_;
+  std::unique_ptr<Forwarder> resender_;
 };
 
 }  // namespace orvane

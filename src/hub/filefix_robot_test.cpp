@@ -34,10 +34,10 @@ class FilefixRobotTest : public ::testing::Test {
   }
 
   void Answer() {
-    const FilefixStation station{run_.settings.filefix, configured_,
-                                 run_.settings.links,   run_.areas,
-                                 run_.Path("SEQ"),      run_.Path("ticout") + "/",
-                                 {"Orvane", 1, 4}};
+    const FilefixStation station{run_.settings.filefix,  configured_,
+                                 run_.settings.links,    run_.areas,
+                                 run_.Path("SEQ"),       run_.Path("ticout") + "/",
+                                 run_.settings.badfiles, {"Orvane", 1, 4}};
     ForwardsFile file(run_.host, ForwardsFilePath(run_.program_dir));
     FilefixRobot robot(
         run_.host, run_.reporter, station, file, subscriptions_,

@@ -1,13 +1,14 @@
-// One forward of a filed file to one downlink, as the station keeps it in
-// its outgoing TIC directory from the moment the file is filed until the
-// mailer has the forward in its outbound. A plan is a file of its own, named
-// by the serial of the TIC it makes ("xxxxxxxx.fwp"), and each step of a
-// forward changes it in one host call:
+// The forwards of one filed file, as the station keeps them in its outgoing
+// TIC directory from the moment the file is filed until the mailer has each
+// of them in its outbound. A plan is a file of its own, named by the
+// highest serial of the TICs it makes ("xxxxxxxx.fwp"), one TIC for each of
+// its downlinks, and each step of its forwards changes it in one host call:
 //
 //   xxxxxxxx.fwp  planned: made, whole, before the filing is marked
-//                 finished; the TIC may or may not be written
-//   xxxxxxxx.fwq  the TIC xxxxxxxx.tic is written: queue it
-//   (none)        queued: the flow file names the TIC, or the mailer sent it
+//                 finished; its TICs may or may not be written
+//   xxxxxxxx.fwq  every TIC is written: queue them
+//   (rewritten)   those forwards queued are taken out; the others wait
+//   (none)        queued: the flow files name the TICs, or the mailer sent them
 //
 // so that a run ending anywhere leaves each forward in a state from which
 // the next run neither loses nor doubles it. Names and texts only; nothing
@@ -17,18 +18,27 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ftn/address.h"
 #include "util/crc32.h"
 
 namespace orvane {
 
+// One downlink's forward of the plan.
+struct PlannedTic {
+  uint32_t serial = 0;   // of its TIC (PlanTicPath)
+  FtnAddress to;         // the downlink
+  std::string tic_text;  // the TIC; empty in a plan whose TICs are written
+  friend bool operator==(const PlannedTic&, const PlannedTic&) = default;
+};
+
 struct ForwardPlan {
-  FtnAddress to;
+  std::string area;        // the tag the file was filed by
   std::string file;        // the filed file, as the program names it
   std::string source_tic;  // the TIC it was filed by: its directory and name
   FileProof source_proof;  // that TIC's size and CRC while it was filed
-  std::string tic_text;    // the TIC made for `to`
+  std::vector<PlannedTic> tics;
   friend bool operator==(const ForwardPlan&, const ForwardPlan&) = default;
 };
 
@@ -41,6 +51,8 @@ enum class PlanStage {
 std::string PlanPath(std::string_view dir, uint32_t serial, PlanStage stage);
 // The TIC of `serial` in `dir`: OutgoingTicName (hub/outgoing_tic.h).
 std::string PlanTicPath(std::string_view dir, uint32_t serial);
+// The name of the file that takes a plan's place when it is rewritten.
+std::string PlanRewriteName(uint32_t serial);
 
 // What a name in the outgoing TIC directory stands for: a TIC or a plan of
 // a serial. False for any other name.
@@ -50,11 +62,16 @@ struct OutgoingName {
 };
 bool ParseOutgoingName(std::string_view name, OutgoingName* out);
 
-// The plan's file content. False when a path holds a line end (no flow file
-// could name it).
+// The plan's file content. False when the plan has no TIC, or when a path
+// or the tag holds a line end (no flow file could name it).
 bool PlanText(const ForwardPlan& plan, std::string* text);
-// Reads a plan's file content; false for anything PlanText did not write
-// whole (a plan cut short proves nothing).
-bool ParsePlan(std::string_view text, ForwardPlan* plan);
+// Reads a plan's file content, `name_serial` being the serial of its name;
+// false for anything PlanText did not write whole (a plan cut short proves
+// nothing). Also reads the plans of one TIC each that earlier versions
+// wrote, whose area is the first of their TIC.
+bool ParsePlan(std::string_view text, uint32_t name_serial, ForwardPlan* plan);
+// The serials of the TICs a plan's content names in its first line, for a
+// plan that cannot be read whole; empty when not even that line can be read.
+std::vector<uint32_t> PlanTicSerials(std::string_view text, uint32_t name_serial);
 
 }  // namespace orvane

@@ -124,4 +124,18 @@ std::string ForwardTicText(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string WithTicPassword(std::string_view text, std::string_view password) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end == std::string_view::npos ? end : end + 1);
+    text.remove_prefix(line.size());
+    const std::string keyword = ExtractWord(1, line.substr(0, line.find('\r')), Blanks());
+    if (UpCaseCopy(keyword) != "PW") out += line;
+  }
+  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  if (!password.empty()) out += "Pw " + std::string(password) + "\r\n";
+  return out;
+}
+
 }  // namespace orvane

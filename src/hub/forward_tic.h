@@ -59,4 +59,9 @@ std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Down
 // The lines joined, each ended by CR LF.
 std::string ForwardTicText(const std::vector<std::string>& lines);
 
+// The TIC `text` (ForwardTicText) with `password` as its Pw line: every Pw
+// line it holds taken out, and one Pw line last when `password` is not
+// empty.
+std::string WithTicPassword(std::string_view text, std::string_view password);
+
 }  // namespace orvane

@@ -192,6 +192,27 @@ TEST(ForwardTicLines, AHugeSeenByListIsNotSentOnWhole) {
   EXPECT_TRUE(ForwardTargets({{{3, 1, 0, 0, ""}, ""}}, distinct, kOwn).empty());
 }
 
+TEST(ForwardTicLines, APasswordOfNowTakesThePlaceOfEveryPwLine) {
+  struct Case {
+    std::string text;
+    std::string password;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Area A\r\nPw Old\r\n", "New", "Area A\r\nPw New\r\n"},
+      {"Area A\r\nPw Old\r\n", "", "Area A\r\n"},
+      {"Area A\r\n", "New", "Area A\r\nPw New\r\n"},
+      {"Area A\r\nPw Same\r\n", "Same", "Area A\r\nPw Same\r\n"},
+      // Any Pw line, in any case, however many; a Pwd line is none.
+      {"pw Old\r\nArea A\r\nPW\tOld\r\nPwd x\r\n", "New", "Area A\r\nPwd x\r\nPw New\r\n"},
+      // A last line without its line end keeps its own line.
+      {"Area A\r\nDesc d", "New", "Area A\r\nDesc d\r\nPw New\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithTicPassword(c.text, c.password), c.expected) << c.text << " / " << c.password;
+  }
+}
+
 TEST(ForwardTicLines, TextHasCrLfLineEnds) {
   EXPECT_EQ(ForwardTicText({"Area A", "File B"}), "Area A\r\nFile B\r\n");
   EXPECT_EQ(ForwardTicText({}), "");

@@ -28,4 +28,15 @@ DosError MakeOutgoingTicDir(Host& host, std::string_view dir);
 // writing it: what is there is whole); otherwise the error.
 DosError WriteOutgoingTic(Host& host, std::string_view path, std::string_view text);
 
+// The name a TIC of `serial` is rewritten under, beside it, before it is
+// renamed into place: "xxxxxxxx.fwt".
+std::string OutgoingTicRewriteName(uint32_t serial);
+
+// Gives the TIC of `serial` in `dir` (ending with a separator) `password`
+// as its Pw line (WithTicPassword, hub/forward_tic.h), rewritten in one step
+// when it holds another: until the new text stands, the old one does. 0,
+// also when nothing needed changing; otherwise the error, the TIC as it was.
+DosError RenewOutgoingTicPassword(Host& host, std::string_view dir, uint32_t serial,
+                                  std::string_view password);
+
 }  // namespace orvane

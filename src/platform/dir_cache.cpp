@@ -76,15 +76,30 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     take_stat();
     return true;
   };
+  auto recent_kind = [&]() {
+    for (const Recent& recent : recent_) {
+      if (recent.kind != EntryKind::kUnknown && recent.path == result.path) {
+        result.kind = recent.kind;
+      }
+    }
+  };
+  if (IsExact(dir)) {
+    // Only the exact name counts, and a caller whose own call refuses an
+    // existing name, or tells that one is missing, needs no look at all.
+    if (!probe_misses) return result;
+    if (stat == StatEntry::kUnlessUnlisted) {
+      result.exists = true;
+      recent_kind();
+      return result;
+    }
+    if (probe_exact()) Seen(dir, result.path, result.kind);
+    return result;
+  }
   auto loaded = listings_.find(dir);
   if (loaded == listings_.end() && probe_misses) {
     if (stat == StatEntry::kUnlessUnlisted) {
       result.exists = true;
-      for (const Recent& recent : recent_) {
-        if (recent.kind != EntryKind::kUnknown && recent.path == result.path) {
-          result.kind = recent.kind;
-        }
-      }
+      recent_kind();
       return result;
     }
     if (probe_exact()) {
@@ -216,6 +231,11 @@ int DirCache::Reload(const std::string& dir) {
 void DirCache::Forget(const std::string& dir) {
   listings_.erase(dir);
   ForgetRecent(dir, {});
+}
+
+void DirCache::TakeExactly(const std::string& dir) {
+  listings_.erase(dir);
+  exact_dirs_.insert(dir);
 }
 
 void DirCache::Seen(const std::string& dir, const std::string& path, EntryKind kind) {

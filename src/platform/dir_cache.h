@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/folded_name_table.h"
 #include "platform/host.h"
@@ -87,6 +88,11 @@ class DirCache {
   // the listing, which is read when not loaded; false when
   // none does. Dead links and other entries no stat reaches count too.
   bool ListedName(const std::string& dir, std::string_view name, std::string* stored);
+  // From now on names in `dir` are taken exactly, and no listing of it is
+  // loaded (Host::TakeNamesExactly). Kept through Clear: it is what the
+  // directory holds, not what was seen of it.
+  void TakeExactly(const std::string& dir);
+  bool IsExact(const std::string& dir) const { return exact_dirs_.count(dir) != 0; }
   // Whether a listing of `dir` is loaded.
   bool HasListing(const std::string& dir) const { return listings_.count(dir) != 0; }
   // Forgets everything (after a directory moved, or another program ran).
@@ -119,6 +125,7 @@ class DirCache {
 
   std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> listings_;
   std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved_dirs_;
+  std::unordered_set<std::string> exact_dirs_;
   // The last entries found by their exact name in directories without a
   // listing, with their kinds: the next calls on the same file (opened,
   // then moved) need no look of their own. Kept true like the listings.

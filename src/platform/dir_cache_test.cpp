@@ -28,6 +28,29 @@ TEST(DirCache, ReadsEachDirectoryOnceForManyLookups) {
   EXPECT_EQ(exact.loads(), 0);
 }
 
+// A directory of the program's own is never listed: a miss is one stat, a
+// name in another case is not that name, and the host's own changes find
+// no listing to keep true.
+TEST(DirCache, AnExactDirectoryIsNeverListed) {
+  ScratchDir dir;
+  dir.Write("own/6553f100.tic", "t");
+  const std::string own = dir.path().string() + "/own";
+  DirCache cache;
+  cache.TakeExactly(own);
+  EXPECT_TRUE(cache.Resolve(own + "/6553f100.tic").exists);
+  EXPECT_FALSE(cache.Resolve(own + "/6553F100.TIC").exists);
+  EXPECT_FALSE(cache.Resolve(own + "/6553f101.tic").exists);
+  // A caller whose own call refuses an existing name gets no look.
+  EXPECT_FALSE(
+      cache.Resolve(own + "/6553f100.tic", StatEntry::kWhenKindUnknown, MissingNames::kTrustListing)
+          .exists);
+  cache.Added(own, "6553f101.tic", EntryKind::kFile);
+  cache.Clear();
+  EXPECT_FALSE(cache.Resolve(own + "/6553F100.TIC").exists);
+  EXPECT_FALSE(cache.HasListing(own));
+  EXPECT_EQ(cache.loads(), 0);
+}
+
 TEST(DirCache, ReportsAMissingDirectoryOnTheWay) {
   ScratchDir dir;
   DirCache cache;

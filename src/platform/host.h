@@ -246,6 +246,14 @@ class Host {
   // directory on the way is missing.
   virtual DosError ChangeTime(std::string_view path, FileStamp* changed) = 0;
 
+  // The program's own directory `dir` (made already or not yet) holds only
+  // names the program gives its files, each in the one case it writes them:
+  // a name in it is taken exactly, never matched case-blind, and no listing
+  // of it is read or kept, so that a directory of many thousands of files
+  // costs no memory. Searches of it still read it. A host that keeps no
+  // listings has nothing to do.
+  virtual void TakeNamesExactly(std::string_view /*dir*/) {}
+
   // Probe, and the entry's name as stored on disk.
   virtual DosError ProbeName(std::string_view path, bool* is_directory, std::string* stored) {
     DirEntry entry;

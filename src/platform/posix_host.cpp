@@ -101,6 +101,14 @@ class PosixHost final : public Host {
 
   std::string CurrentDir() override { return cwd_; }
 
+  void TakeNamesExactly(std::string_view path) override {
+    MappedPath mapped = Map(path);
+    if (!mapped.ok) return;
+    // Lookups meet the directory under the name it has on disk.
+    std::string actual;
+    cache_.TakeExactly(cache_.ResolveDir(mapped.absolute, &actual) ? actual : mapped.absolute);
+  }
+
   DosError ChangeDir(std::string_view path) override {
     MappedPath mapped = Map(path);
     std::string actual;
@@ -157,15 +165,24 @@ class PosixHost final : public Host {
     std::string dir;
     std::string mask;
     if (!SearchPlace(pattern, &dir, &mask)) return kDosPathNotFound;
-    // A search always reads the directory itself, and leaves the listing
-    // fresh for the lookups that follow it.
-    int err = cache_.Reload(dir);
-    if (err != 0) return DirectoryError(err);
-    if (mask.empty()) return kDosOk;
     std::vector<std::string> names;
-    cache_.ForEachName(dir, [&](std::string_view name) {
+    auto take = [&](std::string_view name) {
       if (DosWildcardMatch(mask, name)) names.emplace_back(name);
-    });
+    };
+    if (cache_.IsExact(dir)) {
+      // Read, and kept by nobody.
+      int err = ReadDirectory(dir, [&](std::string_view name, EntryKind) {
+        if (!mask.empty()) take(name);
+      });
+      if (err != 0) return DirectoryError(err);
+    } else {
+      // A search always reads the directory itself, and leaves the listing
+      // fresh for the lookups that follow it.
+      int err = cache_.Reload(dir);
+      if (err != 0) return DirectoryError(err);
+      if (mask.empty()) return kDosOk;
+      cache_.ForEachName(dir, take);
+    }
     EntryStats stats(dir);
     for (const std::string& name : names) {
       struct stat info {};
@@ -407,7 +424,12 @@ class PosixHost final : public Host {
                            FileAccess access) override {
     if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return kDosAccessDenied;
     // A name the listing holds under any case counts as taken, as on DOS.
-    Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
+    // In a directory of the program's own the create itself refuses a name
+    // that is there, and needs no look before it.
+    MappedPath mapped = Map(path);
+    const bool exact = mapped.ok && cache_.IsExact(std::string(ParentOf(mapped.absolute)));
+    Resolved entry = Find(path, StatEntry::kWhenKindUnknown,
+                          exact ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
     if (entry.error != kDosOk) return entry.error;
     if (entry.name.empty()) return kDosAccessDenied;
     if (entry.exists) return kDosFileExists;

@@ -326,6 +326,29 @@ TEST_F(PosixHostNames, SearchingForNamesAloneKeepsWhatTheFullSearchKeeps) {
   EXPECT_EQ(entry.name, "Late.Tic");
 }
 
+// In a directory of the program's own every call takes the exact name:
+// creations, renames and deletions work, searches find what is there, and a
+// name in another case is another name.
+TEST_F(PosixHostNames, TakesNamesExactlyInTheProgramsOwnDirectory) {
+  host_->TakeNamesExactly("own/");
+  ASSERT_EQ(host_->MakeDir("own"), kDosOk);
+  ASSERT_EQ(host_->CreateExclusive("own/6553f100.fwp", "plan", FileAccess::kOwnerOnly), kDosOk);
+  EXPECT_EQ(host_->CreateExclusive("own/6553f100.fwp", "again", FileAccess::kOwnerOnly),
+            kDosFileExists);
+  ASSERT_EQ(host_->Rename("own/6553f100.fwp", "own/6553f100.fwq"), kDosOk);
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("own/6553f100.fwq", &entry), kDosOk);
+  EXPECT_EQ(entry.size, 4);
+  EXPECT_EQ(host_->Stat("own/6553F100.FWQ", &entry), kDosFileNotFound);
+  dir_.Write("own/Sysop.Txt", "a note");
+  std::vector<DirEntry> found;
+  ASSERT_EQ(host_->FindFiles("own/*.*", kAttrArchive, &found), kDosOk);
+  EXPECT_EQ(Names(found), "6553f100.fwq,Sysop.Txt");
+  EXPECT_EQ(host_->Stat("own/SYSOP.TXT", &entry), kDosFileNotFound);
+  ASSERT_EQ(host_->Delete("own/6553f100.fwq"), kDosOk);
+  EXPECT_EQ(DiskNames("own"), "Sysop.Txt");
+}
+
 TEST_F(PosixHostNames, KeepsStampsExact) {
   dir_.Write("stamped.txt", "s");
   const FileStamp stamp{1234567890, 123456789};

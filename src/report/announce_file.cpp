@@ -87,7 +87,7 @@ bool AnnounceFile::Finish() {
   }
   writer_.Close();
   if (stats_.files_done != 0) return true;
-  EraseFile(host_, settings_.msgtxtfile);
+  EraseRegularFile(host_, settings_.msgtxtfile);
   return false;
 }
 

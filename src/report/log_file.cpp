@@ -186,7 +186,7 @@ void LogFile::Close() {
   if (closed_) return;
   closed_ = true;
   if (!buffer_.empty()) Flush();
-  if (LogSize() == 0) EraseFile(host_, file_name_);
+  if (LogSize() == 0) EraseRegularFile(host_, file_name_);
 }
 
 }  // namespace orvane

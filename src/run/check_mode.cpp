@@ -45,6 +45,21 @@ void CheckDirectories(Host& host, const Settings& s, ConfigProblems& problems) {
   }
 }
 
+// The netmail area of the filefix robot: the run makes none, and answers
+// no request without it (each run warns so).
+void CheckNetmailArea(Host& host, const Settings& s, ConfigProblems& problems) {
+  const std::string& dir = s.filefix.netmaildir;
+  if (dir.empty()) return;
+  const DirOutlook outlook = LookAtDir(host, dir);
+  if (outlook.kind == DirOutlook::Kind::kReady) return;
+  const std::string what = outlook.kind == DirOutlook::Kind::kWillBeMade
+                               ? " is missing"
+                               : " can not be used: " + outlook.reason;
+  AddProblem(problems, Severity::kWarning,
+             "Setting netmaildir: directory " + host.AbsolutePath(dir) + what +
+                 "; no filefix request is answered");
+}
+
 // The files a run creates or appends to where they are named.
 void CheckFiles(Host& host, const Settings& s, ConfigProblems& problems) {
   const std::pair<const char*, const std::string*> files[] = {
@@ -93,7 +108,14 @@ void CheckPackers(Host& host, const CheckedStation& station, ConfigProblems& pro
     return;
   }
   PackerTable packers;
-  ReadPackersCfg(host, station.os, packers, path, &problems);
+  // The run loads such a file silently, without a single archiver.
+  if (!ReadPackersCfg(host, station.os, packers, path, &problems)) {
+    AddProblem(problems, Severity::kWarning,
+               path +
+                   " does not give every definition one line each of name, ident, extension, "
+                   "add, extract and view: no archiver is loaded");
+    return;
+  }
   bool found = false;
   const std::string search_path = host.GetEnv("PATH", &found);
   for (const PackerRecord& record : packers.records()) {
@@ -152,6 +174,7 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     if (!unfit.empty()) AddProblem(problems, Severity::kError, unfit);
     CheckSubscriptions(host, settings, station.program_dir, problems);
     CheckDirectories(host, settings, problems);
+    CheckNetmailArea(host, settings, problems);
     CheckFiles(host, settings, problems);
     CheckAreas(host, station.program_dir, problems);
     CheckPurges(host, settings, station.program_dir, problems);

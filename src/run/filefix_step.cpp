@@ -38,6 +38,7 @@ void AnswerFilefixRequests(RunContext& run) {
                                run.areas,
                                MsgidSerialsPath(run.program_dir, run.program_name),
                                OutgoingTicDir(run.program_dir),
+                               run.settings.badfiles,
                                OwnProduct()};
   ForwardsFile file(run.host, ForwardsFilePath(run.program_dir));
   auto describe = [&run](const std::string& area_dir, const std::string& name) {

@@ -4,10 +4,12 @@
 
 #include "areas/area_files.h"
 #include "areas/area_list_names.h"
+#include "config/forwards_file.h"
 #include "config/main_config.h"
 #include "filing/filing_journal.h"
 #include "ftn/msgid_serials.h"
 #include "hub/hatch_tic.h"
+#include "run/run_lock.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -29,8 +31,14 @@ std::vector<std::string> StationFilesOf(const Settings& settings, std::string_vi
                                     FilingJournalPath(dir, program_name),
                                     HatchJournalPath(dir, program_name),
                                     MsgidSerialsPath(dir, program_name),
+                                    ForwardsFilePath(dir),
+                                    RunLockPath(dir, program_name),
                                     settings.logname};
-  if (!settings.msgtxtfile.empty()) files.push_back(settings.msgtxtfile);
+  // The texts the announcement and the robot's help are made of.
+  for (const std::string* file : {&settings.msgtxtfile, &settings.headerfile, &settings.footerfile,
+                                  &settings.filefix.filefixhelp}) {
+    if (!file->empty()) files.push_back(*file);
+  }
   return files;
 }
 
@@ -40,6 +48,13 @@ std::string TargetError(Host& host, const std::vector<std::string>& station_file
   const std::string name(std::string_view(target.path).substr(DirectoryPart(target.path).size()));
   if (UpCaseCopy(name) == kFileListName) {
     return std::string(target.asked_by) + " names a " + kFileListName + ": " + target.path;
+  }
+  // The list is renamed over what it names: a device, a pipe or a link
+  // there (/dev/stdout is one) would be replaced by a file.
+  EntryType type = EntryType::kMissing;
+  if (host.EntryTypeOf(target.path, &type) == kDosOk &&
+      (type == EntryType::kOther || type == EntryType::kLink)) {
+    return std::string(target.asked_by) + " names no regular file: " + target.path;
   }
   const std::string place = ExpandPath(host, target.path);
   for (const std::string& file : station_files) {

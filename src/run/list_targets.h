@@ -1,7 +1,8 @@
 // Where the lists of all files may go: they are written over whatever file
 // they name, so never over one of the station's own (its configuration
-// files, log, announcement text, journals, an area's FILES.BBS), and the two
-// lists never over each other.
+// files and FORWARDS.CFG, the templates it reads, its lock, log,
+// announcement text, journals, an area's FILES.BBS), never over anything
+// but a regular file, and the two lists never over each other.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "util/crc32.h"
+#include "util/files.h"
 #include "util/format.h"
 #include "util/product.h"
 #include "util/shown_text.h"
@@ -198,6 +199,10 @@ class Parser {
       error_ = "option --hatch names no file";
     } else if (TrimCopy(hatch.area).empty()) {
       error_ = "option --hatch needs --area TAG";
+    } else if (const std::string name = hatch.file.substr(DirectoryPart(hatch.file).size());
+               HoldsControlByte(name)) {
+      // The name is the TIC's File line, as a value is a line of its own.
+      error_ = "option --hatch: the file name " + name + " holds a control character";
     } else if (hatch.area.find_first_of(" \t") != std::string::npos) {
       error_ = "option --area " + hatch.area + " holds a blank";
     } else if (HoldsControlByte(hatch.area) || HoldsControlByte(hatch.desc) ||

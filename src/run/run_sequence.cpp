@@ -143,7 +143,9 @@ int Run(RunContext& run, const Options& options) {
                                             now.second * 100 + now.hundredths + 1));
   run.command_line = UpCaseCopy(options.dos_switches);
   Switches switches = ParseSwitches(run.command_line);
+  // What a switch asks to see is shown on a quiet console too.
   if (switches.help) {
+    console.SetQuiet(false);
     for (const char* line : kHelpLines) console.Line(line);
     return 0;
   }
@@ -158,6 +160,7 @@ int Run(RunContext& run, const Options& options) {
   std::vector<std::string> warnings;
   LoadConfiguration(run, &warnings);
   if (switches.list_packers) {
+    console.SetQuiet(false);
     console.Line(std::string("Running under OS type: ") + OsName(run.os_type));
     console.Line();
     console.Line("Currently loaded packers:");
@@ -189,7 +192,11 @@ int Run(RunContext& run, const Options& options) {
                                     {"Setting htmllist", housekeeping.htmllist});
   if (!list_error.empty()) FatalError(console, list_error);
 
-  std::string unfit = PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
+  // The lists alone make nothing but themselves: the station's files are
+  // checked, and its outgoing TIC directory is not made for them.
+  std::string unfit =
+      lists_only ? CheckStationFiles(run.host, run.settings, run.program_dir, run.program_name)
+                 : PrepareStation(run.host, run.settings, run.program_dir, run.program_name);
   if (!unfit.empty()) FatalError(console, unfit);
   RunLock lock(run.host);
   std::string reason;

@@ -118,6 +118,12 @@ std::string MakeDirTreeOrReason(Host& host, std::string_view path) {
 
 bool EraseFile(Host& host, std::string_view path) { return host.Delete(path) == kDosOk; }
 
+bool EraseRegularFile(Host& host, std::string_view path) {
+  EntryType type = EntryType::kMissing;
+  if (host.EntryTypeOf(path, &type) != kDosOk || type != EntryType::kFile) return false;
+  return EraseFile(host, path);
+}
+
 bool ForceDelete(Host& host, std::string_view path) {
   // Mostly there is nothing to delete, or nothing in the way: the bit is
   // cleared only when the delete was refused.
@@ -221,6 +227,16 @@ void FatalError(Console& console, std::string_view text) {
   console.Alert(line);
   console.Flush();
   throw FatalStop::Exit(1);
+}
+
+DosError MakePrivateDirOnce(Host& host, std::string_view dir) {
+  // Looked at first, as MakeDirTree does: what the host knew of a directory
+  // that went meanwhile is then put right.
+  if (DirExists(host, dir)) return kDosOk;
+  std::string path(dir);
+  StripBackslash(path);
+  const DosError error = host.MakePrivateDir(path);
+  return error == kDosAccessDenied && DirExists(host, dir) ? kDosOk : error;
 }
 
 }  // namespace orvane

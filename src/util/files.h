@@ -36,8 +36,16 @@ bool MakeDirTree(Host& host, std::string_view path);
 // a file" when a level of the path is a file, else the text of the error of
 // the level that could not be made (ErrorMessage, such as "Path not found").
 std::string MakeDirTreeOrReason(Host& host, std::string_view path);
+// Makes the directory `dir` (its parent must exist) for the program's user
+// alone, whatever the umask, for files that hold links' passwords: 0, also
+// when it exists already (made by an earlier run, or another one just now);
+// otherwise the error.
+DosError MakePrivateDirOnce(Host& host, std::string_view dir);
 // Deletes a file; a read-only file is not deleted.
 bool EraseFile(Host& host, std::string_view path);
+// EraseFile for a regular file alone: a device, a pipe or a link that a
+// setting names (the log /dev/null) stays. True when it was deleted.
+bool EraseRegularFile(Host& host, std::string_view path);
 // Deletes a file, clearing read-only first when that is what refused it.
 bool ForceDelete(Host& host, std::string_view path);
 // Renames or moves within one file system; the target must not exist.

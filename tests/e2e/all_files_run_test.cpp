@@ -96,6 +96,22 @@ TEST_F(AllFilesRunTest, TheTextListByteForByte) {
                                         station_.Path("nowhere/all.txt") + " (Path not found)\n"));
 }
 
+// On a hub too the lists make nothing but themselves: not the directory of
+// the outgoing TICs a run would make.
+TEST_F(AllFilesRunTest, TheListsAloneMakeNoDirectoryOfAHub) {
+  station_.WriteDos("pelmark.cfg",
+                    StationConfig("link 2:5020/1\naddress 2:5020/9999\noutbound outb\n"
+                                  "forward TOOLS 2:5020/1\n"));
+  RunResult run = RunUtc("--html all.html");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(station_.Exists("all.html"));
+  EXPECT_FALSE(station_.Exists("ticout"));
+  EXPECT_FALSE(station_.Exists("outb"));
+  // A run makes it.
+  ASSERT_EQ(RunUtc().exit_code, 0);
+  EXPECT_TRUE(fs::is_directory(station_.Path("ticout")));
+}
+
 // The settings keep both lists current after each run, cron's way; the log
 // says so, and a list that cannot be written leaves the run's work done.
 TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
@@ -135,6 +151,15 @@ TEST_F(AllFilesRunTest, TheSettingsWriteBothListsAfterEachRun) {
 TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
   const std::string config = station_.Read("pelmark.cfg");
   const std::string list = station_.Read("files/nodediff/FILES.BBS");
+  // The downlinks' subscriptions, the run's lock and the templates the
+  // announcement is made of are the station's too.
+  station_.WriteDos("FORWARDS.CFG", "paused 2:5020/1\n");
+  station_.WriteDos("header.txt", "New files at @Address\n");
+  station_.WriteDos("help.txt", "Write +AREA to subscribe\n");
+  // A list is renamed over what it names: a device, a pipe or a link (as
+  // /dev/stdout is one) would be gone.
+  ASSERT_EQ(mkfifo(station_.Path("pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", station_.Path("stdout"));
   const struct {
     std::string args;
     std::string more_config;
@@ -151,6 +176,22 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
        "Setting htmllist names a FILES.BBS: files/nodediff/files.bbs"},
       {"", "filelist all.txt\nhtmllist ./all.txt\n",
        "Setting filelist and Setting htmllist name one file: ./all.txt"},
+      {"--filelist forwards.cfg", "",
+       "--filelist names a file of the station: " + station_.Path("forwards.cfg")},
+      {"--html pelmark.LCK", "",
+       "--html names a file of the station: " + station_.Path("pelmark.LCK")},
+      {"", "filelist FORWARDS.CFG\n", "Setting filelist names a file of the station: FORWARDS.CFG"},
+      {"", "announce yes\nheaderfile header.txt\nhtmllist header.txt\n",
+       "Setting htmllist names a file of the station: header.txt"},
+      {"", "announce yes\nfooterfile header.txt\nfilelist header.txt\n",
+       "Setting filelist names a file of the station: header.txt"},
+      {"",
+       "address 2:5020/2\noutbound outb\nnetmaildir netmail\nfilefixhelp help.txt\n"
+       "filelist help.txt\n",
+       "Setting filelist names a file of the station: help.txt"},
+      {"--filelist pipe", "", "--filelist names no regular file: " + station_.Path("pipe")},
+      {"", "htmllist pipe\n", "Setting htmllist names no regular file: pipe"},
+      {"--html stdout", "", "--html names no regular file: " + station_.Path("stdout")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args + c.more_config);
@@ -165,6 +206,11 @@ TEST_F(AllFilesRunTest, AListNeverReplacesAFileOfTheStation) {
     }
   }
   EXPECT_EQ(station_.Read("files/nodediff/FILES.BBS"), list);
+  EXPECT_EQ(station_.Read("FORWARDS.CFG"), Dos("paused 2:5020/1\n"));
+  EXPECT_EQ(station_.Read("header.txt"), Dos("New files at @Address\n"));
+  EXPECT_EQ(station_.Read("help.txt"), Dos("Write +AREA to subscribe\n"));
+  EXPECT_TRUE(fs::is_fifo(station_.Path("pipe")));
+  EXPECT_TRUE(fs::is_symlink(station_.Path("stdout")));
   EXPECT_FALSE(station_.Exists("all.txt"));
   EXPECT_FALSE(station_.Exists("pelmark.log"));
   station_.WriteDos("pelmark.cfg", config);

@@ -198,5 +198,67 @@ TEST(CheckModeTest, ASoundStationPassesAndStaysAsItWas) {
                              "\nChecked: 1 error, 0 warnings, 0 notes\n");
 }
 
+// Definitions whose lines do not pair up load no archiver at all: every
+// run then files archives without their FILE_ID.DIZ, without a word. The
+// check says so.
+TEST(CheckModeTest, PackerDefinitionsThatLoadNoArchiverAreNamed) {
+  Station station;
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\ntempdir temp\nlink 2:5020/1\nextractdiz yes\n");
+  for (const char* dir : {"in", "files", "temp"}) fs::create_directories(station.Path(dir));
+  // The second definition lacks its view line.
+  station.WriteDos("PACKERS.CFG",
+                   "name ZIP.DOS\nident 0,504b0304\nextension ZIP\nadd\nextract sh -c true\nview\n"
+                   "name ARJ.DOS\nident 0,60ea\nextension ARJ\nadd\nextract sh -c true\n"
+                   "export ZIP,ARJ\n");
+  const auto before = FullSnapshot(station);
+  RunResult run = station.Run("--check");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, kBanner + "Warning: " + station.Path("PACKERS.CFG") +
+                            " does not give every definition one line each of name, ident, "
+                            "extension, add, extract and view: no archiver is loaded\n"
+                            "Checked: 0 errors, 1 warning, 0 notes\n");
+  EXPECT_EQ(FullSnapshot(station), before);
+  station.WriteDos("PACKERS.CFG",
+                   "name ZIP.DOS\nident 0,504b0304\nextension ZIP\nadd\nextract sh -c true\nview\n"
+                   "export ZIP\n");
+  EXPECT_EQ(station.Run("--check").output, kBanner + "Checked: 0 errors, 0 warnings, 0 notes\n");
+}
+
+// A netmail area the robot cannot read is named as each run names it: the
+// run makes none, and answers no request without it.
+TEST(CheckModeTest, ANetmailAreaThatIsNotThereIsNamed) {
+  Station station;
+  station.WriteDos("pelmark.cfg",
+                   "inbound in\nfilebase files\ntempdir temp\nlink 2:5020/3 Pw\n"
+                   "address 2:5020/2\noutbound outb\nnetmaildir netmail\n");
+  for (const char* dir : {"in", "files", "temp", "outb"}) fs::create_directories(station.Path(dir));
+  const struct {
+    const char* name;
+    bool file_in_the_way;
+    std::string warning;
+  } cases[] = {
+      {"missing", false,
+       "Warning: Setting netmaildir: directory " + station.Path("netmail/") +
+           " is missing; no filefix request is answered\n"},
+      {"a file", true,
+       "Warning: Setting netmaildir: directory " + station.Path("netmail/") + " can not be used: " +
+           station.Path("netmail") + " is a file; no filefix request is answered\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.file_in_the_way) station.Write("netmail", "no directory");
+    const auto before = FullSnapshot(station);
+    RunResult run = station.Run("--check");
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output, kBanner + c.warning + "Checked: 0 errors, 1 warning, 0 notes\n");
+    EXPECT_EQ(FullSnapshot(station), before);
+  }
+  fs::remove(station.Path("netmail"));
+  fs::create_directories(station.Path("netmail"));
+  RunResult there = station.Run("--check");
+  EXPECT_EQ(there.output, kBanner + "Checked: 0 errors, 0 warnings, 0 notes\n");
+}
+
 }  // namespace
 }  // namespace orvane::testing

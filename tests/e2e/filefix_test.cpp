@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -229,6 +231,28 @@ TEST_F(FilefixTest, RefusedRequestsChangeNothing) {
   }
 }
 
+// A refused request that another station's robot sent (its own reply, or a
+// forged sender) is marked received and gets no answer: two robots would
+// refuse each other for ever. A person's refused request is answered.
+TEST_F(FilefixTest, ARobotIsRefusedWithoutAReply) {
+  for (const char* robot : {"FileFix", "filemgr", "AreaFix"}) {
+    SCOPED_TRACE(robot);
+    fs::remove_all(station_.Path("msg"));
+    fs::create_directory(station_.Path("msg"));
+    NetmailFields fields;
+    fields.from = robot;
+    fields.from_address = "2:5020/9";
+    fields.subject = "FileFix reply";
+    station_.Write("msg/1.msg", RequestBytes(fields, "Your request was refused.\n"));
+    const RunResult run = Run();
+    EXPECT_THAT(RobotLines(run.output),
+                ElementsAre("Filefix .. request 1.msg of 2:5020/9",
+                            "Filefix .. refused: not a link", "Filefix .. no reply to a robot"));
+    EXPECT_THAT(Messages(), ElementsAre("1.msg"));
+    EXPECT_EQ(AttributeOf(station_.Read("msg/1.msg")) & 0x0004, 0x0004);
+  }
+}
+
 // The filefix password of a point, in any case; the reply goes to the
 // point with its kludges.
 TEST_F(FilefixTest, APointWithItsFilefixPassword) {
@@ -328,6 +352,74 @@ TEST_F(FilefixTest, ResendTakesOnlyAFileOfTheAreasDirectory) {
   EXPECT_THAT(tic, HasSubstr("Crc " + Crc32Hex("an old nodelist") + "\r\n"));
   EXPECT_THAT(station_.Read("pelmark.log"),
               HasSubstr("ORVAN Filefix: nodelist.z23 of NODELIST sent again to 2:5020/3\r\n"));
+}
+
+// Files sent again to a node whose mailer is in a session: the robot waits
+// for its flag once, however many files a request names (the inbound's
+// forwarding may wait once more), and the next run queues each file once.
+TEST_F(FilefixTest, ResendsToABusyNodeWaitForItOnce) {
+  station_.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3\n");
+  const std::vector<std::string> files = {"NODELIST.Z21", "NODELIST.Z22", "NODELIST.Z23",
+                                          "NODELIST.Z24"};
+  std::string commands;
+  for (const std::string& file : files) {
+    station_.Write("files/nodelist/" + file, "the list " + file);
+    commands += "%RESEND " + file + " NODELIST\n";
+  }
+  station_.Write("msg/1.msg", Request("2:5020/3", "PwDown", commands));
+  station_.Write("outb/139c0003.bsy", std::to_string(getpid()) + "\n");
+  const auto start = std::chrono::steady_clock::now();
+  RunResult run = Run();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(35));
+  for (const std::string& file : files) {
+    EXPECT_THAT(run.output,
+                HasSubstr("Fwd ...... " + file +
+                          " to 2:5020/3 waits: 2:5020/3 is busy (outb/139c0003.bsy)\n"));
+    EXPECT_THAT(Reply(2).lines, ::testing::Contains("%RESEND " + file + " NODELIST: sent again"));
+  }
+  EXPECT_FALSE(station_.Exists(kDownFlow));
+
+  fs::remove(station_.Path("outb/139c0003.bsy"));
+  run = Run();
+  std::vector<std::string> queued;
+  for (const std::string& line : Lines(station_.Read(kDownFlow))) {
+    if (line[0] != '^') queued.push_back(line.substr(line.rfind('/') + 1));
+  }
+  std::sort(queued.begin(), queued.end());
+  EXPECT_EQ(queued, files);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg"}));
+}
+
+// A request that cannot be marked received (read-only, as a tosser of
+// another user may leave it) would be answered, and its file sent again, in
+// every run: it is not answered until it can be marked, and then once.
+TEST_F(FilefixTest, ARequestThatCannotBeMarkedReceivedWaitsUnanswered) {
+  station_.WriteDos("FORWARDS.CFG", "forward NODELIST 2:5020/3\n");
+  station_.Write("files/nodelist/NODELIST.Z23", "an old nodelist");
+  station_.Write("msg/1.msg",
+                 Request("2:5020/3", "PwDown", "+TOOLS\n%RESEND NODELIST.Z23 NODELIST\n"));
+  const std::string request = station_.Path("msg/1.msg");
+  fs::permissions(request, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string forwards = station_.Read("FORWARDS.CFG");
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE(run_number);
+    const RunResult run = Run();
+    EXPECT_THAT(run.output, HasSubstr("Can not mark 1.msg received (error 5), the request waits "
+                                      "for the next run\n"));
+    EXPECT_THAT(run.output, Not(HasSubstr("Filefix .. reply")));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1.msg"});
+    EXPECT_EQ(station_.Read("FORWARDS.CFG"), forwards);
+    EXPECT_FALSE(station_.Exists(kDownFlow));
+  }
+
+  fs::permissions(request, fs::perms::owner_write, fs::perm_options::add);
+  Run();
+  Run();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1.msg", "2.msg"}));
+  EXPECT_EQ(AttributeOf(station_.Read("msg/1.msg")) & 0x0004, 0x0004);
+  EXPECT_THAT(station_.Read("FORWARDS.CFG"), HasSubstr("forward TOOLS 2:5020/3\r\n"));
+  EXPECT_EQ(Lines(station_.Read(kDownFlow)).size(), 2u);
 }
 
 // What is no message under a message name, or a message that cannot be
@@ -455,6 +547,17 @@ TEST_F(FilefixTest, ForwardsCfgAloneAndItsErrors) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.output, HasSubstr("Error: unknown keyword subscribe (" +
                                     station_.Path("FORWARDS.CFG") + " line 2)\n"));
+
+  // One that cannot be opened is no file without subscriptions: the run
+  // would forward nothing to its downlinks.
+  fs::remove(station_.Path("FORWARDS.CFG"));
+  fs::create_directory(station_.Path("FORWARDS.CFG"));
+  ReceiveNodelist("NODELIST.Z24", "the nodelist of the next week");
+  run = station_.Run();
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_THAT(run.output, HasSubstr("Error: Can not open file " + station_.Path("FORWARDS.CFG") +
+                                    " (File access denied)\n"));
+  EXPECT_TRUE(station_.Exists("in/NODELIST.Z24.tic"));
 }
 
 TEST_F(FilefixTest, StartUpErrorsOfTheRobotsSettings) {

@@ -138,6 +138,23 @@ TEST_F(HatchCommandTest, AFileOrSettingThatIsMissingStopsBeforeAnythingIsDone) {
   ExpectSysopFileUntouched();
 }
 
+// The file's name becomes the TIC's File line: a name holding a line end
+// would add a line of its own making to the TIC (a Replaces * after a
+// filing, say). Such a name is refused like such a --desc, and nothing is
+// done.
+TEST_F(HatchCommandTest, AFileNameWithALineEndIsRefused) {
+  const std::string name = "notes\rReplaces *";
+  root_.Write("mine/" + name, "notes");
+  RunResult run = RunPelmarkIn(
+      root_.Sub("mine"), "-C ../station --hatch \"$(printf 'notes\\rReplaces *')\" --area TOOLS");
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  EXPECT_EQ(run.output,
+            "Error: option --hatch: the file name notes.Replaces * holds a control character\n"
+            "Try pelmark --help\n");
+  EXPECT_THAT(Names(station_dir_), ElementsAre("pelmark.cfg"));
+  EXPECT_EQ(ReadWholeFile(root_.Sub("mine/") + name), "notes");
+}
+
 // A hatch whose file cannot be filed ends with exit code 1 and its reason;
 // what was put into the hatch directory for it is taken back, so that no
 // later run files it unasked. The TIC goes to badfiles as a failed hatch

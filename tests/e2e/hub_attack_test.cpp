@@ -117,6 +117,40 @@ TEST_F(HubAttackTest, AMegabyteOfSeenbyLinesIsNotCopiedToEveryDownlink) {
   EXPECT_LT(total, 20u * 32 * 1024) << "20 TICs of at most 32 KiB";
 }
 
+// A flow file that someone with a hand in the outbound made a link to a
+// file of the station's user: the run never appends to that file, nor
+// makes the target of a link to nothing; the forward waits, said, and goes
+// once the link is gone.
+TEST_F(HubAttackTest, AFlowFileThatIsALinkIsNeverWrittenThrough) {
+  MakeHub(1);
+  fs::create_directories(station_.Path("outb"));
+  const std::string flow = station_.Path("outb/139d0001.flo");
+  for (const char* target : {"victim", "made"}) {
+    SCOPED_TRACE(target);
+    fs::remove(flow);
+    station_.Write("victim", "the user's own file\n");
+    fs::create_symlink(station_.Path(target), flow);
+    station_.Write("in/TOOL.ZIP", "tool");
+    station_.WriteDos(
+        "in/TOOL.TIC",
+        "Area SYSOP.TOOLS\nOrigin 2:5020/1\nFrom 2:5020/1\nFile TOOL.ZIP\nPw Secret\n");
+    RunResult run = station_.Run();
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Fwd ...... TOOL.ZIP to 2:5021/1 waits: Flow file "
+                                      "outb/139d0001.flo is no regular file\n"));
+    EXPECT_EQ(station_.Read("victim"), "the user's own file\n");
+    EXPECT_FALSE(station_.Exists("made"));
+  }
+  fs::remove(flow);
+  RunResult run = station_.Run();
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const std::vector<std::string> lines = Lines(station_.Read("outb/139d0001.flo"));
+  // Each of the two files (filed twice under one name) once.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], station_.Path("files/tools/TOOL.ZIP"));
+  EXPECT_EQ(lines[2], station_.Path("files/tools/TOOL.ZIP"));
+}
+
 class HatchPlaceTest : public ::testing::Test {
  protected:
   void SetUp() override {

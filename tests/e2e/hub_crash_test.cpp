@@ -1,9 +1,12 @@
 // A hub run that ends abruptly at any changing call forwards each file
 // exactly once after the next run: no flow line is missing or doubled, no
 // TIC is left without its line, no busy flag stays, and the station's files
-// end as an uninterrupted run leaves them.
+// end as an uninterrupted run leaves them. The forwards of a run reach each
+// node in one batch; a node that stays busy gets its forwards in a later
+// run, and that run too may end at any changing call.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/forward_plan.h"
 #include "support/crash_run.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
@@ -155,6 +159,18 @@ void ExpectFinished(const Station& station, const Queue& expected) {
   EXPECT_EQ(OutgoingEntries(station), queue.named_tics);
 }
 
+// Checks what holds at any moment: lines once each, naming what exists;
+// every file in one place.
+void ExpectWhole(const Station& station) {
+  ReadQueue(station);
+  const std::map<std::string, std::string> after = Snapshot(station);
+  for (const char* content : {kNodelist, kDiff, kTools, kHatched}) {
+    int places = 0;
+    for (const auto& [path, data] : after) places += data == content ? 1 : 0;
+    EXPECT_EQ(places, 1) << content;
+  }
+}
+
 TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
   Station reference;
   MakeHubStation(reference);
@@ -192,15 +208,7 @@ TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
     MakeHubStation(station);
     RunResult crashed = RunCrashBuild(station, {"ORVANE_CRASH_AT=" + std::to_string(k)});
     ASSERT_EQ(crashed.exit_code, 99) << crashed.output;
-    // What any moment shows: lines once each, naming what exists; every
-    // file in one place.
-    ReadQueue(station);
-    const std::map<std::string, std::string> after = Snapshot(station);
-    for (const char* content : {kNodelist, kDiff, kTools, kHatched}) {
-      int places = 0;
-      for (const auto& [path, data] : after) places += data == content ? 1 : 0;
-      EXPECT_EQ(places, 1) << content;
-    }
+    ExpectWhole(station);
 
     RunResult second = station.Run();
     ASSERT_EQ(second.exit_code, 0) << second.output;
@@ -210,6 +218,121 @@ TEST(HubCrashTest, EveryChangingCallOfAHubRunCanBeTheLast) {
   }
   EXPECT_EQ(survived, calls);
   std::printf("crash points tried: %d, survived: %d\n", calls, survived);
+}
+
+// The busy node: its mailer (this test's process, alive throughout) holds
+// its flag.
+const char kBusyFlag[] = "outb/139c0003.bsy";
+void HoldBusy(Station& station) { station.Write(kBusyFlag, std::to_string(getpid()) + "\n"); }
+void FreeBusy(const Station& station) { fs::remove(station.Path(kBusyFlag)); }
+
+// Runs of the crash build that wait for no busy node; `more` as
+// RunCrashBuild takes it.
+RunResult RunWithoutWaits(const Station& station, std::vector<std::string> more = {}) {
+  more.push_back("ORVANE_SKIP_WAITS=1");
+  return RunCrashBuild(station, more);
+}
+
+// The forwards that wait in the plans of the outgoing directory, as "node
+// file"; and what the directory holds besides the TICs the flow files name:
+// exactly those plans and their TICs.
+std::multiset<std::string> WaitingForwards(const Station& station, const Queue& queue) {
+  std::multiset<std::string> waiting;
+  std::set<std::string> expected_entries = queue.named_tics;
+  for (const std::string& entry : OutgoingEntries(station)) {
+    OutgoingName name;
+    if (!ParseOutgoingName(entry.substr(std::string("ticout/").size()), &name) ||
+        name.kind == OutgoingName::Kind::kTic) {
+      continue;
+    }
+    ForwardPlan plan;
+    EXPECT_TRUE(ParsePlan(station.Read(entry), name.serial, &plan)) << entry;
+    expected_entries.insert(entry);
+    for (const PlannedTic& tic : plan.tics) {
+      waiting.insert(FormatFtn4d(tic.to) + " " + plan.file.substr(plan.file.rfind('/') + 1));
+      expected_entries.insert("ticout/" +
+                              PlanPath("", tic.serial, PlanStage::kPlanned).substr(0, 8) + ".tic");
+    }
+  }
+  EXPECT_EQ(OutgoingEntries(station), expected_entries);
+  return waiting;
+}
+
+TEST(HubCrashTest, ABusyNodeGetsItsForwardsOnceWhereverARunEnds) {
+  Station plain;
+  MakeHubStation(plain);
+  ASSERT_EQ(plain.Run().exit_code, 0);
+  const Queue plain_queue = ReadQueue(plain);
+
+  // The node is busy for a run, then free: it ends with what it would have
+  // had at once, and the other nodes had theirs in the first run.
+  Station reference;
+  MakeHubStation(reference);
+  HoldBusy(reference);
+  RunResult busy_run = RunWithoutWaits(reference);
+  ASSERT_EQ(busy_run.exit_code, 0) << busy_run.output;
+  const Queue busy_queue = ReadQueue(reference);
+  Queue others = plain_queue;
+  others.nodes.erase("139c0003.flo");
+  EXPECT_EQ(busy_queue.nodes, others.nodes);
+  const std::multiset<std::string> waiting = WaitingForwards(reference, busy_queue);
+  EXPECT_EQ(waiting, (std::multiset<std::string>{"2:5020/3 HATCHED.ZIP", "2:5020/3 NODEDIFF.A23",
+                                                 "2:5020/3 NODELIST.Z23"}));
+  FreeBusy(reference);
+  ASSERT_EQ(RunWithoutWaits(reference).exit_code, 0);
+  const std::map<std::string, std::string> expected = Snapshot(reference);
+  const Queue expected_queue = ReadQueue(reference);
+  EXPECT_EQ(expected_queue.nodes, plain_queue.nodes);
+  ExpectFinished(reference, expected_queue);
+
+  // The run that meets the busy node ends at each of its changing calls.
+  Station counted;
+  MakeHubStation(counted);
+  HoldBusy(counted);
+  const int busy_calls = CountChangingCalls(counted, {}, {"ORVANE_SKIP_WAITS=1"});
+  ASSERT_GT(busy_calls, 40);
+  FreeBusy(counted);
+  const int later_calls = CountChangingCalls(counted, {}, {"ORVANE_SKIP_WAITS=1"});
+  ASSERT_GT(later_calls, 10);
+  int survived = 0;
+  for (int k = 1; k <= busy_calls; ++k) {
+    SCOPED_TRACE("busy node, crash at changing call " + std::to_string(k));
+    const int failures_before = FailedParts();
+    Station station;
+    MakeHubStation(station);
+    HoldBusy(station);
+    ASSERT_EQ(RunWithoutWaits(station, {"ORVANE_CRASH_AT=" + std::to_string(k)}).exit_code, 99);
+    ExpectWhole(station);
+    ASSERT_EQ(RunWithoutWaits(station).exit_code, 0);
+    const Queue queue = ReadQueue(station);
+    EXPECT_EQ(queue.nodes, busy_queue.nodes);
+    EXPECT_EQ(WaitingForwards(station, queue), waiting);
+    FreeBusy(station);
+    ASSERT_EQ(RunWithoutWaits(station).exit_code, 0);
+    EXPECT_EQ(Snapshot(station), expected);
+    ExpectFinished(station, expected_queue);
+    if (FailedParts() == failures_before) ++survived;
+  }
+  // The run after it, which carries the waiting forwards, ends at each of
+  // its changing calls.
+  for (int k = 1; k <= later_calls; ++k) {
+    SCOPED_TRACE("busy node gone, crash at changing call " + std::to_string(k));
+    const int failures_before = FailedParts();
+    Station station;
+    MakeHubStation(station);
+    HoldBusy(station);
+    ASSERT_EQ(RunWithoutWaits(station).exit_code, 0);
+    FreeBusy(station);
+    ASSERT_EQ(RunWithoutWaits(station, {"ORVANE_CRASH_AT=" + std::to_string(k)}).exit_code, 99);
+    ExpectWhole(station);
+    ASSERT_EQ(RunWithoutWaits(station).exit_code, 0);
+    EXPECT_EQ(Snapshot(station), expected);
+    ExpectFinished(station, expected_queue);
+    if (FailedParts() == failures_before) ++survived;
+  }
+  EXPECT_EQ(survived, busy_calls + later_calls);
+  std::printf("crash points tried with a busy node: %d, survived: %d\n", busy_calls + later_calls,
+              survived);
 }
 
 }  // namespace

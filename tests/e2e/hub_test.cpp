@@ -130,8 +130,14 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
   FlowQueueSettings settings;
   settings.outbound = a.OutboundPath();
   settings.own_zone = 2;
-  QueueResult queued = QueueForward(*host, settings, to_b.address, file, tic);
-  ASSERT_EQ(queued.outcome, QueueOutcome::kQueued) << queued.error;
+  settings.mark_dir = root_.Sub("a/station/ticout") + "/";
+  {
+    NodeFlow flow(*host, settings, to_b.address);
+    std::string error;
+    ASSERT_EQ(flow.Take(&error), NodeHold::kHeld) << error;
+    ASSERT_TRUE(flow.Append(FileFlowLine(file) + "\n" + TicFlowLine(tic) + "\n", &error)) << error;
+    flow.Finish(NodeFlow::Marks::kSettled);
+  }
   EXPECT_EQ(ReadWholeFile(a.FlowFilePath()), file + "\n^" + tic + "\n");
   EXPECT_FALSE(fs::exists(a.OutboundPath() + "/139c0002.bsy"));
 
@@ -150,10 +156,6 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
   EXPECT_FALSE(fs::exists(tic));
   EXPECT_FALSE(fs::exists(a.FlowFilePath()));
   EXPECT_THAT(Entries(a.OutboundPath()), IsEmpty());
-  // Queued again (a run that ended before it marked the forward done): the
-  // TIC is gone, so nothing goes a second time.
-  EXPECT_EQ(QueueForward(*host, settings, to_b.address, file, tic).outcome, QueueOutcome::kTicGone);
-  EXPECT_FALSE(fs::exists(a.FlowFilePath()));
 }
 
 // A hatches NODELIST.Z23; binkd carries it to B; B files it and forwards it

@@ -158,8 +158,9 @@ TEST(LongPathsTest, AreasWithoutAUsableDirectoryLeaveTicAndFileInTheInbound) {
   EXPECT_THAT(log, HasSubstr("ORVAN No directory for area...\r\n"));
 }
 
-// Settings that would make the root, or that the host cannot take, end the
-// run at start, before anything is made.
+// Settings that would make the root, name no file, or that the host cannot
+// take, end the run at start, before anything is made; the check names
+// them as well.
 TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
   const struct {
     std::string config;
@@ -170,6 +171,9 @@ TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
       {"inbound in\nfilebase\n", "Error: Setting filebase is empty (", 2},
       {"inbound /" + std::string(260, 'i') + "\nfilebase files\n",
        "Error: Setting inbound is longer than 255 characters (", 1},
+      {"inbound in\nfilebase files\nlogname ; none\n", "Error: Setting logname is empty (", 3},
+      {"inbound in\nfilebase files\nannounce yes\nmsgtxtfile\n",
+       "Error: Setting msgtxtfile is empty (", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
@@ -182,6 +186,10 @@ TEST(LongPathsTest, EmptyOrOverlongSettingsStopTheRunAtStart) {
                                       std::to_string(c.line) + ")\n"));
     EXPECT_EQ(station.Tree(),
               (std::vector<std::string>{"in", "in/A.TIC", "pelmark", "pelmark.cfg"}));
+    RunResult check = station.Run("--check");
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_THAT(check.output, HasSubstr(c.error + station.Path("pelmark.cfg") + " line " +
+                                        std::to_string(c.line) + ")\n"));
   }
 }
 

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +97,26 @@ TEST(SilentTrapsTest, ALogThatCannotBeMadeIsNamedWithTheReason) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kBanner + "Fatal: Can not initialize file log\nCan not create " +
                             station.Path("fido/log/pelmark.log") + " (Path not found)\n");
+}
+
+// An empty log, and an announcement text of a run that filed nothing, are
+// deleted at the end; a device or a pipe the setting names instead (the log
+// /dev/null) is written to and stays.
+TEST(SilentTrapsTest, ALogOrTextThatIsADeviceOrAPipeIsNeverDeleted) {
+  Station station;
+  ASSERT_EQ(mkfifo(station.Path("text.pipe").c_str(), 0600), 0);
+  // A device like /dev/null, of the test's own; only root may make one.
+  const bool device = mknod(station.Path("null.dev").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  station.WriteDos("pelmark.cfg",
+                   std::string("inbound in\nfilebase files\nlink 2:5020/1\nannounce yes\n"
+                               "msgtxtfile text.pipe\n") +
+                       (device ? "logname null.dev\n" : ""));
+  RunResult run = station.Run("-q");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(fs::is_fifo(station.Path("text.pipe")));
+  if (!device) GTEST_SKIP() << "no device node can be made here";
+  EXPECT_TRUE(fs::is_character_file(station.Path("null.dev")));
+  EXPECT_FALSE(station.Exists("pelmark.LOG"));
 }
 
 // A run whose console is closed after ten bytes files and announces every

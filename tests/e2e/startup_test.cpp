@@ -22,13 +22,15 @@ const char kHelp[] =
     " /BC - use binary areas.cfg & pelmark.cfg\n"
     " /BP - use binary packers.cfg\n";
 
+// Quiet, the help asked for is shown all the same; only the banner goes.
 TEST(StartupTest, HelpNeedsNoConfigurationAndWinsOverOtherSwitches) {
-  for (const char* args : {"/?", "/d /? /bc", "/dos/?"}) {
+  for (const char* args : {"/?", "/d /? /bc", "/dos/?", "-q /?"}) {
     SCOPED_TRACE(args);
     Station station;
     RunResult run = station.Run(args);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, std::string(kBanner) + kHelp);
+    const bool quiet = args[0] == '-';
+    EXPECT_EQ(run.output, std::string(quiet ? "" : kBanner) + kHelp);
     EXPECT_EQ(station.Tree(), std::vector<std::string>{"pelmark"});
   }
 }
@@ -36,11 +38,12 @@ TEST(StartupTest, HelpNeedsNoConfigurationAndWinsOverOtherSwitches) {
 TEST(StartupTest, ListingInLowerCaseStopsBeforeAnyDirectoryIsMade) {
   Station station;
   station.WriteDos("pelmark.cfg", "inbound in\nfilebase files\nbadfiles bad\n");
-  for (const char* args : {"/d", "/DOS"}) {
+  for (const char* args : {"/d", "/DOS", "-q /D"}) {
     SCOPED_TRACE(args);
     RunResult run = station.Run(args);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, std::string(kBanner) +
+    const bool quiet = args[0] == '-';
+    EXPECT_EQ(run.output, std::string(quiet ? "" : kBanner) +
                               "Warning: no links configured, senders are not checked\n"
                               "\n"
                               "Running under OS type: DOS\n"

@@ -32,8 +32,11 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
   return result;
 }
 
-int CountChangingCalls(const Station& station, const std::string& args) {
-  RunResult count = RunCrashBuild(station, {"ORVANE_COUNT_CALLS=1"}, args);
+int CountChangingCalls(const Station& station, const std::string& args,
+                       const std::vector<std::string>& env) {
+  std::vector<std::string> counting = env;
+  counting.push_back("ORVANE_COUNT_CALLS=1");
+  RunResult count = RunCrashBuild(station, counting, args);
   int calls = -1;
   if (count.exit_code != 0 ||
       std::sscanf(count.output.c_str(), "changing calls: %d", &calls) != 1) {

@@ -22,9 +22,11 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
                         CrashOutput output = CrashOutput::kStandardError);
 
 // The number of changing calls a run of the station with `args` makes, from
-// a counting run of the crash build; -1 when the count could not be had. The
-// counting run changes the station as a normal run does.
-int CountChangingCalls(const Station& station, const std::string& args = {});
+// a counting run of the crash build (with `env` as RunCrashBuild takes it);
+// -1 when the count could not be had. The counting run changes the station
+// as a normal run does.
+int CountChangingCalls(const Station& station, const std::string& args = {},
+                       const std::vector<std::string>& env = {});
 
 // In how many places of a station's snapshot (path to content) a file with
 // `content` lies; a copy on its way (.orvane-move.$$$) is no place of it.

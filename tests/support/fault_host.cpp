@@ -146,6 +146,8 @@ DosError FaultHost::RemoveTree(std::string_view path) {
   return inner_.RemoveTree(path);
 }
 
+void FaultHost::TakeNamesExactly(std::string_view dir) { inner_.TakeNamesExactly(dir); }
+
 DosError FaultHost::CreateExclusive(std::string_view path, std::string_view content,
                                     FileAccess access) {
   Changing();

@@ -101,6 +101,7 @@ class FaultHost : public Host {
   DosError SetReadOnly(std::string_view path, bool read_only) override;
   DosError SetStamp(std::string_view path, const FileStamp& stamp) override;
   DosError RemoveTree(std::string_view path) override;
+  void TakeNamesExactly(std::string_view dir) override;
   DosError CreateExclusive(std::string_view path, std::string_view content,
                            FileAccess access) override;
   DosError Open(std::string_view path, OpenMode mode, FileHandle* out) override;
