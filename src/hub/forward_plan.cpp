@@ -186,7 +186,10 @@ bool PlanText(const ForwardPlan& plan, std::string* text) {
     return false;
   }
   std::string out(kHead);
-  for (const PlannedTic& tic : plan.tics) out += " " + LowerHex(tic.serial, 8);
+  for (const PlannedTic& tic : plan.tics) {
+    out += ' ';
+    out += LowerHex(tic.serial, 8);
+  }
   out += "\nArea " + plan.area + "\n";
   out += "File " + plan.file + "\n";
   out += "Source " + DecimalText(plan.source_proof.size) + " " + HexLong(plan.source_proof.crc) +
