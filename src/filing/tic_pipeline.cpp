@@ -192,7 +192,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     }
   }
 
-  KeywordList tic;
+  KeywordList& tic = tic_lines_;
+  tic.Clear();
   TicRead read = ReadTic(host_, tic, tic_path);
   if (!read) return;
   ++stats_.tics_found;

@@ -171,6 +171,9 @@ class TicPipeline {
   // Where the description file lies (lists/descriptions.h).
   const std::string desc_path_ = DescFilePath(settings_);
   SeenAreaDirs seen_area_dirs_;
+  // The lines of the TIC being filed; one list for every TIC, so that each
+  // is read into the room the one before took.
+  KeywordList tic_lines_;
 };
 
 }  // namespace orvane
