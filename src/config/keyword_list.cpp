@@ -63,9 +63,9 @@ void KeywordList::Index() const {
   }
   const auto by_keyword = [](const Indexed& x, const Indexed& y) { return x.keyword < y.keyword; };
   const auto first_new = sorted_.begin() + static_cast<std::ptrdiff_t>(indexed);
-  // The few lines added since the last look-up (a TIC's, a default, a
-  // completed hatch TIC) are put in place one by one, which needs no
-  // buffer; many are sorted and merged, which is stable too.
+  // The few lines added since the last look-up (a default, a completed
+  // hatch TIC) are put in place one by one, which needs no buffer; many are
+  // sorted and merged, which is stable too.
   constexpr std::size_t kFewLines = 16;
   if (used_ - indexed <= kFewLines) {
     for (auto at = first_new; at != sorted_.end(); ++at) {
@@ -80,15 +80,24 @@ void KeywordList::Index() const {
   std::inplace_merge(sorted_.begin(), first_new, sorted_.end(), by_keyword);
 }
 
-std::pair<const KeywordList::Indexed*, const KeywordList::Indexed*> KeywordList::Group(
-    std::string_view keyword) const {
-  Index();
+KeywordList::Found KeywordList::Look(std::string_view keyword, std::size_t n) const {
   std::string made;
-  const Indexed wanted{StoredKeyword(keyword, made), 0};
-  const auto [from, to] =
-      std::equal_range(sorted_.data(), sorted_.data() + sorted_.size(), wanted,
-                       [](const Indexed& x, const Indexed& y) { return x.keyword < y.keyword; });
-  return {from, to};
+  const std::string_view stored = StoredKeyword(keyword, made);
+  Found found;
+  if (used_ <= kScannedLines) {
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(used_);
+    for (auto entry = entries_.begin(); entry != end; ++entry) {
+      if (entry->keyword == stored && ++found.count == n) found.nth = &entry->value;
+    }
+    return found;
+  }
+  Index();
+  const auto by_keyword = [](const Indexed& x, const Indexed& y) { return x.keyword < y.keyword; };
+  const Indexed wanted{stored, 0};
+  const auto [from, to] = std::equal_range(sorted_.begin(), sorted_.end(), wanted, by_keyword);
+  found.count = static_cast<std::size_t>(to - from);
+  if (n >= 1 && n <= found.count) found.nth = &entries_[from[n - 1].entry].value;
+  return found;
 }
 
 void KeywordList::AddLine(std::string_view keyword, std::string_view value) {
@@ -117,16 +126,13 @@ const std::string& KeywordList::GetValue(std::string_view keyword) const {
 }
 
 const std::string& KeywordList::GetNthValue(std::string_view keyword, int n) const {
-  const auto [from, to] = Group(keyword);
-  if (n < 1 || static_cast<std::size_t>(n) > static_cast<std::size_t>(to - from)) {
-    return AbsentMarker();
-  }
-  return entries_[from[n - 1].entry].value;
+  if (n < 1) return AbsentMarker();
+  const Found found = Look(keyword, static_cast<std::size_t>(n));
+  return found.nth == nullptr ? AbsentMarker() : *found.nth;
 }
 
 int KeywordList::CountOf(std::string_view keyword) const {
-  const auto [from, to] = Group(keyword);
-  return static_cast<int>(to - from);
+  return static_cast<int>(Look(keyword, 0).count);
 }
 
 std::vector<KeywordEntry> KeywordList::entries() const {

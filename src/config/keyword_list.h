@@ -50,15 +50,21 @@ class KeywordList {
   void Clear();
 
  private:
-  // The look-up order, brought up to date with the entries added since the
-  // last look-up.
+  // Up to this many entries are looked up by a scan in the order added,
+  // which costs less than keeping them sorted: a TIC mostly has fewer.
+  static constexpr std::size_t kScannedLines = 16;
+  struct Found {
+    std::size_t count = 0;             // entries of the keyword
+    const std::string* nth = nullptr;  // the value of the n-th, when there is one
+  };
+  Found Look(std::string_view keyword, std::size_t n) const;
+  // The look-up order of a list longer than kScannedLines, brought up to
+  // date with the entries added since the last look-up.
   void Index() const;
   struct Indexed {
     std::string_view keyword;  // of entries_[entry], where it lies
     uint32_t entry;
   };
-  // The range of `sorted_` holding the entries of a keyword.
-  std::pair<const Indexed*, const Indexed*> Group(std::string_view keyword) const;
   void Append(std::string_view stored_keyword, std::string_view value);
 
   // entries_[0, used_) in the order added; those behind are room kept by
