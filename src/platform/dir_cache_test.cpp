@@ -59,7 +59,7 @@ TEST(DirCache, ReportsAMissingDirectoryOnTheWay) {
   Resolved absent = cache.Resolve(dir.path().string() + "/file");
   EXPECT_EQ(absent.error, kDosOk);
   EXPECT_FALSE(absent.exists);
-  EXPECT_EQ(absent.name, "file");
+  EXPECT_EQ(absent.name(), "file");
   EXPECT_EQ(absent.path, dir.path().string() + "/file");
 }
 
