@@ -1,10 +1,11 @@
-// Keyword/value lines of configuration files and TICs, kept sorted by keyword
-// (byte order, shorter prefix first) so that a keyword is found by binary
-// search; entries of one keyword stay in the order they were added. Adding a
-// line costs the same whether its keyword has one entry or a million: a TIC's
-// sender chooses how many lines of one keyword it holds. A list cleared for
-// the next TIC keeps the room its entries took, so that reading TIC after TIC
-// into one list allocates next to nothing.
+// Keyword/value lines of configuration files and TICs, listed by keyword
+// (byte order, shorter prefix first) and within one keyword in the order they
+// were added. A keyword is found by a scan of a short list and by binary
+// search in a longer one, so that adding a line costs the same whether its
+// keyword has one entry or a million: a TIC's sender chooses how many lines
+// of one keyword it holds. A list cleared for the next TIC keeps the room its
+// entries took, so that reading TIC after TIC into one list allocates next to
+// nothing.
 #pragma once
 
 #include <cstdint>
