@@ -204,6 +204,21 @@ Resolved DirCache::ResolveName(std::string_view dir, std::string_view name, Stat
   return ResolveIn(*found, name, stat, missing);
 }
 
+Resolved DirCache::ResolveName(MappedDir& dir, std::string_view name, StatEntry stat,
+                               MissingNames missing) {
+  if (dir.era != era_) {
+    const std::string* found = FindDir(dir.mapped);
+    if (found == nullptr) {
+      Resolved no_dir;
+      no_dir.error = kDosPathNotFound;
+      return no_dir;
+    }
+    dir.resolved = *found;
+    dir.era = era_;
+  }
+  return ResolveIn(dir.resolved, name, stat, missing);
+}
+
 void DirCache::ForgetRecent(std::string_view dir, std::string_view name) {
   for (Recent& recent : recent_) {
     std::string_view path(recent.path);
@@ -268,6 +283,7 @@ void DirCache::ForEachName(const std::string& dir,
 }
 
 void DirCache::Clear() {
+  ++era_;
   for (Recent& recent : recent_) recent = Recent{};
   listings_.clear();
   resolved_dirs_.clear();

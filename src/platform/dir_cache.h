@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ struct Resolved {
   void Place(std::string_view dir, std::string_view name);
 };
 
+// A directory a caller names again and again: the host path it maps to, and
+// the directory the cache resolved that to, which holds while the cache
+// keeps what it resolved.
+struct MappedDir {
+  std::string mapped;
+  std::string resolved;
+  uint64_t era = 0;  // the cache's era when `resolved` was taken; 0 before
+};
+
 // Whether a resolved entry is always stat'ed (has_info), or only when its
 // listing does not tell its kind.
 // With kUnlessUnlisted, a name in a directory whose listing is not loaded
@@ -71,6 +81,9 @@ class DirCache {
   // caller that has the two apart.
   Resolved ResolveName(std::string_view dir, std::string_view name, StatEntry stat,
                        MissingNames missing);
+  // ResolveName in `dir.mapped`, which resolves the directory once for each
+  // Clear rather than once for each name.
+  Resolved ResolveName(MappedDir& dir, std::string_view name, StatEntry stat, MissingNames missing);
   // The host path of the existing directory for `absolute`; false when there
   // is none.
   bool ResolveDir(const std::string& absolute, std::string* actual);
@@ -147,6 +160,8 @@ class DirCache {
   std::size_t next_recent_ = 0;
   void ForgetRecent(std::string_view dir, std::string_view name);
   int loads_ = 0;
+  // One more at each Clear, which drops the directories resolved.
+  uint64_t era_ = 1;
 };
 
 // Calls `visit` with every name in the directory except "." and "..",

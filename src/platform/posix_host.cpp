@@ -308,7 +308,7 @@ class PosixHost final : public Host {
     std::string new_name;
     std::string_view target_dir;
     std::string_view target_name;
-    const std::string* known =
+    MappedDir* known =
         SplitPlainName(to, &target_dir, &target_name) ? KnownDir(target_dir) : nullptr;
     if (known != nullptr) {
       target = cache_.ResolveName(*known, target_name, StatEntry::kWhenKindUnknown,
@@ -743,10 +743,10 @@ class PosixHost final : public Host {
     std::string_view dir;
     std::string_view name;
     if (!SplitPlainName(path, &dir, &name)) return MapPath(path, cwd_, DriveFromEnvironment);
-    if (const std::string* known = KnownDir(dir)) {
+    if (const MappedDir* known = KnownDir(dir)) {
       MappedPath mapped;
       mapped.ok = true;
-      mapped.absolute = JoinPath(*known, name);
+      mapped.absolute = JoinPath(known->mapped, name);
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
@@ -755,7 +755,9 @@ class PosixHost final : public Host {
       // The directories a run names are its own and its areas'; one that
       // names ever new ones starts the memo again rather than grow it.
       if (mapped_dirs_.size() >= kMappedDirs) mapped_dirs_.clear();
-      mapped_dirs_.emplace(std::string(dir), std::string(ParentOf(mapped.absolute)));
+      MappedDir known;
+      known.mapped = ParentOf(mapped.absolute);
+      mapped_dirs_.emplace(std::string(dir), std::move(known));
     }
     return mapped;
   }
@@ -774,9 +776,9 @@ class PosixHost final : public Host {
     *dir = path.substr(0, separator);
     return *name != "." && *name != ".." && name->find('\0') == std::string_view::npos;
   }
-  // The absolute host path a relative directory (as given, with its
-  // separator) was mapped to, or null while it is not known.
-  const std::string* KnownDir(std::string_view dir) const {
+  // What a relative directory (as given, with its separator) was mapped
+  // to, or null while it is not known.
+  MappedDir* KnownDir(std::string_view dir) {
     auto known = mapped_dirs_.find(dir);
     return known == mapped_dirs_.end() ? nullptr : &known->second;
   }
@@ -789,7 +791,7 @@ class PosixHost final : public Host {
     }
   };
   static constexpr std::size_t kMappedDirs = 256;
-  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> mapped_dirs_;
+  std::unordered_map<std::string, MappedDir, ViewHash, std::equal_to<>> mapped_dirs_;
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
                 MissingNames missing = MissingNames::kProbeDisk) {
@@ -798,7 +800,7 @@ class PosixHost final : public Host {
     std::string_view dir;
     std::string_view name;
     if (SplitPlainName(path, &dir, &name)) {
-      if (const std::string* known = KnownDir(dir)) {
+      if (MappedDir* known = KnownDir(dir)) {
         return cache_.ResolveName(*known, name, stat, missing);
       }
     }
