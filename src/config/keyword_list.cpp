@@ -1,6 +1,7 @@
 #include "config/keyword_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "util/text.h"
 
@@ -29,23 +30,91 @@ const std::string& AbsentMarker() {
   return marker;
 }
 
-const KeywordList::Values* KeywordList::ValuesOf(std::string_view keyword) const {
+KeywordList::KeywordList(const KeywordList& other) { *this = other; }
+
+KeywordList& KeywordList::operator=(const KeywordList& other) {
+  if (this == &other) return *this;
+  Clear();
+  for (std::size_t i = 0; i < other.used_; ++i) {
+    Append(other.entries_[i].keyword, other.entries_[i].value);
+  }
+  return *this;
+}
+
+KeywordList::KeywordList(KeywordList&& other) { *this = std::move(other); }
+
+KeywordList& KeywordList::operator=(KeywordList&& other) {
+  if (this == &other) return *this;
+  // The deque's blocks change owner, so the keywords the look-up order
+  // points at stay where they are.
+  entries_ = std::move(other.entries_);
+  used_ = std::exchange(other.used_, 0);
+  sorted_ = std::move(other.sorted_);
+  other.entries_.clear();
+  other.sorted_.clear();
+  return *this;
+}
+
+void KeywordList::Index() const {
+  const std::size_t indexed = sorted_.size();
+  if (indexed == used_) return;
+  for (std::size_t i = indexed; i < used_; ++i) {
+    sorted_.push_back(Indexed{entries_[i].keyword, static_cast<uint32_t>(i)});
+  }
+  const auto by_keyword = [](const Indexed& x, const Indexed& y) { return x.keyword < y.keyword; };
+  const auto first_new = sorted_.begin() + static_cast<std::ptrdiff_t>(indexed);
+  // The few lines added since the last look-up (a default, a completed
+  // hatch TIC) are put in place one by one, which needs no buffer; many are
+  // sorted and merged, which is stable too.
+  constexpr std::size_t kFewLines = 16;
+  if (used_ - indexed <= kFewLines) {
+    for (auto at = first_new; at != sorted_.end(); ++at) {
+      const Indexed added = *at;
+      const auto place = std::upper_bound(sorted_.begin(), at, added, by_keyword);
+      std::move_backward(place, at, at + 1);
+      *place = added;
+    }
+    return;
+  }
+  std::stable_sort(first_new, sorted_.end(), by_keyword);
+  std::inplace_merge(sorted_.begin(), first_new, sorted_.end(), by_keyword);
+}
+
+KeywordList::Found KeywordList::Look(std::string_view keyword, std::size_t n) const {
   std::string made;
-  auto found = groups_.find(StoredKeyword(keyword, made));
-  return found == groups_.end() ? nullptr : &found->second;
+  const std::string_view stored = StoredKeyword(keyword, made);
+  Found found;
+  if (used_ <= kScannedLines) {
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(used_);
+    for (auto entry = entries_.begin(); entry != end; ++entry) {
+      if (entry->keyword == stored && ++found.count == n) found.nth = &entry->value;
+    }
+    return found;
+  }
+  Index();
+  const auto by_keyword = [](const Indexed& x, const Indexed& y) { return x.keyword < y.keyword; };
+  const Indexed wanted{stored, 0};
+  const auto [from, to] = std::equal_range(sorted_.begin(), sorted_.end(), wanted, by_keyword);
+  found.count = static_cast<std::size_t>(to - from);
+  if (n >= 1 && n <= found.count) found.nth = &entries_[from[n - 1].entry].value;
+  return found;
 }
 
 void KeywordList::AddLine(std::string_view keyword, std::string_view value) {
   std::string made;
-  const std::string_view stored = StoredKeyword(keyword, made);
-  auto at = groups_.lower_bound(stored);
-  if (at == groups_.end() || at->first != stored) {
-    groups_.emplace_hint(at, std::string(stored), Values(std::string(value)));
-    return;
-  }
-  Values& values = at->second;
-  if (!values.more) values.more = std::make_unique<std::deque<std::string>>();
-  values.more->emplace_back(value);
+  Append(StoredKeyword(keyword, made), value);
+}
+
+void KeywordList::Append(std::string_view stored_keyword, std::string_view value) {
+  if (used_ == entries_.size()) entries_.emplace_back();
+  KeywordEntry& entry = entries_[used_++];
+  entry.keyword.assign(stored_keyword);
+  entry.value.assign(value);
+}
+
+void KeywordList::Clear() {
+  used_ = 0;
+  sorted_.clear();
 }
 
 void KeywordList::SetDefault(std::string_view keyword, std::string_view value) {
@@ -57,23 +126,20 @@ const std::string& KeywordList::GetValue(std::string_view keyword) const {
 }
 
 const std::string& KeywordList::GetNthValue(std::string_view keyword, int n) const {
-  const Values* values = ValuesOf(keyword);
-  if (n < 1 || values == nullptr || static_cast<std::size_t>(n) > values->size()) {
-    return AbsentMarker();
-  }
-  return (*values)[static_cast<std::size_t>(n - 1)];
+  if (n < 1) return AbsentMarker();
+  const Found found = Look(keyword, static_cast<std::size_t>(n));
+  return found.nth == nullptr ? AbsentMarker() : *found.nth;
 }
 
 int KeywordList::CountOf(std::string_view keyword) const {
-  const Values* values = ValuesOf(keyword);
-  return values == nullptr ? 0 : static_cast<int>(values->size());
+  return static_cast<int>(Look(keyword, 0).count);
 }
 
 std::vector<KeywordEntry> KeywordList::entries() const {
+  Index();
   std::vector<KeywordEntry> all;
-  for (const auto& [keyword, values] : groups_) {
-    for (std::size_t i = 0; i < values.size(); ++i) all.push_back(KeywordEntry{keyword, values[i]});
-  }
+  all.reserve(sorted_.size());
+  for (const Indexed& indexed : sorted_) all.push_back(entries_[indexed.entry]);
   return all;
 }
 

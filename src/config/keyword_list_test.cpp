@@ -170,6 +170,48 @@ TEST(KeywordListTest, CopiesAndMovesAnswerAsTheOriginal) {
     EXPECT_EQ(list->GetNthValue("LDESC", 2), "two");
     EXPECT_EQ(list->CountOf("OTHER"), 0);
   }
+  // A move into a list that held lines, and the list moved from, which
+  // takes lines again.
+  KeywordList refilled;
+  refilled.AddLine("OTHER", "x");
+  ASSERT_EQ(refilled.CountOf("OTHER"), 1);
+  refilled = std::move(moved);
+  EXPECT_EQ(refilled.GetNthValue("LDESC", 1), "one");
+  EXPECT_EQ(refilled.CountOf("OTHER"), 0);
+  EXPECT_EQ(moved.CountOf("LDESC"), 0);  // NOLINT(bugprone-use-after-move)
+  moved.AddLine("AREA", "again");
+  EXPECT_EQ(moved.GetValue("AREA"), "again");
+  EXPECT_EQ(Entries(moved).size(), 1u);
+}
+
+// A list cleared and filled again, as each TIC is read into the list of the
+// one before, holds only the new lines: fewer, more or of other keywords.
+TEST(KeywordListTest, ClearedListHoldsOnlyTheLinesAddedSince) {
+  KeywordList list;
+  for (int i = 0; i < 40; ++i) list.AddLine(i % 3 == 0 ? "SEENBY" : "PATH", std::to_string(i));
+  list.AddLine("AREA", "a-value-longer-than-any-short-string");
+  ASSERT_EQ(list.CountOf("SEENBY"), 14);
+
+  list.Clear();
+  EXPECT_TRUE(list.entries().empty());
+  EXPECT_EQ(list.CountOf("PATH"), 0);
+  EXPECT_TRUE(IsAbsent(list.GetValue("AREA")));
+
+  list.AddLine("file", "b");
+  list.AddLine("AREA", "x");
+  list.AddLine("FILE", "c");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"AREA", "x"}, {"FILE", "b"}, {"FILE", "c"}};
+  EXPECT_EQ(Entries(list), expected);
+  EXPECT_EQ(list.GetNthValue("FILE", 2), "c");
+  EXPECT_EQ(list.CountOf("SEENBY"), 0);
+
+  list.Clear();
+  for (int i = 0; i < 100; ++i) list.AddLine(i % 2 == 0 ? "B" : "A", std::to_string(i));
+  EXPECT_EQ(list.CountOf("A"), 50);
+  EXPECT_EQ(list.GetNthValue("A", 50), "99");
+  EXPECT_EQ(list.GetNthValue("B", 1), "0");
+  EXPECT_TRUE(IsAbsent(list.GetValue("AREA")));
 }
 
 TEST(KeywordListTest, IsTrue) {

@@ -73,11 +73,15 @@ constexpr std::string_view kTicLeft = "TICLEFT";
 // warns falsely (-Wrestrict) at -O3 on words built as " " + text.
 void AppendLineOf(const FilingRecord& r, std::string* line) {
   line->append(r.stage == FilingRecord::Stage::kMoving ? kMoving : kTicLeft);
-  for (const std::string& word : {DecimalText(r.tic.size), HexLong(r.tic.crc),
-                                  DecimalText(r.file.size), HexLong(r.file.crc)}) {
-    line->push_back(' ');
-    line->append(word);
-  }
+  // Appended one by one: a list of the four texts would copy each again.
+  line->push_back(' ');
+  line->append(DecimalText(r.tic.size));
+  line->push_back(' ');
+  line->append(HexLong(r.tic.crc));
+  line->push_back(' ');
+  line->append(DecimalText(r.file.size));
+  line->push_back(' ');
+  line->append(HexLong(r.file.crc));
   line->push_back(' ');
   AppendEscaped(r.tic_name, line);
   line->push_back(' ');
@@ -175,7 +179,8 @@ void FilingJournal::Finish() {
 }
 
 void FilingJournal::WriteHeld() {
-  std::string text;
+  std::string& text = held_text_;
+  text.clear();
   for (const FilingRecord& record : records_) {
     AppendLineOf(record, &text);
     text += "\r\n";

@@ -86,6 +86,8 @@ class FilingJournal {
   FileHandle held_ = kNoHandle;
   int64_t held_length_ = 0;
   bool held_single_ = false;
+  // What WriteHeld writes, kept for its room: it is written for every TIC.
+  std::string held_text_;
 };
 
 // The journal of the program `program_name` in `program_dir`.

@@ -137,8 +137,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
                           const FiledTic& filed) {
   const TicFacts& facts = filed.facts;
   const std::string_view tic_name = filed.tic_name;
-  const std::string tic_path = inbound + std::string(tic_name);
-  const std::string area_file = filed.area_dir + facts.file;
+  const std::string& tic_path = filed.tic_path;
   UpdateFileList(facts, filed.description, filed.area_dir);
   if (!facts.replaces.empty()) {
     lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
@@ -157,7 +156,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
     journal.Done(tic_name);
   } else {
     journal.Put(FilingRecord{FilingRecord::Stage::kTicLeft, std::string(tic_name),
-                             ProofOf(host_, tic_path), area_file, filed.file});
+                             ProofOf(host_, tic_path), filed.area_dir + facts.file, filed.file});
   }
   AnnounceFiled(filed);
   CarryForwards(forwards);
@@ -172,9 +171,8 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
   reporter_.Line();
 }
 
-void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_dir,
+void TicPipeline::ProcessTic(FilingJournal& journal, const std::string& inbound,
                              std::string_view tic_name, TicOrigin origin) {
-  const std::string inbound(inbound_dir);
   const std::string tic_path = inbound + std::string(tic_name);
   const TicPlace place{inbound, tic_name, origin};
 
@@ -192,7 +190,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
     }
   }
 
-  KeywordList tic;
+  KeywordList& tic = tic_lines_;
+  tic.Clear();
   TicRead read = ReadTic(host_, tic, tic_path);
   if (!read) return;
   ++stats_.tics_found;
@@ -320,8 +319,8 @@ void TicPipeline::ProcessTic(FilingJournal& journal, std::string_view inbound_di
   }
   FileTic(
       journal, inbound,
-      FiledTic{tic_name, tic, facts, description, area_dir, in_inbound ? file_proof : moved_proof,
-               tic_proof, record != nullptr, read.writable});
+      FiledTic{tic_name, tic_path, tic, facts, description, area_dir,
+               in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr, read.writable});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {

@@ -63,7 +63,8 @@ struct TicFacts {
 // A TIC whose file lies in its area, as the steps after filing see it.
 struct FiledTic {
   std::string_view tic_name;
-  const KeywordList& tic;  // as received
+  const std::string& tic_path;  // in the inbound
+  const KeywordList& tic;       // as received
   const TicFacts& facts;
   const Description& description;
   const std::string& area_dir;  // with its separator
@@ -99,7 +100,7 @@ class TicPipeline {
   // `journal` holds what earlier runs left unfinished and records this TIC's
   // filing while it is under way. With kHatch the directory is the hatch
   // directory and `journal` its own.
-  void ProcessTic(FilingJournal& journal, std::string_view inbound, std::string_view tic_name,
+  void ProcessTic(FilingJournal& journal, const std::string& inbound, std::string_view tic_name,
                   TicOrigin origin = TicOrigin::kInbound);
 
  private:
@@ -171,6 +172,9 @@ class TicPipeline {
   // Where the description file lies (lists/descriptions.h).
   const std::string desc_path_ = DescFilePath(settings_);
   SeenAreaDirs seen_area_dirs_;
+  // The lines of the TIC being filed; one list for every TIC, so that each
+  // is read into the room the one before took.
+  KeywordList tic_lines_;
 };
 
 }  // namespace orvane

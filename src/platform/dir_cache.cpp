@@ -25,6 +25,17 @@ EntryKind KindOfDirent(unsigned char type) {
 
 }  // namespace
 
+void Resolved::Place(std::string_view in_dir, std::string_view entry_name) {
+  // Made for nearly every call on the host: one allocation at most.
+  path.clear();
+  path.reserve(in_dir.size() + 1 + entry_name.size());
+  path.append(in_dir);
+  dir_size = in_dir.size();
+  if (!entry_name.empty() && (path.empty() || path.back() != '/')) path.push_back('/');
+  path.append(entry_name);
+  name_at = path.size() - entry_name.size();
+}
+
 int ReadDirectory(const std::string& dir,
                   const std::function<void(std::string_view, EntryKind)>& visit) {
   DIR* stream = opendir(dir.c_str());
@@ -54,9 +65,7 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
   const bool need_info = stat == StatEntry::kAlways;
   const bool probe_misses = missing == MissingNames::kProbeDisk;
   Resolved result;
-  result.dir = dir;
-  result.name.assign(name);
-  result.path = JoinPath(dir, name);
+  result.Place(dir, name);
   auto take_stat = [&result]() {
     result.exists = true;
     result.has_info = true;
@@ -64,7 +73,6 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
   };
   if (name.empty()) {
     // The directory itself ("/" or a path that ends at a directory).
-    result.path = dir;
     if (::stat(dir.c_str(), &result.info) == 0) take_stat();
     return result;
   }
@@ -122,15 +130,13 @@ Resolved DirCache::ResolveIn(const std::string& dir, std::string_view name, Stat
     if (!pick) {
       // Made by someone else under its exact name: it joins the listing.
       // Under another case it waits for a search or the next run.
-      if (!probed && probe_exact()) listing.names.Add(result.name, result.kind);
+      if (!probed && probe_exact()) listing.names.Add(result.name(), result.kind);
       return result;
     }
     // Mostly the name is the one on disk, and the path stands as it is.
     const bool other_case = pick.name != name;
     auto take_name = [&]() {
-      if (!other_case) return;
-      result.name.assign(pick.name);
-      result.path = JoinPath(dir, pick.name);
+      if (other_case) result.Place(dir, pick.name);
     };
     if (!need_info && *pick.kind != EntryKind::kUnknown) {
       result.exists = true;
@@ -198,6 +204,21 @@ Resolved DirCache::ResolveName(std::string_view dir, std::string_view name, Stat
   return ResolveIn(*found, name, stat, missing);
 }
 
+Resolved DirCache::ResolveName(MappedDir& dir, std::string_view name, StatEntry stat,
+                               MissingNames missing) {
+  if (dir.era != era_) {
+    const std::string* found = FindDir(dir.mapped);
+    if (found == nullptr) {
+      Resolved no_dir;
+      no_dir.error = kDosPathNotFound;
+      return no_dir;
+    }
+    dir.resolved = *found;
+    dir.era = era_;
+  }
+  return ResolveIn(dir.resolved, name, stat, missing);
+}
+
 void DirCache::ForgetRecent(std::string_view dir, std::string_view name) {
   for (Recent& recent : recent_) {
     std::string_view path(recent.path);
@@ -209,14 +230,14 @@ void DirCache::ForgetRecent(std::string_view dir, std::string_view name) {
   }
 }
 
-void DirCache::Added(const std::string& dir, std::string_view name, EntryKind kind) {
+void DirCache::Added(std::string_view dir, std::string_view name, EntryKind kind) {
   ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
   found->second.names.Add(name, kind);
 }
 
-void DirCache::Removed(const std::string& dir, std::string_view name) {
+void DirCache::Removed(std::string_view dir, std::string_view name) {
   ForgetRecent(dir, name);
   auto found = listings_.find(dir);
   if (found == listings_.end()) return;
@@ -228,8 +249,9 @@ int DirCache::Reload(const std::string& dir) {
   return Load(dir).error;
 }
 
-void DirCache::Forget(const std::string& dir) {
-  listings_.erase(dir);
+void DirCache::Forget(std::string_view dir) {
+  auto found = listings_.find(dir);
+  if (found != listings_.end()) listings_.erase(found);
   ForgetRecent(dir, {});
 }
 
@@ -238,7 +260,7 @@ void DirCache::TakeExactly(const std::string& dir) {
   exact_dirs_.insert(dir);
 }
 
-void DirCache::Seen(const std::string& dir, const std::string& path, EntryKind kind) {
+void DirCache::Seen(std::string_view dir, const std::string& path, EntryKind kind) {
   if (listings_.count(dir) != 0) return;
   for (const Recent& recent : recent_) {
     if (recent.path == path && recent.kind == kind) return;
@@ -261,6 +283,7 @@ void DirCache::ForEachName(const std::string& dir,
 }
 
 void DirCache::Clear() {
+  ++era_;
   for (Recent& recent : recent_) recent = Recent{};
   listings_.clear();
   resolved_dirs_.clear();

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,10 +35,28 @@ struct Resolved {
   // `kind` is known, from the listing.
   bool has_info = false;
   EntryKind kind = EntryKind::kUnknown;
-  std::string dir;      // the directory's host path
-  std::string name;     // the entry's name on disk, or the name as given when missing
-  std::string path;     // dir joined with name
+  // The directory's host path joined with the entry's name on disk, or the
+  // name as given when missing; the directory alone for the directory
+  // itself. The directory and the name are parts of it: one string made
+  // for each lookup, not three.
+  std::string path;
+  std::size_t dir_size = 0;
+  std::size_t name_at = 0;
   struct stat info {};  // valid when `has_info`
+
+  std::string_view dir() const { return std::string_view(path).substr(0, dir_size); }
+  std::string_view name() const { return std::string_view(path).substr(name_at); }
+  // Makes `path` of `dir` and `name` (empty for the directory itself).
+  void Place(std::string_view dir, std::string_view name);
+};
+
+// A directory a caller names again and again: the host path it maps to, and
+// the directory the cache resolved that to, which holds while the cache
+// keeps what it resolved.
+struct MappedDir {
+  std::string mapped;
+  std::string resolved;
+  uint64_t era = 0;  // the cache's era when `resolved` was taken; 0 before
 };
 
 // Whether a resolved entry is always stat'ed (has_info), or only when its
@@ -62,18 +81,21 @@ class DirCache {
   // caller that has the two apart.
   Resolved ResolveName(std::string_view dir, std::string_view name, StatEntry stat,
                        MissingNames missing);
+  // ResolveName in `dir.mapped`, which resolves the directory once for each
+  // Clear rather than once for each name.
+  Resolved ResolveName(MappedDir& dir, std::string_view name, StatEntry stat, MissingNames missing);
   // The host path of the existing directory for `absolute`; false when there
   // is none.
   bool ResolveDir(const std::string& absolute, std::string* actual);
 
   // The host's own changes, so that loaded listings stay true.
-  void Added(const std::string& dir, std::string_view name, EntryKind kind);
-  void Removed(const std::string& dir, std::string_view name);
+  void Added(std::string_view dir, std::string_view name, EntryKind kind);
+  void Removed(std::string_view dir, std::string_view name);
   // Reads the listing of `dir` afresh; 0 or the errno of opening it.
   int Reload(const std::string& dir);
   // Drops the listing of `dir`, which proved untrue; the next lookup that
   // misses reads it again.
-  void Forget(const std::string& dir);
+  void Forget(std::string_view dir);
   // Calls `visit` with each name of the loaded listing of `dir`, in no
   // order (none when no listing is loaded).
   void ForEachName(const std::string& dir,
@@ -83,7 +105,7 @@ class DirCache {
   void Restart(const std::string& dir);
   // The host found the entry `path` (in `dir`) to be of `kind` on a handle
   // it opened: a later lookup that takes kUnlessUnlisted knows its kind.
-  void Seen(const std::string& dir, const std::string& path, EntryKind kind);
+  void Seen(std::string_view dir, const std::string& path, EntryKind kind);
   // The name on disk of the entry of `dir` that `name` matches case-blind, by
   // the listing, which is read when not loaded; false when
   // none does. Dead links and other entries no stat reaches count too.
@@ -138,6 +160,8 @@ class DirCache {
   std::size_t next_recent_ = 0;
   void ForgetRecent(std::string_view dir, std::string_view name);
   int loads_ = 0;
+  // One more at each Clear, which drops the directories resolved.
+  uint64_t era_ = 1;
 };
 
 // Calls `visit` with every name in the directory except "." and "..",

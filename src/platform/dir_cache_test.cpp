@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/scratch_dir.h"
 
 namespace orvane::testing {
@@ -51,6 +53,42 @@ TEST(DirCache, AnExactDirectoryIsNeverListed) {
   EXPECT_EQ(cache.loads(), 0);
 }
 
+// A directory named again and again is resolved once, and anew after a
+// Clear: the directory it stood for may have moved, or another taken its
+// name under another case.
+TEST(DirCache, AMappedDirectoryHoldsItsResolutionUntilAClear) {
+  ScratchDir dir;
+  dir.Write("Sub/FILE", "1");
+  const std::string base = dir.path().string();
+  DirCache cache;
+  MappedDir sub;
+  sub.mapped = base + "/SUB";
+  Resolved found = cache.ResolveName(sub, "file", StatEntry::kAlways, MissingNames::kProbeDisk);
+  ASSERT_TRUE(found.exists);
+  EXPECT_EQ(found.path, base + "/Sub/FILE");
+  EXPECT_EQ(found.dir(), base + "/Sub");
+  EXPECT_EQ(found.name(), "FILE");
+
+  std::filesystem::rename(dir.path() / "Sub", dir.path() / "Old");
+  dir.Write("sub/FILE", "2");
+  cache.Clear();
+  found = cache.ResolveName(sub, "FILE", StatEntry::kAlways, MissingNames::kProbeDisk);
+  ASSERT_TRUE(found.exists);
+  EXPECT_EQ(found.path, base + "/sub/FILE");
+
+  std::filesystem::remove_all(dir.path() / "sub");
+  cache.Clear();
+  found = cache.ResolveName(sub, "FILE", StatEntry::kAlways, MissingNames::kProbeDisk);
+  EXPECT_EQ(found.error, kDosPathNotFound);
+  EXPECT_FALSE(found.exists);
+  // A directory that came back is found again.
+  dir.Write("Sub2/FILE", "3");
+  std::filesystem::rename(dir.path() / "Sub2", dir.path() / "SUB");
+  found = cache.ResolveName(sub, "FILE", StatEntry::kAlways, MissingNames::kProbeDisk);
+  ASSERT_TRUE(found.exists);
+  EXPECT_EQ(found.path, base + "/SUB/FILE");
+}
+
 TEST(DirCache, ReportsAMissingDirectoryOnTheWay) {
   ScratchDir dir;
   DirCache cache;
@@ -59,7 +97,7 @@ TEST(DirCache, ReportsAMissingDirectoryOnTheWay) {
   Resolved absent = cache.Resolve(dir.path().string() + "/file");
   EXPECT_EQ(absent.error, kDosOk);
   EXPECT_FALSE(absent.exists);
-  EXPECT_EQ(absent.name, "file");
+  EXPECT_EQ(absent.name(), "file");
   EXPECT_EQ(absent.path, dir.path().string() + "/file");
 }
 

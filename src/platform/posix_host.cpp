@@ -36,7 +36,7 @@ DosError DirectoryError(int err) { return err == ENOENT ? kDosPathNotFound : Pat
 // A missing entry whose directory vanished under a cached lookup is "path not
 // found"; otherwise "file not found".
 DosError MissingEntryError(const Resolved& entry) {
-  return access(entry.dir.c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
+  return access(std::string(entry.dir()).c_str(), F_OK) == 0 ? kDosFileNotFound : kDosPathNotFound;
 }
 
 // The modes that take a regular file alone: no link followed, no pipe or
@@ -122,7 +122,7 @@ class PosixHost final : public Host {
     Resolved entry = Find(path);
     if (entry.error != kDosOk) return entry.error;
     if (!entry.exists) return kDosFileNotFound;
-    *out = EntryOf(entry.info, entry.name);
+    *out = EntryOf(entry.info, entry.name());
     return kDosOk;
   }
 
@@ -155,7 +155,7 @@ class PosixHost final : public Host {
     if (entry.error != kDosOk) return entry.error;
     if (!entry.exists) return kDosFileNotFound;
     *is_directory = entry.kind == EntryKind::kDirectory;
-    *stored = std::move(entry.name);
+    stored->assign(entry.name());
     return kDosOk;
   }
 
@@ -308,7 +308,7 @@ class PosixHost final : public Host {
     std::string new_name;
     std::string_view target_dir;
     std::string_view target_name;
-    const std::string* known =
+    MappedDir* known =
         SplitPlainName(to, &target_dir, &target_name) ? KnownDir(target_dir) : nullptr;
     if (known != nullptr) {
       target = cache_.ResolveName(*known, target_name, StatEntry::kWhenKindUnknown,
@@ -326,17 +326,17 @@ class PosixHost final : public Host {
     if (target.exists) {
       // The only existing target allowed is the source itself under another
       // case: a change of case of its name.
-      if (target.path != source.path || new_name == source.name) return kDosAccessDenied;
+      if (target.path != source.path || new_name == source.name()) return kDosAccessDenied;
     }
-    std::string new_path = JoinPath(target.dir, new_name);
+    std::string new_path = JoinPath(target.dir(), new_name);
     int err = RenameNoReplace(source.path, new_path, source.kind == EntryKind::kDirectory);
     if (err == EEXIST) {
       // Made behind the host's back: the target's listing was untrue.
-      cache_.Forget(target.dir);
+      cache_.Forget(target.dir());
       return kDosAccessDenied;
     }
     if (err != 0) return RenameError(err, source);
-    NoteMoved(source, target.dir, new_name);
+    NoteMoved(source, target.dir(), new_name);
     return kDosOk;
   }
 
@@ -346,12 +346,12 @@ class PosixHost final : public Host {
     if (!source.exists) return kDosFileNotFound;
     Resolved target = Find(to, StatEntry::kWhenKindUnknown, MissingNames::kTrustListing);
     if (target.error != kDosOk) return target.error;
-    if (target.name.empty()) return kDosAccessDenied;
+    if (target.name().empty()) return kDosAccessDenied;
     if (target.path == source.path) return kDosOk;
     if (rename(source.path.c_str(), target.path.c_str()) != 0) {
       return RenameError(errno, source);
     }
-    NoteMoved(source, target.dir, target.name);
+    NoteMoved(source, target.dir(), target.name());
     return kDosOk;
   }
 
@@ -365,7 +365,7 @@ class PosixHost final : public Host {
     if (unlink(entry.path.c_str()) != 0) {
       return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
     }
-    cache_.Removed(entry.dir, entry.name);
+    cache_.Removed(entry.dir(), entry.name());
     return kDosOk;
   }
 
@@ -380,7 +380,7 @@ class PosixHost final : public Host {
     if (unlink(entry.path.c_str()) != 0) {
       return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
     }
-    cache_.Removed(entry.dir, entry.name);
+    cache_.Removed(entry.dir(), entry.name());
     return kDosOk;
   }
 
@@ -398,8 +398,8 @@ class PosixHost final : public Host {
     Resolved entry = Find(path);
     if (entry.error != kDosOk) return entry.error;
     if (!entry.exists) return kDosFileNotFound;
-    if (!S_ISDIR(entry.info.st_mode) || entry.name.empty()) return kDosPathNotFound;
-    int err = RemoveDirectoryTree(entry.dir, entry.name);
+    if (!S_ISDIR(entry.info.st_mode) || entry.name().empty()) return kDosPathNotFound;
+    int err = RemoveDirectoryTree(std::string(entry.dir()), std::string(entry.name()));
     // Whatever went, went below this directory and in it.
     cache_.Clear();
     if (err == ENOTDIR) return kDosPathNotFound;
@@ -431,12 +431,12 @@ class PosixHost final : public Host {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown,
                           exact ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
     if (entry.error != kDosOk) return entry.error;
-    if (entry.name.empty()) return kDosAccessDenied;
+    if (entry.name().empty()) return kDosAccessDenied;
     if (entry.exists) return kDosFileExists;
-    DosError error = CreateWholeFile(entry.dir, entry.path, content, access);
-    if (error == kDosFileExists) cache_.Forget(entry.dir);  // made behind the host's back
+    DosError error = CreateWholeFile(std::string(entry.dir()), entry.path, content, access);
+    if (error == kDosFileExists) cache_.Forget(entry.dir());  // made behind the host's back
     if (error != kDosOk) return error;
-    cache_.Added(entry.dir, entry.name, EntryKind::kFile);
+    cache_.Added(entry.dir(), entry.name(), EntryKind::kFile);
     return kDosOk;
   }
 
@@ -626,9 +626,9 @@ class PosixHost final : public Host {
   DosError MakeDirWithMode(std::string_view path, mode_t mode) {
     Resolved entry = Find(path, StatEntry::kWhenKindUnknown);
     if (entry.error != kDosOk) return entry.error;
-    if (entry.exists || entry.name.empty()) return kDosAccessDenied;
+    if (entry.exists || entry.name().empty()) return kDosAccessDenied;
     if (mkdir(entry.path.c_str(), mode) != 0) return DirectoryError(errno);
-    cache_.Added(entry.dir, entry.name, EntryKind::kDirectory);
+    cache_.Added(entry.dir(), entry.name(), EntryKind::kDirectory);
     return kDosOk;
   }
 
@@ -659,7 +659,7 @@ class PosixHost final : public Host {
           Find(path, stat,
                creating && trusting ? MissingNames::kTrustListing : MissingNames::kProbeDisk);
       if (entry.error != kDosOk) return entry.error;
-      if (entry.name.empty()) return kDosAccessDenied;
+      if (entry.name().empty()) return kDosAccessDenied;
       const bool reading = mode == OpenMode::kRead || mode == OpenMode::kReadRegular;
       if (entry.exists) {
         if (entry.kind == EntryKind::kDirectory) {
@@ -697,7 +697,7 @@ class PosixHost final : public Host {
       if (fd < 0) {
         int err = errno;
         if (trusting && ((err == ENOENT && entry.exists) || (err == EEXIST && !entry.exists))) {
-          cache_.Forget(entry.dir);
+          cache_.Forget(entry.dir());
           continue;
         }
         if (err == ENOENT) return entry.exists ? MissingEntryError(entry) : kDosPathNotFound;
@@ -713,7 +713,7 @@ class PosixHost final : public Host {
           close(fd);
           return kDosFileNotFound;
         }
-        cache_.Seen(entry.dir, entry.path, EntryKind::kFile);
+        cache_.Seen(entry.dir(), entry.path, EntryKind::kFile);
       }
       if (entry.exists && !entry.has_info && !reading && check == ReadOnlyCheck::kAtOpen) {
         // Writing needs the read-only bit, read from the open file.
@@ -731,7 +731,7 @@ class PosixHost final : public Host {
         close(fd);
         return PathError(err);
       }
-      if (!entry.exists) cache_.Added(entry.dir, entry.name, EntryKind::kFile);
+      if (!entry.exists) cache_.Added(entry.dir(), entry.name(), EntryKind::kFile);
       *out = fd;
       return kDosOk;
     }
@@ -743,10 +743,10 @@ class PosixHost final : public Host {
     std::string_view dir;
     std::string_view name;
     if (!SplitPlainName(path, &dir, &name)) return MapPath(path, cwd_, DriveFromEnvironment);
-    if (const std::string* known = KnownDir(dir)) {
+    if (const MappedDir* known = KnownDir(dir)) {
       MappedPath mapped;
       mapped.ok = true;
-      mapped.absolute = JoinPath(*known, name);
+      mapped.absolute = JoinPath(known->mapped, name);
       return mapped;
     }
     MappedPath mapped = MapPath(path, cwd_, DriveFromEnvironment);
@@ -755,7 +755,9 @@ class PosixHost final : public Host {
       // The directories a run names are its own and its areas'; one that
       // names ever new ones starts the memo again rather than grow it.
       if (mapped_dirs_.size() >= kMappedDirs) mapped_dirs_.clear();
-      mapped_dirs_.emplace(std::string(dir), std::string(ParentOf(mapped.absolute)));
+      MappedDir known;
+      known.mapped = ParentOf(mapped.absolute);
+      mapped_dirs_.emplace(std::string(dir), std::move(known));
     }
     return mapped;
   }
@@ -774,9 +776,9 @@ class PosixHost final : public Host {
     *dir = path.substr(0, separator);
     return *name != "." && *name != ".." && name->find('\0') == std::string_view::npos;
   }
-  // The absolute host path a relative directory (as given, with its
-  // separator) was mapped to, or null while it is not known.
-  const std::string* KnownDir(std::string_view dir) const {
+  // What a relative directory (as given, with its separator) was mapped
+  // to, or null while it is not known.
+  MappedDir* KnownDir(std::string_view dir) {
     auto known = mapped_dirs_.find(dir);
     return known == mapped_dirs_.end() ? nullptr : &known->second;
   }
@@ -789,7 +791,7 @@ class PosixHost final : public Host {
     }
   };
   static constexpr std::size_t kMappedDirs = 256;
-  std::unordered_map<std::string, std::string, ViewHash, std::equal_to<>> mapped_dirs_;
+  std::unordered_map<std::string, MappedDir, ViewHash, std::equal_to<>> mapped_dirs_;
 
   Resolved Find(std::string_view path, StatEntry stat = StatEntry::kAlways,
                 MissingNames missing = MissingNames::kProbeDisk) {
@@ -798,7 +800,7 @@ class PosixHost final : public Host {
     std::string_view dir;
     std::string_view name;
     if (SplitPlainName(path, &dir, &name)) {
-      if (const std::string* known = KnownDir(dir)) {
+      if (MappedDir* known = KnownDir(dir)) {
         return cache_.ResolveName(*known, name, stat, missing);
       }
     }
@@ -820,17 +822,17 @@ class PosixHost final : public Host {
   DosError RenameError(int err, const Resolved& source) {
     if (err != ENOENT) return PathError(err);
     // The source's listing may be what was untrue.
-    cache_.Forget(source.dir);
+    cache_.Forget(source.dir());
     return access(source.path.c_str(), F_OK) == 0 ? kDosPathNotFound : MissingEntryError(source);
   }
 
-  void NoteMoved(const Resolved& source, const std::string& dir, const std::string& name) {
+  void NoteMoved(const Resolved& source, std::string_view dir, std::string_view name) {
     if (source.kind == EntryKind::kDirectory) {
       // Every path below the directory has moved with it.
       cache_.Clear();
       return;
     }
-    cache_.Removed(source.dir, source.name);
+    cache_.Removed(source.dir(), source.name());
     cache_.Added(dir, name, source.kind);
   }
 
