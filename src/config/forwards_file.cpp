@@ -186,11 +186,7 @@ std::string AddSubscriptions(const Subscriptions& subscriptions, const std::vect
         }
         continue;
       }
-      std::vector<Downlink>& downlinks = hub->forwards[key];
-      const bool listed =
-          std::any_of(downlinks.begin(), downlinks.end(),
-                      [&](const Downlink& downlink) { return SameNode(downlink.address, node); });
-      if (!listed) downlinks.push_back({node, link->password});
+      AddDownlink(hub->forwards[key], node, *link);
       added = true;
     }
   }

@@ -32,6 +32,13 @@ bool HubSettings::IsPaused(const FtnAddress& node) const {
   return false;
 }
 
+void AddDownlink(std::vector<Downlink>& downlinks, const FtnAddress& node, const Link& link) {
+  for (const Downlink& downlink : downlinks) {
+    if (SameNode(downlink.address, node)) return;
+  }
+  downlinks.push_back({node, link.password});
+}
+
 const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {
   for (const Link& link : links) {
     std::optional<FtnAddress> parsed = ParseFtnAddress(link.address);
@@ -77,9 +84,7 @@ std::string ReadForward(std::string_view value, const std::vector<Link>& links,
     if (!address) return "forward " + tag + ": " + word + " is no node address";
     const Link* link = LinkOf(links, *address);
     if (link == nullptr) return "forward " + tag + ": " + word + " is not a link";
-    bool listed = false;
-    for (const Downlink& downlink : downlinks) listed |= SameNode(downlink.address, *address);
-    if (!listed) downlinks.push_back({*address, link->password});
+    AddDownlink(downlinks, *address, *link);
   }
   return {};
 }

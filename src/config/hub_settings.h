@@ -26,6 +26,10 @@ struct Downlink {
   friend bool operator==(const Downlink&, const Downlink&) = default;
 };
 
+// Adds `node` to an area's `downlinks` with the password of its `link`,
+// unless the node is there already (by SameNode): each node once.
+void AddDownlink(std::vector<Downlink>& downlinks, const FtnAddress& node, const Link& link);
+
 struct HubSettings {
   FtnAddress address;    // this station; valid when forwards or hatch are set
   std::string outbound;  // the mailer's outbound; ends with a separator, or empty

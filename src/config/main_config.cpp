@@ -225,8 +225,9 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
       problems->begin(), problems->end(),
       [](const ConfigProblem& a, const ConfigProblem& b) { return a.order < b.order; });
   const bool lines_pass = !HasError(*problems);
+  const std::vector<Link> links = LinksOf(list);
   HubSettings hub;
-  std::string hub_error = ReadHubSettings(list, LinksOf(list), &hub, places);
+  std::string hub_error = ReadHubSettings(list, links, &hub, places);
   if (lines_pass && !hub_error.empty()) Refuse(*problems, hub_error);
   // Read before any default is set into the list: the web page names no
   // origin that the configuration lacks.
@@ -234,7 +235,7 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
   std::string housekeeping_error = ReadHousekeepingSettings(list, &housekeeping, places);
   if (lines_pass && !housekeeping_error.empty()) Refuse(*problems, housekeeping_error);
   FilefixSettings filefix;
-  std::string filefix_error = ReadFilefixSettings(list, LinksOf(list), hub, &filefix, places);
+  std::string filefix_error = ReadFilefixSettings(list, links, hub, &filefix, places);
   if (lines_pass && !filefix_error.empty()) Refuse(*problems, filefix_error);
   Settings settings = SettingsOf(host, list, paths);
   settings.hub = std::move(hub);

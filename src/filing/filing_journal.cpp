@@ -144,26 +144,26 @@ const FilingRecord* FilingJournal::Find(std::string_view tic_name) const {
   return nullptr;
 }
 
+bool FilingJournal::Drop(std::string_view tic_name) {
+  auto same = [&](const FilingRecord& r) { return r.tic_name == tic_name; };
+  auto end = std::remove_if(records_.begin(), records_.end(), same);
+  if (end == records_.end()) return false;
+  records_.erase(end, records_.end());
+  return true;
+}
+
 bool FilingJournal::Put(const FilingRecord& record) {
-  auto same = [&](const FilingRecord& r) { return r.tic_name == record.tic_name; };
-  records_.erase(std::remove_if(records_.begin(), records_.end(), same), records_.end());
+  Drop(record.tic_name);
   records_.push_back(record);
   return Save();
 }
 
 void FilingJournal::Remove(std::string_view tic_name) {
-  auto same = [&](const FilingRecord& r) { return r.tic_name == tic_name; };
-  auto end = std::remove_if(records_.begin(), records_.end(), same);
-  if (end == records_.end()) return;
-  records_.erase(end, records_.end());
-  Save();
+  if (Drop(tic_name)) Save();
 }
 
 void FilingJournal::Done(std::string_view tic_name) {
-  auto same = [&](const FilingRecord& r) { return r.tic_name == tic_name; };
-  auto end = std::remove_if(records_.begin(), records_.end(), same);
-  if (end == records_.end()) return;
-  records_.erase(end, records_.end());
+  if (!Drop(tic_name)) return;
   // The next WriteHeld blanks what it does not write over.
   if (held_ != kNoHandle && held_single_ && records_.empty()) return;
   Save();

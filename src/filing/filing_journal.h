@@ -73,6 +73,8 @@ class FilingJournal {
   void Finish();
 
  private:
+  // Drops the record of the TIC from memory; false when there was none.
+  bool Drop(std::string_view tic_name);
   bool Save();
   // Writes the records over the start of the held file in one call.
   void WriteHeld();

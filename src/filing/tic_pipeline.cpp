@@ -133,8 +133,7 @@ void TicPipeline::AnnounceFiled(const FiledTic& filed) {
   announce_->AddFile(block);
 }
 
-void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
-                          const FiledTic& filed) {
+void TicPipeline::FileTic(FilingJournal& journal, const FiledTic& filed) {
   const TicFacts& facts = filed.facts;
   const std::string_view tic_name = filed.tic_name;
   const std::string& tic_path = filed.tic_path;
@@ -143,7 +142,7 @@ void TicPipeline::FileTic(FilingJournal& journal, const std::string& inbound,
     lists_.ReplaceFiles(filed.area_dir, facts.file, facts.replaces);
   }
   PlannedForwards forwards;
-  if (!PlanForwards(inbound, filed, &forwards)) return;
+  if (!PlanForwards(filed, &forwards)) return;
   // A TIC that stays after its file was filed is recorded, so that no later
   // run files and announces the file again. The file counts as filed (it is
   // announced and in the announcement's total); the TIC is reported. What
@@ -317,10 +316,9 @@ void TicPipeline::ProcessTic(FilingJournal& journal, const std::string& inbound,
       return;
     }
   }
-  FileTic(
-      journal, inbound,
-      FiledTic{tic_name, tic_path, tic, facts, description, area_dir,
-               in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr, read.writable});
+  FileTic(journal, FiledTic{tic_name, tic_path, tic, facts, description, area_dir,
+                            in_inbound ? file_proof : moved_proof, tic_proof, record != nullptr,
+                            read.writable});
 }
 
 void TicPipeline::ScanInbound(std::string_view inbound_dir) {
@@ -367,8 +365,7 @@ bool TicPipeline::CompleteHatched(KeywordList& tic, const TicPlace& place,
   return false;
 }
 
-bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed,
-                               PlannedForwards* planned) {
+bool TicPipeline::PlanForwards(const FiledTic& filed, PlannedForwards* planned) {
   if (!forwarder_.forwards()) return true;
   const TicFacts& facts = filed.facts;
   FiledForward filing;
@@ -376,7 +373,7 @@ bool TicPipeline::PlanForwards(const std::string& inbound, const FiledTic& filed
   filing.area = facts.area;
   filing.file_path = filed.area_dir + facts.file;
   filing.file = FiledFile{facts.file, filed.file.size, filed.file.crc};
-  filing.source_tic = inbound + std::string(filed.tic_name);
+  filing.source_tic = filed.tic_path;
   filing.source_proof = filed.tic_proof;
   const std::string error = forwarder_.Plan(
       filing, filed.resumed ? EarlierPlans::kPossible : EarlierPlans::kNone, planned);

@@ -121,7 +121,7 @@ class TicPipeline {
 
   // The steps after the file lies in its area: list entry, replaced files,
   // the TIC removed (or recorded), the announcement.
-  void FileTic(FilingJournal& journal, const std::string& inbound, const FiledTic& filed);
+  void FileTic(FilingJournal& journal, const FiledTic& filed);
   void UpdateFileList(const TicFacts& facts, const Description& description,
                       const std::string& area_dir);
   void AnnounceFiled(const FiledTic& filed);
@@ -142,7 +142,7 @@ class TicPipeline {
 
   // The forwards of a filed file, planned before its filing is marked
   // finished; false (a TIC error, shown) when they could not be recorded.
-  bool PlanForwards(const std::string& inbound, const FiledTic& filed, PlannedForwards* planned);
+  bool PlanForwards(const FiledTic& filed, PlannedForwards* planned);
   void CarryForwards(const PlannedForwards& planned);
   // Forwards earlier runs left, except those of filings that `journals`
   // (each with its directory) still hold unfinished.

@@ -65,8 +65,6 @@ TEST_F(LogFileTest, WithoutTagTwoSpacesStandBeforeTheText) {
   EXPECT_EQ(Content(), "+ 05 Dec 14:03:09  Begin\r\n");
 }
 
-// The filter and the repeat rule, each row a sequence of WriteLog calls and
-// the log that results.
 // Each line carries the moment it is written, whichever part of the clock
 // moved since the line before.
 TEST_F(LogFileTest, EachLineIsStampedWithTheMomentItIsWritten) {
@@ -100,6 +98,8 @@ TEST_F(LogFileTest, EachLineIsStampedWithTheMomentItIsWritten) {
   }
 }
 
+// The filter and the repeat rule, each row a sequence of WriteLog calls and
+// the log that results.
 TEST_F(LogFileTest, FilterAndRepeatRule) {
   struct Row {
     const char* name;
