@@ -58,6 +58,11 @@ int64_t ListedFileCount(const std::vector<ListedArea>& areas) {
   return count;
 }
 
+std::string AllFilesCounts(const std::vector<ListedArea>& areas) {
+  return CountText(ListedFileCount(areas), "file", "files") + " in " +
+         CountText(static_cast<int64_t>(areas.size()), "area", "areas");
+}
+
 std::string AreaSummary(const ListedArea& area) {
   return CountText(area.file_count, "file", "files") + ", " +
          CountText(area.total_size, "byte", "bytes");

@@ -39,6 +39,9 @@ std::vector<ListedArea> GatherAllFiles(Host& host, const std::vector<AreaRecord>
 
 // The entries of all the areas together.
 int64_t ListedFileCount(const std::vector<ListedArea>& areas);
+// "4 files in 3 areas" ("1 file", "1 area"): what the lists hold, as the
+// web page's footer and the line that tells a list was written say it.
+std::string AllFilesCounts(const std::vector<ListedArea>& areas);
 
 // What an area's header says of its directory: "2 files, 1234 bytes" ("1
 // file", "1 byte").

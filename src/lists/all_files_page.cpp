@@ -104,9 +104,8 @@ std::string AllFilesPage(const std::vector<ListedArea>& areas, const PageTitle& 
   }
   page += "</ul>\n</nav>\n";
   for (std::size_t n = 0; n < areas.size(); ++n) AddArea(page, areas[n], n);
-  page += "<footer>" + CountText(ListedFileCount(areas), "file", "files") + " in " +
-          CountText(static_cast<int64_t>(areas.size()), "area", "areas") + ", listed by " +
-          kProductName + "</footer>\n</body>\n</html>\n";
+  page += "<footer>" + AllFilesCounts(areas) + ", listed by " + kProductName +
+          "</footer>\n</body>\n</html>\n";
   return page;
 }
 

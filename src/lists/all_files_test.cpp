@@ -94,6 +94,8 @@ TEST(AllFilesTest, EachAreaWithItsDirectoryAndTheEntriesOfItsList) {
     EXPECT_TRUE(areas[i].files.empty()) << areas[i].tag;
   }
   EXPECT_EQ(ListedFileCount(areas), 4);
+  EXPECT_EQ(AllFilesCounts(areas), "4 files in 3 areas");
+  EXPECT_EQ(AllFilesCounts({areas[0]}), "4 files in 1 area");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "lists/all_files.h"
 #include "lists/all_files_text.h"
 #include "util/error_text.h"
-#include "util/format.h"
 #include "util/whole_file_replace.h"
 
 namespace orvane {
@@ -34,8 +33,7 @@ bool WriteAllFilesLists(Host& host, Reporter& reporter, const AllFilesRequest& r
   std::vector<AreaRecord> records;
   ReadAreasInFileOrder(host, request.areas_cfg, &records);
   const std::vector<ListedArea> areas = GatherAllFiles(host, records, request.longdescstr);
-  const std::string counts = CountText(ListedFileCount(areas), "file", "files") + " in " +
-                             CountText(static_cast<int64_t>(areas.size()), "area", "areas");
+  const std::string counts = AllFilesCounts(areas);
   bool written = true;
   if (!request.text_path.empty()) {
     written &= WriteOne(host, reporter, request.text_path, AllFilesText(areas), "file list",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "config/config_reader.h"
 #include "packers/packer_bin.h"
 #include "support/station.h"
 #include "support/test_run.h"
@@ -262,6 +265,25 @@ TEST_F(LoadPackersTest, WithoutPackersCfgTheRunStops) {
     EXPECT_EQ(Load(OsType::kDos, binary), 1);
     EXPECT_EQ(Console(), "Error: Can not find file " + cfg + "\n");
   }
+}
+
+// What the reader finds wrong in PACKERS.CFG is shown with its place: a
+// warning leaves the definitions loaded and the run warned, an error stops
+// the run after every problem is shown.
+TEST_F(LoadPackersTest, TheReadersProblemsAreShownAndAnErrorStopsTheRun) {
+  WriteCfg("include missing.cfg\n" + two_systems);
+  EXPECT_EQ(Load(OsType::kDos, false), -1);
+  EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
+  EXPECT_EQ(Console(),
+            "Warning: can not open INCLUDE file missing.cfg, skipped (" + cfg + " line 1)\n");
+  EXPECT_TRUE(world.warned);
+
+  WriteCfg("include missing.cfg\n" + two_systems + std::string(kMaxConfigLine + 1, 'x') + "\n");
+  EXPECT_EQ(Load(OsType::kDos, false), 1);
+  EXPECT_EQ(Console(), "Warning: can not open INCLUDE file missing.cfg, skipped (" + cfg +
+                           " line 1)\n"
+                           "Error: line longer than " +
+                           std::to_string(kMaxConfigLine) + " characters (" + cfg + " line 21)\n");
 }
 
 TEST_F(LoadPackersTest, WithoutBpNoBinaryIsWritten) {

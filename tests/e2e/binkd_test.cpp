@@ -42,15 +42,6 @@ const char kLongContent[] = "sysop tools, release 1.02";
 // The whole exchange, from starting B to the hook's end.
 constexpr std::chrono::seconds kDeadline{45};
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 // The exit code of the hook in B's log, or -1 while it has not ended:
 // binkd logs "executing `command'" and then "rc=N" from the same process.
 int HookExitCode(const std::string& log, const std::string& command) {
@@ -164,7 +155,7 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   bool done = PollUntil(deadline, [&] {
     return station_.Exists("files/NODELIST/NODELIST.Z23") &&
            station_.Exists(std::string("files/NODELIST/") + GetParam().received_long) &&
-           Entries(station_.Path("in")).empty() &&
+           NamesIn(station_.Path("in")).empty() &&
            HookExitCode(ReadWholeFile(b_.LogPath()), hook) >= 0;
   });
   const std::string b_log = ReadWholeFile(b_.LogPath());
@@ -198,8 +189,8 @@ TEST_P(BinkdTest, FileAndTicSentByAMailerAreFiledByTheReceiversHook) {
   EXPECT_EQ(list.size(), std::string("NODELIST.Z23 Weekly nodelist\r\n").size() +
                              std::string(GetParam().received_long).size() +
                              std::string(" Sysop tools; bugfix release\r\n").size());
-  EXPECT_THAT(Entries(station_.Path("in")), IsEmpty());
-  EXPECT_THAT(Entries(station_.Path("bad")), IsEmpty());
+  EXPECT_THAT(NamesIn(station_.Path("in")), IsEmpty());
+  EXPECT_THAT(NamesIn(station_.Path("bad")), IsEmpty());
   const std::string log = station_.Read("pelmark.log");
   EXPECT_THAT(log, HasSubstr(std::string("ORVAN Processing ") + GetParam().received_tic + "\r\n"))
       << Report();

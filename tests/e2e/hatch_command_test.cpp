@@ -38,15 +38,6 @@ const char kHubConfig[] =
     "link      2:5020/3 DownPw\n"
     "forward   TOOLS 2:5020/3\n";
 
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 class HatchCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +53,7 @@ class HatchCommandTest : public ::testing::Test {
   void ExpectSysopFileUntouched() {
     EXPECT_EQ(ReadWholeFile(sysop_file_), "the release notes");
     EXPECT_EQ(fs::last_write_time(sysop_file_), stamp_);
-    EXPECT_THAT(Names(root_.Sub("mine")), ElementsAre(kLongName));
+    EXPECT_THAT(NamesIn(root_.Sub("mine")), ElementsAre(kLongName));
   }
 
   ScratchDir root_;
@@ -81,7 +72,7 @@ TEST_F(HatchCommandTest, ALongNamedFileIsFiledAnnouncedAndForwarded) {
   EXPECT_EQ(ReadWholeFile(area + kLongName), "the release notes");
   EXPECT_EQ(ReadWholeFile(area + "FILES.BBS"),
             Dos(std::string(kLongName) + " Notes of 2026,\n               all of them\n"));
-  EXPECT_THAT(Names(station_dir_ + "/hatch"), IsEmpty());
+  EXPECT_THAT(NamesIn(station_dir_ + "/hatch"), IsEmpty());
   EXPECT_THAT(run.output, HasSubstr(std::string("Hatch: ") + kLongName + " into TOOLS ("));
   EXPECT_THAT(run.output, HasSubstr(std::string("File ..... ") + kLongName + "\n"));
   EXPECT_THAT(run.output, HasSubstr(std::string("Fwd ...... ") + kLongName + " to 2:5020/3\n"));
@@ -132,7 +123,7 @@ TEST_F(HatchCommandTest, AFileOrSettingThatIsMissingStopsBeforeAnythingIsDone) {
     RunResult run = RunPelmarkIn(root_.Sub("mine"), c.args);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output, kBanner + c.error + "\n");
-    EXPECT_THAT(Names(station_dir_), ElementsAre("pelmark.cfg"));
+    EXPECT_THAT(NamesIn(station_dir_), ElementsAre("pelmark.cfg"));
   }
   fs::remove(root_.Sub("mine/subdir"));
   ExpectSysopFileUntouched();
@@ -151,7 +142,7 @@ TEST_F(HatchCommandTest, AFileNameWithALineEndIsRefused) {
   EXPECT_EQ(run.output,
             "Error: option --hatch: the file name notes.Replaces * holds a control character\n"
             "Try pelmark --help\n");
-  EXPECT_THAT(Names(station_dir_), ElementsAre("pelmark.cfg"));
+  EXPECT_THAT(NamesIn(station_dir_), ElementsAre("pelmark.cfg"));
   EXPECT_EQ(ReadWholeFile(root_.Sub("mine/") + name), "notes");
 }
 
@@ -170,8 +161,8 @@ TEST_F(HatchCommandTest, AFileThatCannotBeFiledIsAnErrorWithItsReason) {
                                     " failed: the file was not filed\n\n"));
   EXPECT_THAT(ReadWholeFile(station_dir_ + "/pelmark.log"),
               HasSubstr(std::string("ORVAN Hatch of ") + kLongName + " failed"));
-  EXPECT_THAT(Names(station_dir_ + "/hatch"), IsEmpty());
-  const std::vector<std::string> bad = Names(station_dir_ + "/bad");
+  EXPECT_THAT(NamesIn(station_dir_ + "/hatch"), IsEmpty());
+  const std::vector<std::string> bad = NamesIn(station_dir_ + "/bad");
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_THAT(ReadWholeFile(station_dir_ + "/bad/" + bad[0]),
               HasSubstr(std::string("File ") + kLongName + "\r\n"));

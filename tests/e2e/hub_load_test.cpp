@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hub/forward_plan.h"
+#include "support/scratch_dir.h"
 #include "support/station.h"
 #include "support/tic_builder.h"
 
@@ -73,13 +74,7 @@ class HubLoadTest : public ::testing::Test {
     return files;
   }
   std::vector<std::string> Entries(const std::string& relative) const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(station_.Path(relative), ec)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return NamesIn(station_.Path(relative));
   }
   // A plan an earlier run seems to have left: its TICs are written.
   void Plant(const std::string& area, const std::string& file, const FtnAddress& to) {

@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -35,16 +34,6 @@ using ::testing::Not;
 
 constexpr std::chrono::seconds kDeadline{45};
 const char kSessionPassword[] = "session";
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A binkd node of the loopback net with its directories under `root`.
 BinkdNode NodeAt(const std::string& root, const std::string& address, const std::string& name,
@@ -155,7 +144,7 @@ TEST_F(BinkdHubTest, QueuedFileAndTicAreSentByBinkd) {
   EXPECT_EQ(ReadWholeFile(file), content);
   EXPECT_FALSE(fs::exists(tic));
   EXPECT_FALSE(fs::exists(a.FlowFilePath()));
-  EXPECT_THAT(Entries(a.OutboundPath()), IsEmpty());
+  EXPECT_THAT(NamesIn(a.OutboundPath()), IsEmpty());
 }
 
 // A hatches NODELIST.Z23; binkd carries it to B; B files it and forwards it
@@ -219,7 +208,7 @@ TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
   ASSERT_TRUE(fs::exists(a.FlowFilePathFor(b.address))) << run_a.output;
 
   ASSERT_EQ(Poll(binkd, a, b.address, deadline), 0) << Logs({&a, &b});
-  ASSERT_TRUE(PollUntil(deadline, [&] { return Entries(b.inbound).size() == 2; }))
+  ASSERT_TRUE(PollUntil(deadline, [&] { return NamesIn(b.inbound).size() == 2; }))
       << Logs({&a, &b});
 
   // B files it and forwards it to C alone.
@@ -230,12 +219,12 @@ TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
   EXPECT_FALSE(fs::exists(b.FlowFilePathFor(a.address))) << run_b.output;
 
   ASSERT_EQ(Poll(binkd, b, c.address, deadline), 0) << Logs({&b, &c});
-  ASSERT_TRUE(PollUntil(deadline, [&] { return Entries(c.inbound).size() == 2; }))
+  ASSERT_TRUE(PollUntil(deadline, [&] { return NamesIn(c.inbound).size() == 2; }))
       << Logs({&b, &c});
 
   // The TIC C received, before C's run takes it.
   std::string received_tic;
-  for (const std::string& name : Entries(c.inbound)) {
+  for (const std::string& name : NamesIn(c.inbound)) {
     if (name.size() > 4 && name.substr(name.size() - 4) == ".tic") {
       received_tic = ReadWholeFile(c.inbound + "/" + name);
     }
@@ -263,13 +252,13 @@ TEST_F(BinkdHubTest, HatchedFileTravelsFromAThroughHubBToC) {
     EXPECT_EQ(station->Read("files/nodelist/FILES.BBS"), "NODELIST.Z23 Weekly nodelist\r\n");
   }
   // Nothing came back to A.
-  EXPECT_THAT(Entries(station_a.Path("in")), IsEmpty());
+  EXPECT_THAT(NamesIn(station_a.Path("in")), IsEmpty());
   // A second run at B queues nothing again.
   RunResult again = station_b.Run();
   ASSERT_EQ(again.exit_code, 0) << again.output;
   EXPECT_FALSE(fs::exists(b.FlowFilePathFor(c.address)));
   EXPECT_FALSE(fs::exists(b.FlowFilePathFor(a.address)));
-  EXPECT_THAT(Entries(b.OutboundPath()), Not(Contains(HasSubstr(".flo"))));
+  EXPECT_THAT(NamesIn(b.OutboundPath()), Not(Contains(HasSubstr(".flo"))));
   b_server.Stop();
   c_server.Stop();
 }

@@ -1,7 +1,6 @@
 #include "support/crash_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +23,7 @@ RunResult RunCrashBuild(const Station& station, const std::vector<std::string>& 
   fs::remove(link);
   fs::create_symlink(normal, link);
   RunResult result;
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exit_code = ExitCodeOf(status);
   result.output = station.Read("err.txt");
   if (output == CrashOutput::kConsoleToo) result.output = station.Read("out.txt") + result.output;
   fs::remove(station.Path("out.txt"));

@@ -1,7 +1,5 @@
 #include "support/crashmail_tosser.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -115,7 +113,7 @@ TossResult CrashmailTosser::RunCrashmail(const char* what) const {
   int status = std::system(command.c_str());
   TossResult result;
   result.output = ReadWholeFile(out);
-  if (status != -1 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.exit_code = ExitCodeOf(status);
   return result;
 }
 

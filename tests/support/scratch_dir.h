@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::testing {
 
@@ -36,5 +37,8 @@ class ScratchDir {
 // Whole content of a file by absolute path ("" when unreadable).
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, std::string_view content);
+// The names of the entries of a directory, sorted; none when it cannot be
+// read (a directory a run has not made yet holds nothing).
+std::vector<std::string> NamesIn(const std::filesystem::path& dir);
 
 }  // namespace orvane::testing

@@ -1,19 +1,11 @@
 #include "support/shell_run.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 
 #include "support/scratch_dir.h"
 
 namespace orvane::testing {
-
-namespace {
-
-int ExitCodeOf(int status) { return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-}  // namespace
 
 RunResult RunPelmarkIn(const std::string& dir, std::string_view args) {
   ScratchDir out_dir("out");

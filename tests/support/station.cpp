@@ -11,6 +11,8 @@ namespace orvane::testing {
 
 namespace fs = std::filesystem;
 
+int ExitCodeOf(int status) { return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
 std::string ShellQuote(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
@@ -134,7 +136,7 @@ RunResult Station::Run(std::string_view args, const std::vector<std::string>& en
   result.output = ReadWholeFile(out);
   std::error_code ec;
   fs::remove(out, ec);
-  if (status != -1 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.exit_code = ExitCodeOf(status);
   return result;
 }
 

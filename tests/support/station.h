@@ -20,6 +20,10 @@ struct RunResult {
   std::string output;  // standard output and standard error together
 };
 
+// The exit code in a status std::system returned; -1 when the command could
+// not be run or did not end by exiting.
+int ExitCodeOf(int status);
+
 class Station {
  public:
   // Links the binary into the scratch directory as "pelmark".
