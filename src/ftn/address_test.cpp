@@ -48,6 +48,11 @@ TEST(FtnAddressTest, TwoDimensionalFormAndSameNode) {
   EXPECT_FALSE(SameNode(a, *ParseFtnAddress("1:5020/9999.1")));
 }
 
+TEST(FtnAddressTest, FiveDimensionalFormNamesTheDomainWhenThereIsOne) {
+  EXPECT_EQ(FormatFtn5d(*ParseFtnAddress("2:5020/9999.1@fidonet")), "2:5020/9999.1@fidonet");
+  EXPECT_EQ(FormatFtn5d(*ParseFtnAddress("2:5020/9999")), "2:5020/9999");
+}
+
 // The key tells nodes apart exactly as SameNode does, each number in a
 // place of its own, and sorts them as their numbers do.
 TEST(FtnAddressTest, NodeKeyIsSameNodeAsOneNumber) {
