@@ -87,4 +87,8 @@ bool SameNode(const FtnAddress& a, const FtnAddress& b) {
   return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }
 
+uint64_t NodeKey(const FtnAddress& a) {
+  return (uint64_t{a.zone} << 48) | (uint64_t{a.net} << 32) | (uint64_t{a.node} << 16) | a.point;
+}
+
 }  // namespace orvane

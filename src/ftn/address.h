@@ -33,5 +33,8 @@ std::string FormatFtn2d(const FtnAddress& address);
 // True when both name the same node (zone, net, node and point); the domain
 // plays no part, as senders write it or leave it out at will.
 bool SameNode(const FtnAddress& a, const FtnAddress& b);
+// The four numbers SameNode compares as one key, for maps and sets of many
+// nodes: equal exactly for the same node, ordered by zone, net, node, point.
+uint64_t NodeKey(const FtnAddress& address);
 
 }  // namespace orvane

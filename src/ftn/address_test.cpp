@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace orvane {
 namespace {
@@ -45,6 +46,38 @@ TEST(FtnAddressTest, TwoDimensionalFormAndSameNode) {
   EXPECT_TRUE(SameNode(a, *ParseFtnAddress("2:5020/9999.1")));
   EXPECT_FALSE(SameNode(a, *ParseFtnAddress("2:5020/9999")));
   EXPECT_FALSE(SameNode(a, *ParseFtnAddress("1:5020/9999.1")));
+}
+
+TEST(FtnAddressTest, FiveDimensionalFormNamesTheDomainWhenThereIsOne) {
+  EXPECT_EQ(FormatFtn5d(*ParseFtnAddress("2:5020/9999.1@fidonet")), "2:5020/9999.1@fidonet");
+  EXPECT_EQ(FormatFtn5d(*ParseFtnAddress("2:5020/9999")), "2:5020/9999");
+}
+
+// The key tells nodes apart exactly as SameNode does, each number in a
+// place of its own, and sorts them as their numbers do.
+TEST(FtnAddressTest, NodeKeyIsSameNodeAsOneNumber) {
+  const FtnAddress nodes[] = {
+      {1, 0, 0, 0, ""},
+      {1, 0, 0, 1, ""},
+      {1, 0, 1, 0, ""},
+      {1, 1, 0, 0, ""},
+      {2, 0, 0, 0, ""},
+      {2, 5020, 9999, 1, ""},
+      {2, 5020, 9999, 1, "fidonet"},
+      {2, 5020, 65535, 65535, ""},
+      {2, 5021, 0, 0, ""},
+      {65535, 65535, 65535, 65535, ""},
+  };
+  for (const FtnAddress& a : nodes) {
+    for (const FtnAddress& b : nodes) {
+      SCOPED_TRACE(FormatFtn5d(a) + " and " + FormatFtn5d(b));
+      EXPECT_EQ(NodeKey(a) == NodeKey(b), SameNode(a, b));
+      const auto numbers = [](const FtnAddress& n) {
+        return std::make_tuple(n.zone, n.net, n.node, n.point);
+      };
+      EXPECT_EQ(NodeKey(a) < NodeKey(b), numbers(a) < numbers(b));
+    }
+  }
 }
 
 }  // namespace

@@ -16,15 +16,11 @@ constexpr std::size_t kMaxFlagSize = 64;
 // followed by a new flag of someone else only when two runs race for it.
 constexpr int kMaxStaleRemovals = 3;
 
+// Nine digits at most, so that every id read fits an int.
 std::optional<int> DecimalId(std::string_view digits) {
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  int pid = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    pid = pid * 10 + (c - '0');
-  }
-  if (pid <= 0) return std::nullopt;
-  return pid;
+  int64_t pid = 0;
+  if (digits.size() > 9 || !ParseSize(digits, &pid) || pid <= 0) return std::nullopt;
+  return static_cast<int>(pid);
 }
 
 // The process id a mailer's flag begins with (binkd writes its own), if any.

@@ -67,6 +67,31 @@ class BusyFlagTest : public ::testing::Test {
   std::string error_;
 };
 
+// Only the program's own form names an owner, and only by an id a process
+// can have.
+TEST(BusyFlagOwnerTest, ReadsTheProgramsOwnFormAlone) {
+  struct Case {
+    std::string text;
+    std::optional<int> owner;
+  };
+  const Case cases[] = {
+      {"999 pelmark\n", 999},
+      {"999 pelmark\r\n", 999},
+      {"999 pelmark", 999},
+      {"999999999 pelmark\n", 999999999},
+      {"1000000000 pelmark\n", std::nullopt},
+      {"0 pelmark\n", std::nullopt},
+      {"+5 pelmark\n", std::nullopt},
+      {"-5 pelmark\n", std::nullopt},
+      {" 5 pelmark\n", std::nullopt},
+      {"5  pelmark\n", std::nullopt},
+      {"5 hpt\n", std::nullopt},
+      {"pelmark\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BusyFlagOwner(c.text), c.owner) << "'" << c.text << "'";
+}
+
 TEST_F(BusyFlagTest, IsMadeWithTheProcessIdAndRemovedOnRelease) {
   BusyFlag flag(host_, "outb/139c0002.bsy");
   ASSERT_EQ(Acquire(flag), BusyTake::kTaken) << error_;

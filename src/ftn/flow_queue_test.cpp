@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,20 @@ class FlowQueueTest : public ::testing::Test {
 TEST_F(FlowQueueTest, MarksAreNamedByTheNode) {
   EXPECT_EQ(FlowMarkName(b_), "0002139c00020000.fwm");
   EXPECT_EQ(FlowMarkName({1, 0x100, 0x20, 7, "fidonet"}), "0001010000200007.fwm");
+  // A name read back gives its node; the domain is no part of it.
+  for (const FtnAddress& node :
+       {b_, FtnAddress{1, 0x100, 0x20, 7, ""}, FtnAddress{65535, 65535, 65535, 65535, ""}}) {
+    SCOPED_TRACE(FormatFtn4d(node));
+    EXPECT_EQ(ParseFlowMarkName(FlowMarkName(node)), node);
+  }
+  // Only the program's own form is a mark: the sweep of unneeded marks
+  // takes nothing else for one.
+  for (const char* name : {"0002139C00020000.fwm", "0002139c00020000.FWM", "0002139c0002000.fwm",
+                           "0002139c000200000.fwm", "0002139c0002000g.fwm", "0002139c00020000.fwq",
+                           "139c0002.fwm", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ParseFlowMarkName(name), std::nullopt);
+  }
 }
 
 // One flag for the run, however many writes: it stands from the first Take

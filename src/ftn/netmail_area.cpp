@@ -62,13 +62,9 @@ uint32_t MessageNumberOf(std::string_view name) {
   if (name.size() <= kMessageExtension.size()) return 0;
   const std::string_view digits = name.substr(0, name.size() - kMessageExtension.size());
   if (UpCaseCopy(name.substr(digits.size())) != UpCaseCopy(kMessageExtension)) return 0;
-  if (digits.size() > kMaxNumberDigits) return 0;
-  uint32_t number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return number;
+  int64_t number = 0;
+  if (digits.size() > kMaxNumberDigits || !ParseSize(digits, &number)) return 0;
+  return static_cast<uint32_t>(number);
 }
 
 DosError NetmailArea::List(std::vector<MessageEntry>* out) {

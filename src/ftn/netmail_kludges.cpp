@@ -26,12 +26,8 @@ std::optional<std::string_view> KludgeValue(std::string_view line, std::string_v
 
 std::optional<uint16_t> PointOf(std::string_view value) {
   const std::string word = ExtractWord(1, value, Blanks());
-  if (word.empty() || word.size() > 5 ||
-      word.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  const int32_t point = ParseNumber(word).value_or(-1);
-  if (point < 0 || point > 65535) return std::nullopt;
+  int64_t point = 0;
+  if (word.size() > 5 || !ParseSize(word, &point) || point > 65535) return std::nullopt;
   return static_cast<uint16_t>(point);
 }
 

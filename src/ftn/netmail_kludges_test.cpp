@@ -57,6 +57,10 @@ TEST(NetmailKludgesTest, AddressesFromHeaderAndKludges) {
        "FMPT 99999999\r\x01"
        "FMPT x\r",
        "2:5020/3", "2:5020/2"},
+      {"the highest point there is", Header(5020, 3, 5020, 2),
+       "\x01"
+       "FMPT 65535\r\x01TOPT 65536\r",
+       "2:5020/3.65535", "2:5020/2"},
       {"kludge text without ^A is none", Header(5020, 3, 5020, 2), "INTL 1:1/1 1:1/2\r", "2:5020/3",
        "2:5020/2"},
   };

@@ -15,11 +15,6 @@ std::string NameOf(std::string_view path) {
   return std::string(path.substr(DirectoryPart(path).size()));
 }
 
-uint64_t NodeKey(const FtnAddress& node) {
-  return (uint64_t{node.zone} << 48) | (uint64_t{node.net} << 32) | (uint64_t{node.node} << 16) |
-         node.point;
-}
-
 // The serial of a TIC line's path when it names a TIC of `dir` (a host
 // path ending with a separator).
 std::optional<uint32_t> SerialInDir(std::string_view path, std::string_view dir) {

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "tic/long_names.h"
@@ -13,16 +12,12 @@ namespace orvane {
 
 namespace {
 
-// A node as SameNode compares it, for sets of many.
-using NodeKey = std::tuple<uint16_t, uint16_t, uint16_t, uint16_t>;
-NodeKey KeyOf(const FtnAddress& node) { return {node.zone, node.net, node.node, node.point}; }
-
 // Every node the TIC's Seenby lines name, each once, in the order first
 // named; a line may hold several, and a word that is no address names none.
 // A sender chooses how many lines and words there are: linear in them.
 std::vector<FtnAddress> SeenByNodes(const KeywordList& tic) {
   std::vector<FtnAddress> nodes;
-  std::set<NodeKey> named;
+  std::set<uint64_t> named;
   const int count = tic.CountOf("SEENBY");
   for (int n = 1; n <= count; ++n) {
     const std::string_view value = tic.GetNthValue("SEENBY", n);
@@ -37,7 +32,7 @@ std::vector<FtnAddress> SeenByNodes(const KeywordList& tic) {
         ++end;
       }
       std::optional<FtnAddress> node = ParseFtnAddress(value.substr(at, end - at));
-      if (node && named.insert(KeyOf(*node)).second) nodes.push_back(std::move(*node));
+      if (node && named.insert(NodeKey(*node)).second) nodes.push_back(std::move(*node));
       at = end;
     }
   }
@@ -67,15 +62,15 @@ void AddFirstReceived(const KeywordList& tic, std::string_view keyword, std::str
 
 std::vector<Downlink> ForwardTargets(const std::vector<Downlink>& area_downlinks,
                                      const KeywordList& received, const FtnAddress& own) {
-  std::set<NodeKey> excluded;
-  for (const FtnAddress& node : SeenByNodes(received)) excluded.insert(KeyOf(node));
-  excluded.insert(KeyOf(own));
+  std::set<uint64_t> excluded;
+  for (const FtnAddress& node : SeenByNodes(received)) excluded.insert(NodeKey(node));
+  excluded.insert(NodeKey(own));
   const std::string& from = received.GetValue("FROM");
-  if (std::optional<FtnAddress> sender = ParseFtnAddress(from)) excluded.insert(KeyOf(*sender));
+  if (std::optional<FtnAddress> sender = ParseFtnAddress(from)) excluded.insert(NodeKey(*sender));
   std::vector<Downlink> targets;
   for (const Downlink& downlink : area_downlinks) {
     // A node listed twice gets one TIC.
-    if (!excluded.insert(KeyOf(downlink.address)).second) continue;
+    if (!excluded.insert(NodeKey(downlink.address)).second) continue;
     targets.push_back(downlink);
   }
   return targets;
@@ -106,9 +101,9 @@ std::vector<std::string> ForwardTicLines(const ForwardSource& source, const Down
   // nearest this station's downlinks.
   const std::size_t dropped =
       received_seen.size() > kMaxForwardedSeenBy ? received_seen.size() - kMaxForwardedSeenBy : 0;
-  std::set<NodeKey> seen;
+  std::set<uint64_t> seen;
   auto add_seen = [&](const FtnAddress& node) {
-    if (!seen.insert(KeyOf(node)).second) return;
+    if (!seen.insert(NodeKey(node)).second) return;
     lines.push_back("Seenby " + FormatFtn4d(node));
   };
   for (std::size_t n = dropped; n < received_seen.size(); ++n) add_seen(received_seen[n]);
