@@ -24,11 +24,6 @@ constexpr std::string_view kHeading =
     "; The downlinks' own subscriptions, kept by the filefix robot of pelmark.\r\n"
     "; Edit between runs; a rewrite keeps the lines, not the comments.\r\n";
 
-bool Holds(const std::vector<FtnAddress>& nodes, const FtnAddress& node) {
-  return std::any_of(nodes.begin(), nodes.end(),
-                     [&](const FtnAddress& other) { return SameNode(other, node); });
-}
-
 bool Drop(std::vector<FtnAddress>& nodes, const FtnAddress& node) {
   auto found = std::find_if(nodes.begin(), nodes.end(),
                             [&](const FtnAddress& other) { return SameNode(other, node); });
@@ -90,12 +85,12 @@ void AppendNodeLines(std::string_view keyword, const std::vector<FtnAddress>& no
 
 bool Subscriptions::Has(std::string_view tag, const FtnAddress& node) const {
   auto found = forwards_.find(UpCaseCopy(tag));
-  return found != forwards_.end() && Holds(found->second, node);
+  return found != forwards_.end() && HoldsNode(found->second, node);
 }
 
 bool Subscriptions::Add(std::string_view tag, const FtnAddress& node) {
   std::vector<FtnAddress>& nodes = forwards_[UpCaseCopy(tag)];
-  if (Holds(nodes, node)) return false;
+  if (HoldsNode(nodes, node)) return false;
   nodes.push_back(node);
   return true;
 }
@@ -107,7 +102,7 @@ bool Subscriptions::Remove(std::string_view tag, const FtnAddress& node) {
   return true;
 }
 
-bool Subscriptions::IsPaused(const FtnAddress& node) const { return Holds(paused_, node); }
+bool Subscriptions::IsPaused(const FtnAddress& node) const { return HoldsNode(paused_, node); }
 
 bool Subscriptions::Pause(const FtnAddress& node) {
   if (IsPaused(node)) return false;
@@ -179,7 +174,7 @@ std::string AddSubscriptions(const Subscriptions& subscriptions, const std::vect
     for (const FtnAddress& node : nodes) {
       const Link* link = LinkOf(links, node);
       if (link == nullptr) {
-        if (!Holds(warned, node)) {
+        if (!HoldsNode(warned, node)) {
           warned.push_back(node);
           warnings->push_back(std::string(kFileName) + " names " + FormatFtn4d(node) +
                               ", which is not a link: not forwarded to");

@@ -25,18 +25,17 @@ std::vector<Downlink> HubSettings::PlannedDownlinksOf(std::string_view tag) cons
   return planned;
 }
 
-bool HubSettings::IsPaused(const FtnAddress& node) const {
-  for (const FtnAddress& address : paused) {
-    if (SameNode(address, node)) return true;
+bool HubSettings::IsPaused(const FtnAddress& node) const { return HoldsNode(paused, node); }
+
+const Downlink* FindDownlink(const std::vector<Downlink>& downlinks, const FtnAddress& node) {
+  for (const Downlink& downlink : downlinks) {
+    if (SameNode(downlink.address, node)) return &downlink;
   }
-  return false;
+  return nullptr;
 }
 
 void AddDownlink(std::vector<Downlink>& downlinks, const FtnAddress& node, const Link& link) {
-  for (const Downlink& downlink : downlinks) {
-    if (SameNode(downlink.address, node)) return;
-  }
-  downlinks.push_back({node, link.password});
+  if (FindDownlink(downlinks, node) == nullptr) downlinks.push_back({node, link.password});
 }
 
 const Link* LinkOf(const std::vector<Link>& links, const FtnAddress& address) {

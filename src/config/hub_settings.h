@@ -26,6 +26,8 @@ struct Downlink {
   friend bool operator==(const Downlink&, const Downlink&) = default;
 };
 
+// The downlink of `downlinks` that is `node` (by SameNode), or null.
+const Downlink* FindDownlink(const std::vector<Downlink>& downlinks, const FtnAddress& node);
 // Adds `node` to an area's `downlinks` with the password of its `link`,
 // unless the node is there already (by SameNode): each node once.
 void AddDownlink(std::vector<Downlink>& downlinks, const FtnAddress& node, const Link& link);

@@ -87,6 +87,13 @@ bool SameNode(const FtnAddress& a, const FtnAddress& b) {
   return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }
 
+bool HoldsNode(const std::vector<FtnAddress>& nodes, const FtnAddress& node) {
+  for (const FtnAddress& other : nodes) {
+    if (SameNode(other, node)) return true;
+  }
+  return false;
+}
+
 uint64_t NodeKey(const FtnAddress& a) {
   return (uint64_t{a.zone} << 48) | (uint64_t{a.net} << 32) | (uint64_t{a.node} << 16) | a.point;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -36,5 +37,7 @@ bool SameNode(const FtnAddress& a, const FtnAddress& b);
 // The four numbers SameNode compares as one key, for maps and sets of many
 // nodes: equal exactly for the same node, ordered by zone, net, node, point.
 uint64_t NodeKey(const FtnAddress& address);
+// True when `nodes` holds `node` by SameNode.
+bool HoldsNode(const std::vector<FtnAddress>& nodes, const FtnAddress& node);
 
 }  // namespace orvane

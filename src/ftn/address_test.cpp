@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -46,6 +47,15 @@ TEST(FtnAddressTest, TwoDimensionalFormAndSameNode) {
   EXPECT_TRUE(SameNode(a, *ParseFtnAddress("2:5020/9999.1")));
   EXPECT_FALSE(SameNode(a, *ParseFtnAddress("2:5020/9999")));
   EXPECT_FALSE(SameNode(a, *ParseFtnAddress("1:5020/9999.1")));
+}
+
+TEST(FtnAddressTest, HoldsNodeFindsTheSameNodeWhateverItsDomain) {
+  const std::vector<FtnAddress> nodes = {*ParseFtnAddress("2:5020/1"),
+                                         *ParseFtnAddress("2:5020/9999.1@fidonet")};
+  EXPECT_TRUE(HoldsNode(nodes, *ParseFtnAddress("2:5020/9999.1")));
+  EXPECT_TRUE(HoldsNode(nodes, *ParseFtnAddress("2:5020/1@othernet")));
+  EXPECT_FALSE(HoldsNode(nodes, *ParseFtnAddress("2:5020/9999")));
+  EXPECT_FALSE(HoldsNode({}, *ParseFtnAddress("2:5020/1")));
 }
 
 TEST(FtnAddressTest, FiveDimensionalFormNamesTheDomainWhenThereIsOne) {

@@ -84,9 +84,7 @@ class RequestRun {
   }
 
   bool ByConfiguration(const std::string& tag) const {
-    const std::vector<Downlink>& downlinks = context_.configured.DownlinksOf(tag);
-    return std::any_of(downlinks.begin(), downlinks.end(),
-                       [&](const Downlink& downlink) { return SameNode(downlink.address, node_); });
+    return FindDownlink(context_.configured.DownlinksOf(tag), node_) != nullptr;
   }
   bool Subscribed(const std::string& tag) const {
     return subscriptions_.Has(tag, node_) || ByConfiguration(tag);

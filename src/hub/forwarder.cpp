@@ -246,12 +246,7 @@ void Forwarder::CarryPlan(std::string path, const OutgoingName& name, const Forw
               !from_disk                                     ? PlanOrigin::kThisRun
               : name.kind == OutgoingName::Kind::kTicWritten ? PlanOrigin::kWrittenEarlier
                                                              : PlanOrigin::kPlannedEarlier,
-              [&](const FtnAddress& to) -> const Downlink* {
-                auto found =
-                    std::find_if(downlinks.begin(), downlinks.end(),
-                                 [&](const Downlink& d) { return SameNode(d.address, to); });
-                return found != downlinks.end() ? &*found : nullptr;
-              });
+              [&](const FtnAddress& to) { return FindDownlink(downlinks, to); });
 }
 
 void Forwarder::Carry(const PlannedForwards& planned) {
