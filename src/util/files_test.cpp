@@ -35,6 +35,28 @@ TEST(ForceDeleteTest, DeletesReadOnlyFilesAndNothingElse) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "sub"));
 }
 
+// A directory is looked at without its trailing separator, but the root
+// stays the root rather than becoming no path at all.
+TEST(WithoutTrailingSeparatorTest, DropsOneSeparatorAndKeepsTheRoot) {
+  const struct {
+    const char* path;
+    const char* plain;
+  } rows[] = {
+      {"/", "/"},     {"\\", "\\"},           {"in/", "in"},
+      {"in\\", "in"}, {"/var/in", "/var/in"}, {"/var/in//", "/var/in/"},
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(WithoutTrailingSeparator(row.path), row.plain) << "'" << row.path << "'";
+  }
+  std::unique_ptr<Host> host = MakePosixHost();
+  EXPECT_TRUE(DirExists(*host, "/"));
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "in");
+  EXPECT_TRUE(DirExists(*host, dir.Sub("IN/")));
+  EXPECT_FALSE(DirExists(*host, dir.Sub("in/none/")));
+}
+
 TEST(OnDiskPathTest, SpellsEachExistingComponentAsStoredAndKeepsTheWrittenForm) {
   ScratchDir dir;
   std::unique_ptr<Host> host = MakePosixHost();
