@@ -13,6 +13,7 @@
 #include "packers/packer_loader.h"
 #include "platform/process_info.h"
 #include "run/list_targets.h"
+#include "run/run_start.h"
 #include "run/station_checks.h"
 #include "run/station_dirs.h"
 #include "util/files.h"
@@ -161,7 +162,7 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     AddProblem(problems, Severity::kError, "Can not open file " + MainConfigPath(base));
   } else {
     if (settings.links.empty()) {
-      AddProblem(problems, Severity::kWarning, "no links configured, senders are not checked");
+      AddProblem(problems, Severity::kWarning, std::string(kNoLinksWarning));
     }
     const std::string unfit =
         CheckStationFiles(host, settings, station.program_dir, station.program_name);
