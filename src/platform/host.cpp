@@ -8,6 +8,18 @@
 
 namespace orvane {
 
+namespace {
+
+// What the open file shows (FileInfo), or its size alone from a host that
+// cannot tell more.
+DosError InfoOfOpened(Host& host, FileHandle file, DirEntry* found) {
+  *found = DirEntry{};
+  const DosError error = host.FileInfo(file, found);
+  return error == kDosInvalidHandle ? host.FileSize(file, &found->size) : error;
+}
+
+}  // namespace
+
 // Works on host paths through the interface's own mapping, so that every
 // host, and every wrapper around one, has it; a listing cache then finds the
 // removed name gone at its next lookup.
@@ -58,9 +70,7 @@ DosError Host::FindFileNames(std::string_view pattern, uint8_t attributes, NameL
 DosError Host::OpenRegular(std::string_view path, FileHandle* out, DirEntry* found) {
   DosError error = Open(path, OpenMode::kReadRegular, out);
   if (error != kDosOk) return error;
-  *found = DirEntry{};
-  error = FileInfo(*out, found);
-  if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
+  error = InfoOfOpened(*this, *out, found);
   if (error != kDosOk) {
     Close(*out);
     *out = kNoHandle;
@@ -73,11 +83,7 @@ DosError Host::OpenLocked(std::string_view path, FileHandle* out, DirEntry* foun
   if (error != kDosOk) return error;
   error = Lock(*out);
   // Only a lock held elsewhere stops the caller.
-  if (error != kDosAccessDenied) {
-    *found = DirEntry{};
-    error = FileInfo(*out, found);
-    if (error == kDosInvalidHandle) error = FileSize(*out, &found->size);
-  }
+  if (error != kDosAccessDenied) error = InfoOfOpened(*this, *out, found);
   if (error != kDosOk) {
     Close(*out);
     *out = kNoHandle;

@@ -362,11 +362,7 @@ class PosixHost final : public Host {
     if (S_ISDIR(entry.info.st_mode)) return kDosAccessDenied;
     // DOS refuses to delete a read-only file; ForceDelete clears the bit first.
     if (IsReadOnly(entry.info)) return kDosAccessDenied;
-    if (unlink(entry.path.c_str()) != 0) {
-      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
-    }
-    cache_.Removed(entry.dir(), entry.name());
-    return kDosOk;
+    return Unlink(entry);
   }
 
   DosError DeleteWritable(std::string_view path) override {
@@ -377,11 +373,7 @@ class PosixHost final : public Host {
     if (entry.error != kDosOk || !entry.exists || entry.kind != EntryKind::kFile) {
       return Delete(path);
     }
-    if (unlink(entry.path.c_str()) != 0) {
-      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
-    }
-    cache_.Removed(entry.dir(), entry.name());
-    return kDosOk;
+    return Unlink(entry);
   }
 
   DosError SetReadOnly(std::string_view path, bool read_only) override {
@@ -621,6 +613,16 @@ class PosixHost final : public Host {
     *mask =
         mapped.trailing_separator ? std::string() : std::string(LastComponentOf(mapped.absolute));
     return cache_.ResolveDir(dir_given, dir);
+  }
+
+  // Unlinks the resolved file, which the caller found fit to delete; one
+  // that went meanwhile is missing.
+  DosError Unlink(const Resolved& entry) {
+    if (unlink(entry.path.c_str()) != 0) {
+      return errno == ENOENT ? MissingEntryError(entry) : PathError(errno);
+    }
+    cache_.Removed(entry.dir(), entry.name());
+    return kDosOk;
   }
 
   DosError MakeDirWithMode(std::string_view path, mode_t mode) {

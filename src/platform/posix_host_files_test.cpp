@@ -147,6 +147,29 @@ TEST_F(PosixHostFiles, LockIsExclusiveBetweenOpenings) {
   ASSERT_EQ(host_->Close(second), kDosOk);
 }
 
+// The check mode asks whether a file or a directory may be written, and
+// the asking writes nothing: the entry keeps its bytes and its stamp.
+TEST_F(PosixHostFiles, TellsWhetherAnEntryMayBeWrittenWithoutWritingIt) {
+  dir_.Write("in/a.tic", "Area A\r\n");
+  ASSERT_EQ(host_->SetStamp("in/a.tic", {1000000000, 0}), kDosOk);
+  EXPECT_EQ(host_->AccessForWriting("IN/A.TIC"), kDosOk);
+  EXPECT_EQ(host_->AccessForWriting("in"), kDosOk);
+  EXPECT_EQ(host_->AccessForWriting("in/"), kDosOk);
+  EXPECT_EQ(host_->AccessForWriting("in/none.tic"), kDosFileNotFound);
+  EXPECT_EQ(host_->AccessForWriting("none/a.tic"), kDosPathNotFound);
+  EXPECT_EQ(dir_.Read("in/a.tic"), "Area A\r\n");
+  DirEntry entry;
+  ASSERT_EQ(host_->Stat("in/a.tic", &entry), kDosOk);
+  EXPECT_EQ(entry.stamp, (FileStamp{1000000000, 0}));
+  // The permissions refuse the superuser nothing.
+  if (geteuid() == 0) return;
+  ASSERT_EQ(::chmod(dir_.Sub("in/a.tic").c_str(), 0444), 0);
+  EXPECT_EQ(host_->AccessForWriting("in/a.tic"), kDosAccessDenied);
+  ASSERT_EQ(::chmod(dir_.Sub("in").c_str(), 0555), 0);
+  EXPECT_EQ(host_->AccessForWriting("in"), kDosAccessDenied);
+  ASSERT_EQ(::chmod(dir_.Sub("in").c_str(), 0755), 0);
+}
+
 // A file shared with other programs, taken for a batch: what it shows is
 // read once the lock is held, and neither a lock held elsewhere nor a
 // read-only file leaves a handle behind.

@@ -35,6 +35,28 @@ TEST(ProcessInfo, FindsTheProgramThroughPathWithoutResolvingLinks) {
   EXPECT_EQ(ProgramFilePath("./sub/pelmark"), (cwd == "/" ? "" : cwd) + "/sub/pelmark");
 }
 
+// An archiver is looked for as the shell would start it: the first
+// executable file of the name along the search path, and a name with a
+// directory is that file itself, executable or nothing.
+TEST(ProcessInfo, FindsAProgramAsTheShellWould) {
+  ScratchDir dir;
+  const std::string zip = dir.Write("bin/orvane-zip", "#!/bin/sh\n");
+  ASSERT_EQ(chmod(zip.c_str(), 0755), 0);
+  const std::string decoy = dir.Write("decoy/orvane-zip", "not executable");
+  const std::string path = dir.Sub("none") + ":" + dir.Sub("decoy") + ":" + dir.Sub("bin");
+  EXPECT_EQ(FindInSearchPath("orvane-zip", path.c_str()), zip);
+  EXPECT_EQ(FindInSearchPath("orvane-zip", dir.Sub("decoy").c_str()), "");
+  EXPECT_EQ(FindInSearchPath("orvane-unzip", path.c_str()), "");
+  EXPECT_EQ(FindInSearchPath(zip, ""), zip);
+  EXPECT_EQ(FindInSearchPath(decoy, path.c_str()), "");
+  EXPECT_EQ(FindInSearchPath(dir.Sub("bin/none"), path.c_str()), "");
+  EXPECT_EQ(FindInSearchPath("", path.c_str()), "");
+  // Without a search path, the shell's own directories, whatever PATH holds.
+  ScopedEnv env_path("PATH", dir.Sub("bin"));
+  EXPECT_FALSE(FindInSearchPath("sh", nullptr).empty());
+  EXPECT_EQ(FindInSearchPath("orvane-zip", nullptr), "");
+}
+
 TEST(ProcessInfo, MeasuresCodeAddressesFromTheLoadBase) {
   const void* here = reinterpret_cast<const void*>(&CurrentProcessId);
   uint32_t offset = CodeOffsetFromLoadBase(here);

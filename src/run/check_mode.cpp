@@ -1,6 +1,5 @@
 #include "run/check_mode.h"
 
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "packers/packer_loader.h"
 #include "platform/process_info.h"
 #include "run/list_targets.h"
+#include "run/run_start.h"
 #include "run/station_checks.h"
 #include "run/station_dirs.h"
 #include "util/files.h"
@@ -152,11 +152,6 @@ void CheckSubscriptions(Host& host, const Settings& s, const std::string& progra
   for (std::string& warning : warnings) AddProblem(problems, Severity::kWarning, warning);
 }
 
-std::string Counted(std::size_t count, std::string_view what) {
-  return DecimalText(static_cast<int64_t>(count)) + " " + std::string(what) +
-         (count == 1 ? "" : "s");
-}
-
 }  // namespace
 
 int CheckStation(Host& host, Console& console, const CheckedStation& station) {
@@ -167,7 +162,7 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     AddProblem(problems, Severity::kError, "Can not open file " + MainConfigPath(base));
   } else {
     if (settings.links.empty()) {
-      AddProblem(problems, Severity::kWarning, "no links configured, senders are not checked");
+      AddProblem(problems, Severity::kWarning, std::string(kNoLinksWarning));
     }
     const std::string unfit =
         CheckStationFiles(host, settings, station.program_dir, station.program_name);
@@ -185,13 +180,14 @@ int CheckStation(Host& host, Console& console, const CheckedStation& station) {
     if (!list_error.empty()) AddProblem(problems, Severity::kError, list_error);
     if (settings.extractdiz) CheckPackers(host, station, problems);
   }
-  std::size_t counts[3] = {0, 0, 0};
+  int64_t counts[3] = {0, 0, 0};
   for (const ConfigProblem& problem : problems) {
     console.Alert(ShownProblem(problem));
     ++counts[static_cast<int>(problem.severity)];
   }
-  console.Line("Checked: " + Counted(counts[2], "error") + ", " + Counted(counts[1], "warning") +
-               ", " + Counted(counts[0], "note"));
+  console.Line("Checked: " + CountText(counts[2], "error", "errors") + ", " +
+               CountText(counts[1], "warning", "warnings") + ", " +
+               CountText(counts[0], "note", "notes"));
   return HasError(problems) ? 1 : 0;
 }
 

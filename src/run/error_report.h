@@ -1,6 +1,6 @@
 // The report of a run that ends through a runtime error: console lines and
-// four lines plus an empty one appended to the ".err" file of the station. Written without checks:
-// a failing write raises nothing.
+// four lines plus an empty one appended to the ".err" file of the station.
+// Written without checks: a failing write raises nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 #include "platform/host.h"
 #include "util/console.h"
-#include "util/error_text.h"
 
 namespace orvane {
 

@@ -78,7 +78,7 @@ class Parser {
   // A value that may be given once.
   void Once(const std::string& option, std::string* into, std::optional<std::string> value) {
     if (!value) return;
-    if (std::find(given_.begin(), given_.end(), option) != given_.end()) {
+    if (Given(option)) {
       error_ = "option " + option + " is given twice";
       return;
     }

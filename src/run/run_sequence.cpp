@@ -311,6 +311,16 @@ int RunMain(int argc, char** argv, Host& host_ref) {
   run.program_path = ProgramFilePath(argc > 0 ? argv[0] : "pelmark");
   SplitProgramPath(run);
   std::set_new_handler(OutOfMemory);
+  // A runtime error ends the run with its report, after the console's and
+  // the log's buffered text.
+  auto report_runtime_error = [&](uint16_t code, uint32_t offset_from_base) {
+    console.Flush();
+    run.reporter.FlushLogAfterError();
+    ReportRuntimeError(*host, console,
+                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path}, code,
+                       offset_from_base);
+    return 1;
+  };
   try {
     ParsedOptions parsed = ParseOptions(ArgumentsOf(argc, argv));
     int exit_code = AnswerOptions(console, parsed, StartedAs(argc, argv));
@@ -328,19 +338,9 @@ int RunMain(int argc, char** argv, Host& host_ref) {
       console.Flush();
       return stop.code();
     }
-    console.Flush();
-    run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console,
-                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
-                       stop.code(), CodeOffsetFromLoadBase(stop.address()));
-    return 1;
+    return report_runtime_error(stop.code(), CodeOffsetFromLoadBase(stop.address()));
   } catch (const std::bad_alloc&) {
-    console.Flush();
-    run.reporter.FlushLogAfterError();
-    ReportRuntimeError(*host, console,
-                       {ErrorFilePath(run.program_dir, run.program_name), run.program_path},
-                       kHeapOverflow, 0);
-    return 1;
+    return report_runtime_error(kHeapOverflow, 0);
   }
 }
 

@@ -49,7 +49,7 @@ void LoadConfiguration(RunContext& run, std::vector<std::string>* warnings) {
                                 StoredFormOf(run.flags.use_binary_config),
                                 &run.flags.blank_line_pending, warnings);
   if (run.settings.links.empty()) {
-    const std::string warning = "Warning: no links configured, senders are not checked";
+    const std::string warning = "Warning: " + std::string(kNoLinksWarning);
     console.Alert(warning);
     warnings->push_back(warning);
     run.flags.blank_line_pending = true;

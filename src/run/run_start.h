@@ -4,12 +4,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/run_context.h"
 #include "util/binary_io.h"
 
 namespace orvane {
+
+// The warning of a configuration without links, shown by the run and by
+// the check alike.
+inline constexpr std::string_view kNoLinksWarning = "no links configured, senders are not checked";
 
 // kWhileCurrent for a switch (/BC, /BP) that asks for the binary form.
 StoredForm StoredFormOf(bool use_binary);

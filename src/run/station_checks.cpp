@@ -16,12 +16,6 @@ namespace orvane {
 
 namespace {
 
-std::string WithoutSeparator(std::string_view dir) {
-  std::string path(dir);
-  if (path.size() > 1) StripBackslash(path);
-  return path;
-}
-
 // What is wrong with an entry of `type` where the program keeps a file of
 // its own; "" for a plain file or none.
 std::string UnfitFile(const std::string& path, EntryType type) {
@@ -81,7 +75,7 @@ std::vector<std::pair<const char*, std::string>> NotHatch(const Settings& settin
 }
 
 std::string UnfitHatch(Host& host, const Settings& settings, const std::string& outgoing_dir) {
-  const std::string hatch = WithoutSeparator(settings.hub.hatch);
+  const std::string hatch = WithoutTrailingSeparator(settings.hub.hatch);
   DirEntry entry;
   EntryType type = EntryType::kMissing;
   const bool found = host.Stat(hatch, &entry) == kDosOk;
@@ -94,7 +88,7 @@ std::string UnfitHatch(Host& host, const Settings& settings, const std::string& 
   if (host.DiskPlaceOf(hatch, &hatch_place) != kDosOk) return {};
   for (const auto& [keyword, dir] : NotHatch(settings, outgoing_dir)) {
     DiskPlace place;
-    if (dir.empty() || host.DiskPlaceOf(WithoutSeparator(dir), &place) != kDosOk) continue;
+    if (dir.empty() || host.DiskPlaceOf(WithoutTrailingSeparator(dir), &place) != kDosOk) continue;
     if (place == hatch_place) {
       return std::string("Setting hatch names the same directory as ") + keyword;
     }
@@ -119,7 +113,7 @@ std::string CheckStationFiles(Host& host, const Settings& settings, std::string_
 
   const std::string outgoing_dir = OutgoingTicDir(program_dir);
   EntryType outgoing = EntryType::kMissing;
-  if (host.EntryTypeOf(WithoutSeparator(outgoing_dir), &outgoing) == kDosOk) {
+  if (host.EntryTypeOf(WithoutTrailingSeparator(outgoing_dir), &outgoing) == kDosOk) {
     unfit = UnfitOutgoingTicDir(host, outgoing_dir, outgoing);
     if (!unfit.empty()) return unfit;
   }

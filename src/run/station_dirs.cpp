@@ -7,13 +7,6 @@ namespace orvane {
 
 namespace {
 
-// The path without its trailing separator, the root kept.
-std::string WithoutSeparator(std::string_view path) {
-  std::string plain(path);
-  if (plain.size() > 1) StripBackslash(plain);
-  return plain;
-}
-
 // "" when the existing directory may be written in, else why not.
 std::string WriteRefusal(Host& host, const std::string& dir) {
   const DosError error = host.AccessForWriting(dir);
@@ -26,7 +19,7 @@ std::string WriteRefusal(Host& host, const std::string& dir) {
 DirOutlook LookAtDir(Host& host, std::string_view dir) {
   std::string level = host.AbsolutePath(dir);
   if (level.empty()) return {DirOutlook::Kind::kRefused, std::string(dir) + " is no path"};
-  level = WithoutSeparator(level);
+  level = WithoutTrailingSeparator(level);
   const std::string whole = level;
   // Up from the directory to the first level that is there.
   for (;;) {
@@ -37,7 +30,7 @@ DirOutlook LookAtDir(Host& host, std::string_view dir) {
       if (!refusal.empty()) return {DirOutlook::Kind::kRefused, std::move(refusal)};
       return {level == whole ? DirOutlook::Kind::kReady : DirOutlook::Kind::kWillBeMade, {}};
     }
-    const std::string parent = WithoutSeparator(DirectoryPart(level));
+    const std::string parent = WithoutTrailingSeparator(DirectoryPart(level));
     if (parent.empty() || parent == level) {
       return {DirOutlook::Kind::kRefused, "no directory of " + whole + " is there"};
     }
@@ -54,7 +47,7 @@ std::string FileWriteProblem(Host& host, std::string_view path) {
     return std::string(path) + " can not be written (" + ErrorMessage(error) + ")";
   }
   const std::string absolute = host.AbsolutePath(path);
-  std::string dir = WithoutSeparator(DirectoryPart(absolute));
+  std::string dir = WithoutTrailingSeparator(DirectoryPart(absolute));
   if (dir.empty()) dir.push_back(kPathSeparator);
   if (!DirExists(host, dir)) return "directory " + dir + " is missing";
   return WriteRefusal(host, dir);

@@ -49,8 +49,6 @@ class Console {
   // Flush, when a block has gathered or the oldest buffered text has waited
   // a quarter of a second; otherwise the text stays buffered.
   void FlushWhenDue();
-  // The same as Flush, which raises nothing either.
-  void FlushQuietly() { Flush(); }
   // The error of the first write that failed; kDosOk while none has.
   DosError write_error() const { return write_error_; }
 

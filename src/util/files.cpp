@@ -50,12 +50,15 @@ void StripBackslash(std::string& path) {
   if (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
 }
 
+std::string WithoutTrailingSeparator(std::string_view path) {
+  std::string plain(path);
+  if (plain.size() > 1) StripBackslash(plain);
+  return plain;
+}
+
 bool DirExists(Host& host, std::string_view path) {
-  // The root keeps its separator; any other path loses one trailing.
-  std::string probe(path);
-  if (probe.size() > 1) StripBackslash(probe);
   bool is_directory = false;
-  return host.Probe(probe, &is_directory) == kDosOk && is_directory;
+  return host.Probe(WithoutTrailingSeparator(path), &is_directory) == kDosOk && is_directory;
 }
 
 bool FileExists(Host& host, std::string_view path) {

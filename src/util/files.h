@@ -25,6 +25,9 @@ bool HasDirectoryPart(std::string_view name);
 void AddBackslash(std::string& path);
 // Removes one trailing separator.
 void StripBackslash(std::string& path);
+// The path without one trailing separator, the root ("/") kept whole: the
+// form a directory is looked at or compared in.
+std::string WithoutTrailingSeparator(std::string_view path);
 
 bool DirExists(Host& host, std::string_view path);
 // True for an existing entry that is no directory (hidden files count).

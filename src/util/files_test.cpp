@@ -35,6 +35,54 @@ TEST(ForceDeleteTest, DeletesReadOnlyFilesAndNothingElse) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "sub"));
 }
 
+// An empty log or announcement is erased when it names a plain file, but
+// a setting that names a device, a pipe or a link (logname /dev/null) must
+// not have the program delete that entry.
+TEST(EraseRegularFileTest, DeletesPlainFilesAlone) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  dir.Write("empty.log", "");
+  const std::string target = dir.Write("target.log", "kept");
+  std::filesystem::create_symlink(target, dir.path() / "link.log");
+  ASSERT_EQ(::mkfifo(dir.Sub("pipe.log").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() / "dir.log");
+  dir.Write("locked.log", "");
+  ASSERT_EQ(::chmod(dir.Sub("locked.log").c_str(), 0444), 0);
+
+  EXPECT_TRUE(EraseRegularFile(*host, dir.Sub("EMPTY.LOG")));
+  EXPECT_FALSE(dir.Exists("empty.log"));
+  for (const char* kept : {"link.log", "pipe.log", "dir.log", "locked.log"}) {
+    EXPECT_FALSE(EraseRegularFile(*host, dir.Sub(kept))) << kept;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / kept)))
+        << kept;
+  }
+  EXPECT_EQ(dir.Read("target.log"), "kept");
+  EXPECT_FALSE(EraseRegularFile(*host, dir.Sub("none.log")));
+  EXPECT_FALSE(EraseRegularFile(*host, dir.Sub("none/empty.log")));
+}
+
+// A directory is looked at without its trailing separator, but the root
+// stays the root rather than becoming no path at all.
+TEST(WithoutTrailingSeparatorTest, DropsOneSeparatorAndKeepsTheRoot) {
+  const struct {
+    const char* path;
+    const char* plain;
+  } rows[] = {
+      {"/", "/"},     {"\\", "\\"},           {"in/", "in"},
+      {"in\\", "in"}, {"/var/in", "/var/in"}, {"/var/in//", "/var/in/"},
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(WithoutTrailingSeparator(row.path), row.plain) << "'" << row.path << "'";
+  }
+  std::unique_ptr<Host> host = MakePosixHost();
+  EXPECT_TRUE(DirExists(*host, "/"));
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "in");
+  EXPECT_TRUE(DirExists(*host, dir.Sub("IN/")));
+  EXPECT_FALSE(DirExists(*host, dir.Sub("in/none/")));
+}
+
 TEST(OnDiskPathTest, SpellsEachExistingComponentAsStoredAndKeepsTheWrittenForm) {
   ScratchDir dir;
   std::unique_ptr<Host> host = MakePosixHost();

@@ -51,13 +51,6 @@ void TrimLeft(std::string& text) {
   text.erase(0, i);
 }
 
-void Trim(std::string& text) {
-  TrimLeft(text);
-  std::size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  text.resize(end);
-}
-
 std::string_view TrimView(std::string_view text) {
   std::size_t first = 0;
   while (first < text.size() && IsBlank(text[first])) ++first;
@@ -66,11 +59,14 @@ std::string_view TrimView(std::string_view text) {
   return text.substr(first, end - first);
 }
 
-std::string TrimCopy(std::string_view text) {
-  std::string result(text);
-  Trim(result);
-  return result;
+void Trim(std::string& text) {
+  const std::string_view kept = TrimView(text);
+  const auto first = static_cast<std::size_t>(kept.data() - text.data());
+  text.resize(first + kept.size());
+  text.erase(0, first);
 }
+
+std::string TrimCopy(std::string_view text) { return std::string(TrimView(text)); }
 
 void CutComment(std::string& text) {
   std::size_t semicolon = text.find(';');

@@ -112,5 +112,56 @@ TEST_F(TextFileTest, AppendReplacesACtrlZAtTheEnd) {
   EXPECT_FALSE(out.Append(dir_.Sub("missing.txt")));
 }
 
+// A list held open between two entries is written on through its handle
+// only while its name still gives that very file, writable and as this
+// writer left it: a list put in its place by a rename, showing the same
+// size and stamp, must not get lines that end in the old file.
+TEST_F(TextFileTest, AppendAgainGoesOnOnlyInTheVeryFileItHolds) {
+  const std::string path = dir_.Write("FILES.BBS", "old\r\n");
+  TextWriter out(*host_);
+  ASSERT_TRUE(out.Append(path));
+  out.WriteLine("one");
+  DirEntry shown;
+  ASSERT_TRUE(out.Info(&shown));
+  ASSERT_TRUE(out.AppendAgain(path, {shown.size, shown.stamp}));
+  out.WriteLine("two");
+  ASSERT_TRUE(out.Info(&shown));
+  EXPECT_EQ(dir_.Read("FILES.BBS"), "old\r\none\r\ntwo\r\n");
+
+  // Changed by someone else since, or made read-only: not this writer's end.
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "read-only" : "stamp changed");
+    if (!out.is_open()) {
+      ASSERT_TRUE(out.Append(path));
+    }
+    ASSERT_TRUE(out.Info(&shown));
+    if (read_only) {
+      ASSERT_EQ(host_->SetReadOnly(path, true), kDosOk);
+    } else {
+      ASSERT_EQ(host_->SetStamp(path, {shown.stamp.seconds - 60, 0}), kDosOk);
+    }
+    EXPECT_FALSE(out.AppendAgain(path, {shown.size, shown.stamp}));
+    EXPECT_FALSE(out.is_open());
+    if (read_only) {
+      ASSERT_EQ(host_->SetReadOnly(path, false), kDosOk);
+    }
+  }
+
+  // Another file under the name, alike in size and stamp.
+  ASSERT_TRUE(out.Append(path));
+  ASSERT_TRUE(out.Info(&shown));
+  const std::string content(static_cast<std::size_t>(shown.size), 'x');
+  const std::string other = dir_.Write("FILES.NEW", content);
+  ASSERT_EQ(host_->SetStamp(other, shown.stamp), kDosOk);
+  ASSERT_EQ(host_->RenameReplacing(other, path), kDosOk);
+  DirEntry now;
+  ASSERT_EQ(host_->Stat(path, &now), kDosOk);
+  ASSERT_EQ(now.size, shown.size);
+  ASSERT_EQ(now.stamp, shown.stamp);
+  EXPECT_FALSE(out.AppendAgain(path, {shown.size, shown.stamp}));
+  EXPECT_FALSE(out.is_open());
+  EXPECT_EQ(dir_.Read("FILES.BBS"), content);
+}
+
 }  // namespace
 }  // namespace orvane::testing

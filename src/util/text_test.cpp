@@ -32,9 +32,13 @@ TEST(TextTrimTest, RemovesOnlyBlanksAtTheEnds) {
     std::string in, trimmed, left_trimmed;
   };
   const Case cases[] = {
-      {"  a\tb \t", "a\tb", "a\tb \t"},  {" \t \t ", "", ""}, {"", "", ""},
+      {"  a\tb \t", "a\tb", "a\tb \t"},
+      {" \t \t ", "", ""},
+      {"", "", ""},
       {"\r a \n", "\r a \n", "\r a \n"},  // CR and LF are not blanks
       {"word", "word", "word"},
+      {"  lead", "lead", "lead"},
+      {"trail \t", "trail", "trail \t"},
   };
   for (const Case& c : cases) {
     std::string t = c.in;
