@@ -18,14 +18,7 @@
 
 namespace orvane {
 
-namespace {
-
-// The name part of a path.
-std::string NameOf(std::string_view path) {
-  return std::string(path.substr(DirectoryPart(path).size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TicPipeline::Reject(const TicPlace& place, Rejection what, const std::string& file_name) {
   RejectTic(host_, settings_.badfiles, place, what, file_name);
@@ -43,7 +36,8 @@ TicFacts TicPipeline::TakeFacts(KeywordList& tic, const std::string& inbound,
   TicFacts facts;
   facts.area = TicAreaTag(tic);
   facts.sender = TicSender(tic);
-  facts.file = moved_file.empty() ? InboundFileName(host_, tic, inbound) : NameOf(moved_file);
+  facts.file =
+      moved_file.empty() ? InboundFileName(host_, tic, inbound) : std::string(NamePart(moved_file));
   if (settings_.replaces) facts.replaces = TicReplaces(tic);
   facts.sender_verdict = CheckSender(settings_, tic);
   facts.expected_size = TicSize(tic);

@@ -11,10 +11,6 @@ namespace {
 
 inline constexpr std::string_view kForwardLabel = "Fwd ...... ";
 
-std::string NameOf(std::string_view path) {
-  return std::string(path.substr(DirectoryPart(path).size()));
-}
-
 // The serial of a TIC line's path when it names a TIC of `dir` (a host
 // path ending with a separator).
 std::optional<uint32_t> SerialInDir(std::string_view path, std::string_view dir) {
@@ -30,7 +26,7 @@ std::optional<uint32_t> SerialInDir(std::string_view path, std::string_view dir)
 
 void ShowForward(Reporter& reporter, std::string_view file, const FtnAddress& to,
                  std::string_view how) {
-  const std::string what = NameOf(file) + " to " + FormatFtn4d(to);
+  const std::string what = std::string(NamePart(file)) + " to " + FormatFtn4d(to);
   if (how.empty()) {
     reporter.Show(kForwardLabel, what);
     reporter.Log('&', "Forward: " + what);
@@ -224,7 +220,7 @@ void ForwardQueue::Settle(OpenPlan& open) {
     // stands, the old one does.
     std::string text;
     OutgoingName name;
-    ParseOutgoingName(NameOf(open.path), &name);
+    ParseOutgoingName(NamePart(open.path), &name);
     const std::string next = dir_ + PlanRewriteName(name.serial);
     host_.Delete(next);
     settled = PlanText(waiting, &text) &&

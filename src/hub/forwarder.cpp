@@ -21,10 +21,6 @@ constexpr std::size_t kMaxPlanSize = 64u << 20;
 // Serials tried for one plan before the directory counts as full.
 constexpr uint32_t kSerialsTried = 4096;
 
-std::string NameOf(std::string_view path) {
-  return std::string(path.substr(DirectoryPart(path).size()));
-}
-
 // What tells the plans of one filing from those of others, for a look
 // through many.
 uint64_t FilingHash(std::string_view file, std::string_view source_tic, const FileProof& proof) {
@@ -98,7 +94,7 @@ bool Forwarder::FindEarlier(const FiledForward& filing, PlannedForwards* planned
     earlier_plans_.emplace();
     for (const std::string& path : PlanFiles()) {
       OutgoingName name;
-      ParseOutgoingName(NameOf(path), &name);
+      ParseOutgoingName(NamePart(path), &name);
       if (first_own_serial_ && name.serial >= *first_own_serial_) continue;
       std::string text;
       ForwardPlan plan;
@@ -181,7 +177,7 @@ bool Forwarder::FileInArea(const ForwardPlan& plan) {
   std::string dir = areas_.records()[*area].directory;
   if (dir.empty()) return false;
   AddBackslash(dir);
-  const std::string_view name = std::string_view(plan.file).substr(DirectoryPart(plan.file).size());
+  const std::string_view name = NamePart(plan.file);
   if (name.empty() || name == "." || name == "..") return false;
   const std::string file_dir = host_.AbsolutePath(DirectoryPart(plan.file));
   return !file_dir.empty() && UpCaseCopy(file_dir) == UpCaseCopy(host_.AbsolutePath(dir));
@@ -194,8 +190,8 @@ void Forwarder::RefuseDamaged(const std::string& path, const std::vector<uint32_
     reporter_.LineAndLog('!', report + ", left where it is");
     return;
   }
-  bool moved =
-      MoveFile(host_, path, badfiles_ + NameOf(path), MoveTarget::kReplaceExisting) == kDosOk;
+  bool moved = MoveFile(host_, path, badfiles_ + std::string(NamePart(path)),
+                        MoveTarget::kReplaceExisting) == kDosOk;
   for (uint32_t serial : serials) {
     const std::string tic = PlanTicPath(dir_, serial);
     if (moved && FileExists(host_, tic)) {
@@ -251,7 +247,7 @@ void Forwarder::CarryPlan(std::string path, const OutgoingName& name, const Forw
 
 void Forwarder::Carry(const PlannedForwards& planned) {
   OutgoingName name;
-  if (planned.empty() || !ParseOutgoingName(NameOf(planned.path), &name)) return;
+  if (planned.empty() || !ParseOutgoingName(NamePart(planned.path), &name)) return;
   CarryPlan(planned.path, name, planned.plan, planned.earlier);
 }
 
@@ -267,7 +263,7 @@ void Forwarder::CarryLeftovers(const std::function<bool(const ForwardPlan&)>& un
   }
   for (const std::string& path : PlanFiles()) {
     OutgoingName name;
-    ParseOutgoingName(NameOf(path), &name);
+    ParseOutgoingName(NamePart(path), &name);
     if ((first_own_serial_ && name.serial >= *first_own_serial_) || carried_.count(name.serial)) {
       continue;
     }

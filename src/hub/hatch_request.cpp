@@ -18,10 +18,6 @@ constexpr std::string_view kTicCopyName = ".orvane-hatch-tic.$$$";
 // TIC names tried before the hatch gives up.
 constexpr int kNameTries = 1000;
 
-std::string LastComponent(std::string_view path) {
-  return std::string(path.substr(DirectoryPart(path).size()));
-}
-
 std::string Why(DosError error) { return ErrorMessage(error); }
 
 bool Exists(Host& host, std::string_view path) {
@@ -71,7 +67,7 @@ std::string CheckHatchFile(Host& host, const HatchRequest& request) {
     return "--hatch " + request.file + ": not a regular file";
   }
   host.Close(handle);
-  const std::string name = LastComponent(host.HostPath(request.file));
+  const std::string name(NamePart(host.HostPath(request.file)));
   if (NamesNoInboundFile(name))
     return "--hatch " + request.file + ": a file can not be named " + name;
   return {};
@@ -81,7 +77,7 @@ std::string PlaceHatch(Host& host, const HatchRequest& request, std::string_view
                        uint32_t serial, PlacedHatch* placed) {
   const std::string dir(hatch_dir);
   PlacedHatch place;
-  place.name = LastComponent(host.HostPath(request.file));
+  place.name = std::string(NamePart(host.HostPath(request.file)));
   place.file = dir + place.name;
   if (Exists(host, place.file)) {
     return "the hatch directory holds a file named " + place.name + " already";

@@ -18,8 +18,7 @@ void CommandHatch::Place(const HatchRequest& request, const std::string& hatch_d
   }
   placed_ = true;
   reporter_.LineAndLog('&', "Hatch: " + place_.name + " into " + request.area + " (" +
-                                std::string(place_.tic.substr(DirectoryPart(place_.tic).size())) +
-                                ")");
+                                std::string(NamePart(place_.tic)) + ")");
 }
 
 bool CommandHatch::Settle() {

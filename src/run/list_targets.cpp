@@ -45,7 +45,7 @@ std::vector<std::string> StationFilesOf(const Settings& settings, std::string_vi
 std::string TargetError(Host& host, const std::vector<std::string>& station_files,
                         const ListTarget& target) {
   if (target.path.empty()) return {};
-  const std::string name(std::string_view(target.path).substr(DirectoryPart(target.path).size()));
+  const std::string name(NamePart(target.path));
   if (UpCaseCopy(name) == kFileListName) {
     return std::string(target.asked_by) + " names a " + kFileListName + ": " + target.path;
   }

@@ -199,8 +199,7 @@ class Parser {
       error_ = "option --hatch names no file";
     } else if (TrimCopy(hatch.area).empty()) {
       error_ = "option --hatch needs --area TAG";
-    } else if (const std::string name = hatch.file.substr(DirectoryPart(hatch.file).size());
-               HoldsControlByte(name)) {
+    } else if (const std::string name(NamePart(hatch.file)); HoldsControlByte(name)) {
       // The name is the TIC's File line, as a value is a line of its own.
       error_ = "option --hatch: the file name " + name + " holds a control character";
     } else if (hatch.area.find_first_of(" \t") != std::string::npos) {

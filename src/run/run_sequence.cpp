@@ -249,7 +249,7 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 // The program's name as it was started, for the hints of the command line.
 std::string StartedAs(int argc, char** argv) {
   std::string name = argc > 0 && argv[0] != nullptr ? argv[0] : "pelmark";
-  return std::string(name.substr(DirectoryPart(name).size()));
+  return std::string(NamePart(name));
 }
 
 // The options that end before a run: help, version, a usage error. -1 when

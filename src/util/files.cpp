@@ -205,6 +205,8 @@ std::string_view DirectoryPart(std::string_view path) {
   return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
 }
 
+std::string_view NamePart(std::string_view path) { return path.substr(DirectoryPart(path).size()); }
+
 std::string ExtensionOf(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {

@@ -73,6 +73,8 @@ std::string ExpandPath(Host& host, std::string_view path);
 std::string DirOfExpanded(Host& host, std::string_view path);
 // The directory part of a path with its separator, "" for a bare name.
 std::string_view DirectoryPart(std::string_view path);
+// What follows DirectoryPart: the last component, the whole of a bare name.
+std::string_view NamePart(std::string_view path);
 // From the last period of the last component to the end, period included
 // (at most four characters); empty without a period.
 std::string ExtensionOf(std::string_view path);

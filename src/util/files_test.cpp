@@ -83,6 +83,26 @@ TEST(WithoutTrailingSeparatorTest, DropsOneSeparatorAndKeepsTheRoot) {
   EXPECT_FALSE(DirExists(*host, dir.Sub("in/none/")));
 }
 
+// Either separator ends the directory part, and the two parts make the path.
+TEST(PathPartsTest, DirectoryAndNameSplitAtTheLastSeparator) {
+  const struct {
+    const char* path;
+    const char* dir;
+    const char* name;
+  } rows[] = {
+      {"/var/in/T1.TIC", "/var/in/", "T1.TIC"},
+      {"in\\sub/FILE.ZIP", "in\\sub/", "FILE.ZIP"},
+      {"c:\\bad\\X", "c:\\bad\\", "X"},
+      {"bare.txt", "", "bare.txt"},
+      {"/var/in/", "/var/in/", ""},
+      {"", "", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(DirectoryPart(row.path), row.dir) << row.path;
+    EXPECT_EQ(NamePart(row.path), row.name) << row.path;
+  }
+}
+
 TEST(OnDiskPathTest, SpellsEachExistingComponentAsStoredAndKeepsTheWrittenForm) {
   ScratchDir dir;
   std::unique_ptr<Host> host = MakePosixHost();
