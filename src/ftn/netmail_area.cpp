@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/crc32.h"
+#include "util/files.h"
 #include "util/format.h"
 #include "util/runtime_error.h"
 #include "util/temp_file.h"
@@ -18,11 +19,6 @@ constexpr std::string_view kTempKind = "msg";
 // Numbers tried for one new message before the area counts as full.
 constexpr uint32_t kNumberAttempts = 4096;
 constexpr std::size_t kReadChunk = 16 * 1024;
-
-bool Exists(Host& host, std::string_view path) {
-  bool is_directory = false;
-  return host.Probe(path, &is_directory) == kDosOk;
-}
 
 // Reads up to `limit` bytes from the open file into `out`. A read error
 // raises a runtime error, as every read of an opened file does.
@@ -141,7 +137,7 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
   for (uint32_t tried = 0; tried < kNumberAttempts && MessageNumberOf(MessageName(next)) != 0;
        ++tried, ++next) {
     const std::string target = dir_ + MessageName(next);
-    if (Exists(host_, target)) continue;
+    if (EntryExists(host_, target)) continue;
     const DosError renamed = host_.Rename(temp, target);
     if (renamed == kDosOk) {
       written.Release();
@@ -150,7 +146,7 @@ DosError NetmailArea::Add(std::string_view bytes, uint32_t* number) {
       return kDosOk;
     }
     // A tosser took the number after the look: the next one.
-    if (renamed == kDosAccessDenied && Exists(host_, target)) continue;
+    if (renamed == kDosAccessDenied && EntryExists(host_, target)) continue;
     return renamed;
   }
   return kDosAccessDenied;

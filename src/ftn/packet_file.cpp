@@ -16,11 +16,6 @@ constexpr uint32_t kNameAttempts = 4096;
 
 constexpr std::string_view kTempKind = "pkt";
 
-bool Exists(Host& host, std::string_view path) {
-  bool is_directory = false;
-  return host.Probe(path, &is_directory) == kDosOk;
-}
-
 }  // namespace
 
 std::string PacketName(uint32_t number) { return LowerHex(number, 8) + ".pkt"; }
@@ -40,7 +35,7 @@ DosError PacketFile::Begin(std::string_view dir, const PacketHeader& header, uin
   if (!DirExists(host_, dir_) && !MakeDirTree(host_, dir_)) return error_ = kDosPathNotFound;
   for (uint32_t n = 0; n < kNameAttempts; ++n) {
     std::string candidate = dir_ + PacketTempName(seed + n);
-    if (Exists(host_, candidate)) continue;
+    if (EntryExists(host_, candidate)) continue;
     error_ = file_.Open(candidate, OpenMode::kCreate);
     if (error_ != kDosOk) return error_;
     temp_path_ = std::move(candidate);
@@ -83,7 +78,7 @@ DosError PacketFile::Finish(uint32_t seed, std::string* path) {
   if (error_ == kDosOk) error_ = closed;
   for (uint32_t n = 0; error_ == kDosOk && n < kNameAttempts; ++n) {
     std::string candidate = dir_ + PacketName(seed + n);
-    if (Exists(host_, candidate)) continue;
+    if (EntryExists(host_, candidate)) continue;
     DosError renamed = host_.Rename(temp_path_, candidate);
     if (renamed == kDosOk) {
       temp_path_.clear();
@@ -91,7 +86,7 @@ DosError PacketFile::Finish(uint32_t seed, std::string* path) {
       return kDosOk;
     }
     // Refused because the name was taken after the look: try the next.
-    if (renamed == kDosAccessDenied && Exists(host_, candidate)) continue;
+    if (renamed == kDosAccessDenied && EntryExists(host_, candidate)) continue;
     error_ = renamed;
   }
   if (error_ == kDosOk) error_ = kDosAccessDenied;

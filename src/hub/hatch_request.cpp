@@ -20,11 +20,6 @@ constexpr int kNameTries = 1000;
 
 std::string Why(DosError error) { return ErrorMessage(error); }
 
-bool Exists(Host& host, std::string_view path) {
-  bool is_directory = false;
-  return host.Probe(path, &is_directory) == kDosOk;
-}
-
 // The sysop's file's bytes into `copy`, written through to the disk, with
 // its stamp.
 DosError CopyHatchFile(Host& host, std::string_view from, const std::string& copy) {
@@ -79,7 +74,7 @@ std::string PlaceHatch(Host& host, const HatchRequest& request, std::string_view
   PlacedHatch place;
   place.name = std::string(NamePart(host.HostPath(request.file)));
   place.file = dir + place.name;
-  if (Exists(host, place.file)) {
+  if (EntryExists(host, place.file)) {
     return "the hatch directory holds a file named " + place.name + " already";
   }
   const std::string file_copy = dir + std::string(kFileCopyName);
@@ -96,7 +91,7 @@ std::string PlaceHatch(Host& host, const HatchRequest& request, std::string_view
     place.tic = dir + LowerHex(serial + static_cast<uint32_t>(tries), 8) + ".tic";
     error = host.Rename(tic_copy, place.tic);
     // Refused for an existing name: the next serial is tried.
-    if (error == kDosAccessDenied && Exists(host, place.tic)) {
+    if (error == kDosAccessDenied && EntryExists(host, place.tic)) {
       error = kDosOk;
       place.tic.clear();
       continue;

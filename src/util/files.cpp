@@ -66,6 +66,11 @@ bool FileExists(Host& host, std::string_view path) {
   return host.Probe(path, &is_directory) == kDosOk && !is_directory;
 }
 
+bool EntryExists(Host& host, std::string_view path) {
+  bool is_directory = false;
+  return host.Probe(path, &is_directory) == kDosOk;
+}
+
 namespace {
 
 // MakeDirTree: 0, or the error of the level that could not be made, which

@@ -32,6 +32,8 @@ std::string WithoutTrailingSeparator(std::string_view path);
 bool DirExists(Host& host, std::string_view path);
 // True for an existing entry that is no directory (hidden files count).
 bool FileExists(Host& host, std::string_view path);
+// True for an existing entry of any kind: a name that is taken.
+bool EntryExists(Host& host, std::string_view path);
 // Creates the directory and every missing parent. True when every missing
 // level was created; levels made before a failure stay.
 bool MakeDirTree(Host& host, std::string_view path);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/posix_host.h"
 #include "support/scratch_dir.h"
@@ -81,6 +82,29 @@ TEST(WithoutTrailingSeparatorTest, DropsOneSeparatorAndKeepsTheRoot) {
   std::filesystem::create_directory(dir.path() / "in");
   EXPECT_TRUE(DirExists(*host, dir.Sub("IN/")));
   EXPECT_FALSE(DirExists(*host, dir.Sub("in/none/")));
+}
+
+// A file, a directory and a missing name, each by the three questions; the
+// case of a name does not matter.
+TEST(ExistsTest, FileDirectoryOrAnyEntry) {
+  ScratchDir dir;
+  std::unique_ptr<Host> host = MakePosixHost();
+  dir.Write("file.txt", "f");
+  std::filesystem::create_directory(dir.path() / "sub");
+  const struct {
+    std::string name;
+    bool file, directory, entry;
+  } rows[] = {
+      {"FILE.TXT", true, false, true},
+      {"sub", false, true, true},
+      {"none", false, false, false},
+  };
+  for (const auto& row : rows) {
+    const std::string path = dir.Sub(row.name);
+    EXPECT_EQ(FileExists(*host, path), row.file) << row.name;
+    EXPECT_EQ(DirExists(*host, path), row.directory) << row.name;
+    EXPECT_EQ(EntryExists(*host, path), row.entry) << row.name;
+  }
 }
 
 // Either separator ends the directory part, and the two parts make the path.
