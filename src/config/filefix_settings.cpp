@@ -1,7 +1,6 @@
 #include "config/filefix_settings.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "config/path_setting.h"
@@ -48,10 +47,6 @@ std::string ReadPassword(std::string_view value, const std::vector<Link>& links,
   passwords->push_back({*address, std::move(password)});
   return {};
 }
-
-bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
-
-bool FitsTable(std::size_t count) { return count <= std::numeric_limits<uint16_t>::max(); }
 
 bool ReadTexts(BinaryReader* in, std::vector<std::string>* texts) {
   TableHead head;
@@ -123,17 +118,18 @@ std::string ReadFilefixSettings(const KeywordList& list, const std::vector<Link>
 }
 
 bool WriteFilefixSettings(const FilefixSettings& s, BinaryWriter* out) {
-  if (!Fits(s.netmaildir) || !Fits(s.filefixhelp)) return false;
-  if (!FitsTable(s.names.size()) || !FitsTable(s.passwords.size()) || !FitsTable(s.deny.size())) {
+  if (!FitsStoredText(s.netmaildir) || !FitsStoredText(s.filefixhelp)) return false;
+  if (!FitsStoredTable(s.names.size()) || !FitsStoredTable(s.passwords.size()) ||
+      !FitsStoredTable(s.deny.size())) {
     return false;
   }
   for (const std::vector<std::string>* texts : {&s.names, &s.deny}) {
     for (const std::string& text : *texts) {
-      if (!Fits(text)) return false;
+      if (!FitsStoredText(text)) return false;
     }
   }
   for (const FilefixPassword& entry : s.passwords) {
-    if (!Fits(entry.address.domain) || !Fits(entry.password)) return false;
+    if (!FitsStoredText(entry.address.domain) || !FitsStoredText(entry.password)) return false;
   }
   out->Text(s.netmaildir);
   out->Text(s.filefixhelp);

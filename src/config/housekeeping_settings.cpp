@@ -1,7 +1,5 @@
 #include "config/housekeeping_settings.h"
 
-#include <limits>
-
 #include "platform/dos_wildcard.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -48,8 +46,6 @@ std::string ReadPurge(std::string_view value, std::vector<PurgeRule>* rules) {
   return {};
 }
 
-bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
-
 }  // namespace
 
 std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettings* out,
@@ -71,13 +67,13 @@ std::string ReadHousekeepingSettings(const KeywordList& list, HousekeepingSettin
 }
 
 bool WriteHousekeepingSettings(const HousekeepingSettings& settings, BinaryWriter* out) {
-  if (settings.purge.size() > std::numeric_limits<uint16_t>::max()) return false;
+  if (!FitsStoredTable(settings.purge.size())) return false;
   for (const PurgeRule& rule : settings.purge) {
-    if (!Fits(rule.tags)) return false;
+    if (!FitsStoredText(rule.tags)) return false;
   }
   for (const std::string* text :
        {&settings.filelist, &settings.htmllist, &settings.origin, &settings.address}) {
-    if (!Fits(*text)) return false;
+    if (!FitsStoredText(*text)) return false;
   }
   out->WriteTableHead(static_cast<uint16_t>(settings.purge.size()));
   for (const PurgeRule& rule : settings.purge) {

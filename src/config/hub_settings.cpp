@@ -1,7 +1,6 @@
 #include "config/hub_settings.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "util/files.h"
@@ -88,8 +87,6 @@ std::string ReadForward(std::string_view value, const std::vector<Link>& links,
   return {};
 }
 
-bool Fits(std::string_view text) { return text.size() <= kMaxStoredText; }
-
 }  // namespace
 
 std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& links,
@@ -124,12 +121,15 @@ std::string ReadHubSettings(const KeywordList& list, const std::vector<Link>& li
 }
 
 bool WriteHubSettings(const HubSettings& hub, BinaryWriter* out) {
-  if (!Fits(hub.outbound) || !Fits(hub.hatch) || !Fits(hub.address.domain)) return false;
-  if (hub.forwards.size() > std::numeric_limits<uint16_t>::max()) return false;
+  if (!FitsStoredText(hub.outbound) || !FitsStoredText(hub.hatch) ||
+      !FitsStoredText(hub.address.domain))
+    return false;
+  if (!FitsStoredTable(hub.forwards.size())) return false;
   for (const auto& [tag, downlinks] : hub.forwards) {
-    if (!Fits(tag) || downlinks.size() > std::numeric_limits<uint16_t>::max()) return false;
+    if (!FitsStoredText(tag) || !FitsStoredTable(downlinks.size())) return false;
     for (const Downlink& downlink : downlinks) {
-      if (!Fits(downlink.address.domain) || !Fits(downlink.password)) return false;
+      if (!FitsStoredText(downlink.address.domain) || !FitsStoredText(downlink.password))
+        return false;
     }
   }
   out->Text(hub.outbound);

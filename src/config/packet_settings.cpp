@@ -83,7 +83,7 @@ bool WritePacketSettings(const PacketSettings& s, BinaryWriter* out) {
                                       &s.announcefrom, &s.announcesubj, &s.pktto,
                                       &s.pktpassword,  &s.address};
   for (const std::string* text : texts) {
-    if (text->size() > kMaxStoredText) return false;
+    if (!FitsStoredText(*text)) return false;
   }
   for (const std::string* text : texts) out->Text(*text);
   return true;

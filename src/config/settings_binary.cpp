@@ -1,7 +1,6 @@
 #include "config/settings_binary.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "config/filefix_settings.h"
 #include "config/housekeeping_settings.h"
@@ -76,7 +75,7 @@ bool FitsBlock(const Settings& s) {
 
 bool EncodeSettings(const Settings& settings, std::string* image) {
   if (!FitsBlock(settings)) return false;
-  if (settings.cutlines.size() > std::numeric_limits<uint16_t>::max()) return false;
+  if (!FitsStoredTable(settings.cutlines.size())) return false;
   BinaryWriter w;
   w.Bytes(kSettingsMagic);
   EncodeBlock(settings, w);
@@ -85,7 +84,7 @@ bool EncodeSettings(const Settings& settings, std::string* image) {
   w.WriteTableTail();
   // The trusted links follow as a table of their own; a file without them
   // comes from before links existed and is not used.
-  if (settings.links.size() > std::numeric_limits<uint16_t>::max()) return false;
+  if (!FitsStoredTable(settings.links.size())) return false;
   w.WriteTableHead(static_cast<uint16_t>(settings.links.size()));
   for (const Link& link : settings.links) {
     w.Text(link.address, kTextField);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ namespace orvane {
 
 // The most characters a text with a length byte holds.
 inline constexpr std::size_t kMaxStoredText = 255;
+// A text that comes back whole from its length byte, and a table whose
+// count fits its 16-bit head: what does not fit is not stored, since a cut
+// value read back would be another setting.
+inline bool FitsStoredText(std::string_view text) { return text.size() <= kMaxStoredText; }
+inline bool FitsStoredTable(std::size_t count) {
+  return count <= std::numeric_limits<uint16_t>::max();
+}
 
 class BinaryWriter {
  public:

@@ -71,6 +71,16 @@ TEST(BinaryIoTest, TextsAndFixedFields) {
   EXPECT_TRUE(r.AtEnd());
 }
 
+// Exactly what the writer stores whole passes, one more does not: a text
+// of 300 comes back as 255 above.
+TEST(BinaryIoTest, FitsAtTheFieldsLimits) {
+  EXPECT_TRUE(FitsStoredText(std::string(255, 'q')));
+  EXPECT_FALSE(FitsStoredText(std::string(256, 'q')));
+  EXPECT_TRUE(FitsStoredText(""));
+  EXPECT_TRUE(FitsStoredTable(65535));
+  EXPECT_FALSE(FitsStoredTable(65536));
+}
+
 TEST(BinaryIoTest, NulPaddedFields) {
   BinaryWriter w;
   w.NulPadded("Sysop", 8);
