@@ -310,6 +310,10 @@ Settings LoadMainConfig(Host& host, Console& console, std::string_view program_b
 
 std::string MainConfigPath(std::string_view program_base) { return PathsOf(program_base).text; }
 
+std::string MainConfigBinPath(std::string_view program_base) {
+  return PathsOf(program_base).binary;
+}
+
 bool ReadMainConfigText(Host& host, std::string_view program_base, Settings* settings,
                         ConfigProblems* problems) {
   const MainConfigPaths paths = PathsOf(program_base);

@@ -27,8 +27,9 @@ Settings LoadMainConfig(Host& host, Console& console, std::string_view program_b
                         StoredForm stored, bool* warned,
                         std::vector<std::string>* warnings = nullptr);
 
-// The path of the text LoadMainConfig reads.
+// The path of the text LoadMainConfig reads, and of its binary form.
 std::string MainConfigPath(std::string_view program_base);
+std::string MainConfigBinPath(std::string_view program_base);
 
 // The text of the main configuration read as LoadMainConfig reads it, for a
 // check that changes nothing: no binary form is read or written, nothing is

@@ -108,10 +108,18 @@ bool ReadPackersCfg(Host& host, OsType os, PackerTable& table, std::string_view 
   return true;
 }
 
+std::string PackersCfgPath(std::string_view program_dir) {
+  return std::string(program_dir) + "PACKERS.CFG";
+}
+
+std::string PackersBinPath(std::string_view program_dir) {
+  return std::string(program_dir) + "PACKERS.BIN";
+}
+
 PackerTable LoadPackers(Host& host, Console& console, std::string_view program_dir, OsType os,
                         StoredForm stored, bool* warned) {
-  const std::string cfg_path = std::string(program_dir) + "PACKERS.CFG";
-  const std::string bin_path = std::string(program_dir) + "PACKERS.BIN";
+  const std::string cfg_path = PackersCfgPath(program_dir);
+  const std::string bin_path = PackersBinPath(program_dir);
   if (!FileExists(host, cfg_path)) FatalError(console, "Can not find file " + cfg_path);
 
   const bool use_binary = stored == StoredForm::kWhileCurrent;

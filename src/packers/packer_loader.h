@@ -19,6 +19,11 @@ namespace orvane {
 // table; a rejected PACKERS.BIN gets its warning (and *warned is set) and is
 // written anew. A missing PACKERS.CFG, or a PACKERS.BIN that cannot be opened
 // or created, ends the run through FatalError.
+// The archivers' definitions and their binary form in `program_dir`
+// (ending with a separator).
+std::string PackersCfgPath(std::string_view program_dir);
+std::string PackersBinPath(std::string_view program_dir);
+
 PackerTable LoadPackers(Host& host, Console& console, std::string_view program_dir, OsType os,
                         StoredForm stored, bool* warned);
 // Adds the exported definitions of the file to `table`. False when the file

@@ -101,7 +101,7 @@ void CheckPurges(Host& host, const Settings& s, const std::string& program_dir,
 // The archivers a run with extractdiz would start, each looked for as the
 // shell looks for it.
 void CheckPackers(Host& host, const CheckedStation& station, ConfigProblems& problems) {
-  const std::string path = station.program_dir + "PACKERS.CFG";
+  const std::string path = PackersCfgPath(station.program_dir);
   ConfigText text;
   if (!FileExists(host, path) || !ReadConfigText(host, path, &text)) {
     AddProblem(problems, Severity::kError, "Can not find file " + path);

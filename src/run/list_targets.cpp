@@ -9,6 +9,7 @@
 #include "filing/filing_journal.h"
 #include "ftn/msgid_serials.h"
 #include "hub/hatch_tic.h"
+#include "packers/packer_loader.h"
 #include "run/run_lock.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -23,11 +24,11 @@ std::vector<std::string> StationFilesOf(const Settings& settings, std::string_vi
   const std::string dir(program_dir);
   const std::string base = dir + std::string(program_name);
   std::vector<std::string> files = {MainConfigPath(base),
-                                    base + ".BIN",
+                                    MainConfigBinPath(base),
                                     AreasCfgPath(dir),
                                     AreasBinPath(dir),
-                                    dir + "PACKERS.CFG",
-                                    dir + "PACKERS.BIN",
+                                    PackersCfgPath(dir),
+                                    PackersBinPath(dir),
                                     FilingJournalPath(dir, program_name),
                                     HatchJournalPath(dir, program_name),
                                     MsgidSerialsPath(dir, program_name),
