@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "util/console.h"
 #include "util/format.h"
+#include "util/runtime_error.h"
 
 namespace orvane {
 
@@ -31,6 +33,23 @@ bool HasError(const ConfigProblems& problems) {
   return std::any_of(problems.begin(), problems.end(), [](const ConfigProblem& problem) {
     return problem.severity == Severity::kError;
   });
+}
+
+// Shows every problem; ends the run after them when one is an error.
+// Warnings are kept in `shown` for the log.
+void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned,
+                  std::vector<std::string>* shown) {
+  for (const ConfigProblem& problem : problems) {
+    const std::string line = ShownProblem(problem);
+    console.Alert(line);
+    if (problem.severity == Severity::kError) continue;
+    *warned = true;
+    if (shown != nullptr) shown->push_back(line);
+  }
+  if (HasError(problems)) {
+    console.Flush();
+    throw FatalStop::Exit(1);
+  }
 }
 
 }  // namespace orvane

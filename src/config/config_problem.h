@@ -11,6 +11,8 @@
 
 namespace orvane {
 
+class Console;
+
 // The file and line a configuration line was read from.
 struct LinePlace {
   std::string file;  // as it was opened
@@ -48,5 +50,11 @@ inline void AddProblem(ConfigProblems& problems, Severity severity, std::string 
 // "Note: ", "Warning: " or "Error: " and the text: the console line.
 std::string ShownProblem(const ConfigProblem& problem);
 bool HasError(const ConfigProblems& problems);
+
+// Shows every problem on the console; ends the run after them when one is
+// an error. Warnings and notes set `warned` and are kept in `shown` (when
+// given) for the log, which does not exist yet while configurations load.
+void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned,
+                  std::vector<std::string>* shown);
 
 }  // namespace orvane

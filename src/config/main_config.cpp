@@ -250,23 +250,6 @@ Settings SettingsOfText(Host& host, const MainConfigPaths& paths, const ConfigTe
   return settings;
 }
 
-// Shows every problem; ends the run after them when one is an error.
-// Warnings are kept in `shown` for the log.
-void ShowProblems(Console& console, const ConfigProblems& problems, bool* warned,
-                  std::vector<std::string>* shown) {
-  for (const ConfigProblem& problem : problems) {
-    const std::string line = ShownProblem(problem);
-    console.Alert(line);
-    if (problem.severity == Severity::kError) continue;
-    *warned = true;
-    if (shown != nullptr) shown->push_back(line);
-  }
-  if (HasError(problems)) {
-    console.Flush();
-    throw FatalStop::Exit(1);
-  }
-}
-
 // With kWhileCurrent the text is stored anew with `text_stamp`, taken before
 // the text was read (see WriteBinaryConfig). A text with warnings is not
 // stored: its warnings are then shown by every run, not only the first.

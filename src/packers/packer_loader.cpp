@@ -117,7 +117,7 @@ std::string PackersBinPath(std::string_view program_dir) {
 }
 
 PackerTable LoadPackers(Host& host, Console& console, std::string_view program_dir, OsType os,
-                        StoredForm stored, bool* warned) {
+                        StoredForm stored, bool* warned, std::vector<std::string>* warnings) {
   const std::string cfg_path = PackersCfgPath(program_dir);
   const std::string bin_path = PackersBinPath(program_dir);
   if (!FileExists(host, cfg_path)) FatalError(console, "Can not find file " + cfg_path);
@@ -160,16 +160,10 @@ PackerTable LoadPackers(Host& host, Console& console, std::string_view program_d
   // no archive is identified then. A line the reader refuses stops the run.
   ConfigProblems problems;
   ReadPackersCfg(host, os, packers, cfg_path, &problems);
-  for (const ConfigProblem& problem : problems) {
-    console.Alert(ShownProblem(problem));
-    *warned = true;
-  }
-  if (HasError(problems)) {
-    console.Flush();
-    throw FatalStop::Exit(1);
-  }
-  // The stamp ties the file to this PACKERS.CFG.
-  if (use_binary && !(cfg_stamp == bin_stamp)) {
+  ShowProblems(console, problems, warned, warnings);
+  // The stamp ties the file to this PACKERS.CFG. A text with warnings is
+  // not stored, so that every run shows them, as the main configuration's.
+  if (use_binary && !(cfg_stamp == bin_stamp) && problems.empty()) {
     WriteStoredTable(host, console, bin_path, PackersBinImage(packers, os), cfg_stamp);
   }
   return packers;

@@ -2,7 +2,9 @@
 // run's operating system.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config_problem.h"
 #include "config/keyword_list.h"
@@ -25,7 +27,8 @@ std::string PackersCfgPath(std::string_view program_dir);
 std::string PackersBinPath(std::string_view program_dir);
 
 PackerTable LoadPackers(Host& host, Console& console, std::string_view program_dir, OsType os,
-                        StoredForm stored, bool* warned);
+                        StoredForm stored, bool* warned,
+                        std::vector<std::string>* warnings = nullptr);
 // Adds the exported definitions of the file to `table`. False when the file
 // cannot be read or the definition counts disagree (nothing is then added).
 // What the reader found wrong (config/config_reader.h) is added to

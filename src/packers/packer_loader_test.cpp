@@ -236,15 +236,18 @@ class LoadPackersTest : public ::testing::Test {
     world.os = os;
     world.stored = binary ? StoredForm::kWhileCurrent : StoredForm::kTextOnly;
     world.warned = false;
+    warnings.clear();
     try {
       world.packers = LoadPackers(world.host, world.console, world.program_dir, world.os,
-                                  world.stored, &world.warned);
+                                  world.stored, &world.warned, &warnings);
     } catch (const FatalStop& stop) {
       EXPECT_EQ(stop.kind(), FatalStop::Kind::kExit);
       return stop.code();
     }
     return -1;
   }
+  // What the run keeps for its log.
+  std::vector<std::string> warnings;
   std::string Console() {
     std::string text = world.ConsoleText();
     world.host.console().clear();
@@ -274,9 +277,15 @@ TEST_F(LoadPackersTest, TheReadersProblemsAreShownAndAnErrorStopsTheRun) {
   WriteCfg("include missing.cfg\n" + two_systems);
   EXPECT_EQ(Load(OsType::kDos, false), -1);
   EXPECT_EQ(Names(world.packers), (std::vector<std::string>{"ABC.DOS", "XYZ.DOS"}));
-  EXPECT_EQ(Console(),
-            "Warning: can not open INCLUDE file missing.cfg, skipped (" + cfg + " line 1)\n");
+  const std::string warning =
+      "Warning: can not open INCLUDE file missing.cfg, skipped (" + cfg + " line 1)";
+  EXPECT_EQ(Console(), warning + "\n");
   EXPECT_TRUE(world.warned);
+  EXPECT_EQ(warnings, std::vector<std::string>{warning});
+  // Nor is such a text stored with /BP: the next run warns again.
+  EXPECT_EQ(Load(OsType::kDos, true), -1);
+  EXPECT_EQ(Console(), warning + "\n");
+  EXPECT_FALSE(world.dir.Exists("PACKERS.BIN"));
 
   WriteCfg("include missing.cfg\n" + two_systems + std::string(kMaxConfigLine + 1, 'x') + "\n");
   EXPECT_EQ(Load(OsType::kDos, false), 1);

@@ -55,9 +55,9 @@ void LoadConfiguration(RunContext& run, std::vector<std::string>* warnings) {
     run.flags.blank_line_pending = true;
   }
   if (run.settings.extractdiz) {
-    run.packers =
-        LoadPackers(run.host, console, run.program_dir, run.os_type,
-                    StoredFormOf(run.flags.use_binary_packers), &run.flags.blank_line_pending);
+    run.packers = LoadPackers(run.host, console, run.program_dir, run.os_type,
+                              StoredFormOf(run.flags.use_binary_packers),
+                              &run.flags.blank_line_pending, warnings);
   } else {
     run.packers.Clear();
   }

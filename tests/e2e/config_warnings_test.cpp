@@ -82,6 +82,22 @@ TEST(ConfigWarningsTest, WhatTheRunPassesOverIsNamedWithItsLineOnConsoleAndLog) 
   }
 }
 
+// PACKERS.CFG is read the same way: what it passes over reaches the log of
+// a run from cron too, not only a console nobody reads.
+TEST(ConfigWarningsTest, PackersCfgWarningsReachTheLog) {
+  Station station;
+  station.Write("pelmark.cfg",
+                "inbound in\r\nfilebase files\r\nextractdiz yes\r\nlogname pelmark.log\r\n"
+                "link 2:5020/1 Secret\r\n");
+  station.Write("PACKERS.CFG", "include nowhere.cfg\r\n");
+  const std::string warning =
+      "Warning: can not open INCLUDE file nowhere.cfg, skipped" + At(station, "PACKERS.CFG", 1);
+  RunResult run = station.Run("");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(warning + "\n"));
+  EXPECT_THAT(LoggedProblems(station.Read("pelmark.log")), ElementsAre(warning));
+}
+
 // A node address that is none, an area tag with a blank: the run does not
 // start, and says which value of which line, for every one of them. A link's
 // password is never shown.
