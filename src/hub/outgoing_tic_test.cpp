@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/posix_host.h"
+#include "support/fault_host.h"
 #include "support/scratch_dir.h"
 
 namespace orvane {
@@ -44,6 +45,32 @@ TEST(OutgoingTic, WrittenOnceAndWholeAlsoWhenWrittenAgain) {
   EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\n");
   dir.Write("plain", "");
   EXPECT_NE(WriteOutgoingTic(*host, "plain/00000001.tic", "Area A\r\n"), kDosOk);
+}
+
+// A forward that waited goes out with its link's password of now, put in
+// place in one step: a rewrite that fails leaves the TIC as it was and no
+// rewrite behind.
+TEST(OutgoingTic, PasswordRenewedInOneStepOrNotAtAll) {
+  ScratchDir dir;
+  std::unique_ptr<Host> posix = MakePosixHost();
+  FaultHost host(*posix);
+  const std::string ticout = dir.Sub("ticout/");
+  dir.Write("ticout/00000001.tic", "Area A\r\nPw OLD\r\n");
+  EXPECT_EQ(RenewOutgoingTicPassword(host, ticout, 1, "NEW"), kDosOk);
+  EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\nPw NEW\r\n");
+  // The same password again writes nothing.
+  const int changing = host.changing_calls();
+  EXPECT_EQ(RenewOutgoingTicPassword(host, ticout, 1, "NEW"), kDosOk);
+  EXPECT_EQ(host.changing_calls(), changing);
+
+  for (FaultHost::Operation failing : {FaultHost::kCreateExclusive, FaultHost::kRenameReplacing}) {
+    SCOPED_TRACE(failing);
+    host.FailNth(failing, 1, kDosAccessDenied);
+    EXPECT_EQ(RenewOutgoingTicPassword(host, ticout, 1, "OTHER"), kDosAccessDenied);
+    EXPECT_EQ(dir.Read("ticout/00000001.tic"), "Area A\r\nPw NEW\r\n");
+    EXPECT_FALSE(dir.Exists("ticout/00000001.fwt"));
+  }
+  EXPECT_EQ(RenewOutgoingTicPassword(host, ticout, 2, "NEW"), kDosFileNotFound);
 }
 
 }  // namespace
