@@ -14,7 +14,9 @@ namespace {
 // Longer than a line the lists are written with; a longer one is cut.
 constexpr std::size_t kMaxLine = 4096;
 
-std::string ContinuationText(const LineRule& rule, std::string_view line) {
+// A continuation line's text without the blanks around it: a TIC's LDesc
+// line, unlike the list's own ContinuationText, keeps no indentation.
+std::string TrimmedContinuation(const LineRule& rule, std::string_view line) {
   std::string text = TrimCopy(line);
   if (!rule.marker.empty() && text.compare(0, rule.marker.size(), rule.marker) == 0) {
     text = TrimCopy(std::string_view(text).substr(rule.marker.size()));
@@ -36,7 +38,7 @@ std::vector<std::string> ListedDescription(Host& host, std::string_view longdesc
   while (reader.ReadLine(&line, kMaxLine)) {
     const LineKey key = KeyOf(rule, line);
     if (key.continues) {
-      if (in_entry) lines.push_back(ContinuationText(rule, line));
+      if (in_entry) lines.push_back(TrimmedContinuation(rule, line));
       continue;
     }
     if (in_entry) break;
